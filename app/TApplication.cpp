@@ -1,0 +1,37 @@
+#include "TApplication.h"
+
+#include "ErrorText.h"
+#include "MessageBoxes.h"
+#include "Platform.h"
+
+#include <exception>
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+void TApplication::setTitle(const QString& title)
+{
+    title_ = title;
+    setApplicationDisplayName(title);
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+        showException(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        showException(QStringLiteral("Неизвестная ошибка"));
+    }
+    return false;
+}
+
+void TApplication::showException(const QString& message)
+{
+    Platform::messageBoxes().critical(activeWindow(), title_, ErrorText(message));
+}
+
+TApplication* TApplication::instance()
+{
+    return qobject_cast<TApplication*>(QCoreApplication::instance());
+}

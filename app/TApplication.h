@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QApplication>
+#include <QString>
+
+// The application object: carries the title and the help file name, and is the default error
+// handler: an exception that escapes an event handler is shown and the program carries on.
+class TApplication : public QApplication
+{
+    Q_OBJECT
+public:
+    TApplication(int& argc, char** argv);
+
+    QString title() const { return title_; }
+    void setTitle(const QString& title);
+    QString helpFile() const { return helpFile_; }
+    void setHelpFile(const QString& file) { helpFile_ = file; }
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+    // Shows `message` the way the default error handler does.
+    void showException(const QString& message);
+
+    static TApplication* instance();
+
+private:
+    QString title_;
+    QString helpFile_;
+};

@@ -1,0 +1,1 @@
+#include "SpinValue.h"

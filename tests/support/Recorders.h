@@ -1,0 +1,61 @@
+#pragma once
+
+#include "HelpViewer.h"
+#include "MessageBoxes.h"
+#include "Shell.h"
+
+#include <QList>
+#include <QString>
+
+// Stand-ins for what leaves the program: each keeps what it was asked.
+struct RecordingShell : Shell
+{
+    QStringList opened;
+    void open(const QString& address) override { opened << address; }
+};
+
+struct HelpRequest
+{
+    QString file;
+    int command;
+    int data;
+};
+
+struct RecordingHelpViewer : HelpViewer
+{
+    QList<HelpRequest> requests;
+    void request(const QString& file, int command, int data) override
+    {
+        requests.append({file, command, data});
+    }
+};
+
+struct MessageRecord
+{
+    QString kind; // "warning" or "critical"
+    QString title;
+    QString text;
+};
+
+struct RecordingMessageBoxes : MessageBoxes
+{
+    QList<MessageRecord> shown;
+    void warning(QWidget*, const QString& title, const QString& text) override
+    {
+        shown.append({QStringLiteral("warning"), title, text});
+    }
+    void critical(QWidget*, const QString& title, const QString& text) override
+    {
+        shown.append({QStringLiteral("critical"), title, text});
+    }
+};
+
+// Installs fresh recorders for the life of the object and hands them out.
+class Recorders
+{
+public:
+    Recorders();
+    RecordingShell* shell;
+    RecordingHelpViewer* help;
+    RecordingMessageBoxes* messages;
+};
