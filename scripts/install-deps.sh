@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     cmake g++ make pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libicu-dev
-    fonts-dejavu-core
+    fonts-liberation fonts-dejavu-core
     clang libclang-rt-14-dev
     xvfb xauth
     desktop-file-utils appstream dpkg-dev file
