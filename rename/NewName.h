@@ -15,5 +15,10 @@ std::optional<QByteArray> PaddedNumber(qint64 number, int digitCount);
 
 // prefix + number + suffix + "." + extension, as bytes, without trailing dots and spaces (the
 // name a Windows rename would give: a file without extension gets no final ".").
+QByteArray NewName(const QByteArray& prefix, const QByteArray& number, const QByteArray& suffix,
+                   const QByteArray& extension);
 QByteArray NewName(const QString& prefix, const QByteArray& number, const QString& suffix,
                    const QByteArray& extension);
+
+// `name` without the dots and spaces at the end of its last path component.
+QByteArray WithoutTrailingDotsAndSpaces(QByteArray name);

@@ -6,8 +6,8 @@
 
 struct RenameResult
 {
-    QByteArray oldName;  // exact bytes, as listed
-    QByteArray newName;  // exact bytes; empty when the name could not be built (too long)
+    QByteArray oldName;   // exact bytes, as listed
+    QByteArray newName;   // exact bytes; empty when the name could not be built (too long)
     bool renamed = false; // also true when the new name is the current one
     int error = 0;        // errno when not renamed
     QString reason;       // the system's own words for `error`
