@@ -1,1 +1,42 @@
 #pragma once
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+
+#include <functional>
+
+// A one-line edit with a label of its own placed above it: the label is a sibling widget (same
+// parent), its left edge at the edit's and its bottom 3 pixels above the edit; it follows the
+// edit's geometry, visibility and enabled state.
+class TLabeledEdit : public QLineEdit
+{
+    Q_OBJECT
+public:
+    explicit TLabeledEdit(QWidget* parent = nullptr);
+    ~TLabeledEdit() override;
+
+    QLabel* EditLabel() const { return m_label; }
+
+    // Called for every typed character before it reaches the field; setting the key to QChar()
+    // swallows it. Pasted text does not pass through here.
+    std::function<void(QChar& key)> OnKeyPress;
+
+    static constexpr int LabelSpacing = 3;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void placeLabel();
+    void followParent();
+
+    QPointer<QLabel> m_label;
+    QPointer<QWidget> m_watchedParent;
+};
