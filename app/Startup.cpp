@@ -1,15 +1,48 @@
 #include "Startup.h"
 
+#include "SPLASH.h"
 #include "TApplication.h"
+#include "Translations.h"
+#include "Unit1.h"
+#include "Unit2.h"
 
-#include <QWidget>
+#include <QScopeGuard>
+#include <QTimer>
 
-int Startup(TApplication& app)
+#include <memory>
+
+int Startup(TApplication& app, const StartupOptions& options)
 {
-    app.setTitle(QStringLiteral("Квилтон"));
-    app.setHelpFile(QStringLiteral("help.hlp"));
-    QWidget window;
-    window.setWindowTitle(app.title());
-    window.show();
-    return app.exec();
+    std::unique_ptr<TForm1> form1;
+    std::unique_ptr<TForm2> form2;
+    {
+        // The splash is destroyed however the steps below end.
+        std::unique_ptr<TSplashForm> splash(new TSplashForm(options.splashMinimumMs));
+        SplashForm = splash.get();
+        const auto forget = qScopeGuard([] { SplashForm = nullptr; });
+        splash->show();
+        splash->repaint();
+
+        LoadQtTranslations(app);
+        app.setTitle(QStringLiteral("Квилтон"));
+        app.setHelpFile(QStringLiteral("help.hlp"));
+
+        form1 = std::make_unique<TForm1>();
+        Form1 = form1.get();
+        form2 = std::make_unique<TForm2>(form1.get());
+        Form2 = form2.get();
+        if (options.afterWindowsCreated)
+            options.afterWindowsCreated();
+
+        splash->hide(); // waits out the rest of the splash's time
+    }
+
+    Form1->show();
+    if (options.afterMainWindowShown)
+        QTimer::singleShot(0, &app, options.afterMainWindowShown);
+    const int code = app.exec();
+
+    Form2 = nullptr;
+    Form1 = nullptr;
+    return code;
 }

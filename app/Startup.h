@@ -1,6 +1,19 @@
 #pragma once
 
+#include <functional>
+
 class TApplication;
 
-// The start-up order: make the windows, run the message loop, end with its exit code.
-int Startup(TApplication& app);
+struct StartupOptions
+{
+    int splashMinimumMs = 3500;
+    // Runs right after the windows are made; tests use it to watch or slow down start-up.
+    std::function<void()> afterWindowsCreated;
+    // Runs once the message loop has shown the main window; tests end the loop from here.
+    std::function<void()> afterMainWindowShown;
+};
+
+// The start-up order: the splash first, then the application's settings, the main window, the
+// information window; the splash goes once its time is up, then the message loop shows the main
+// window and runs until it is closed. Returns the loop's exit code.
+int Startup(TApplication& app, const StartupOptions& options = {});

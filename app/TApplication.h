@@ -8,6 +8,8 @@
 class TApplication : public QApplication
 {
     Q_OBJECT
+    // Read by the main window's HELP button.
+    Q_PROPERTY(QString HelpFile READ helpFile WRITE setHelpFile)
 public:
     TApplication(int& argc, char** argv);
 

@@ -1,1 +1,113 @@
 #include "TFileListBox.h"
+
+#include "FileList.h"
+#include "FileListModel.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+namespace {
+
+// Rows of the font's text height, the name 2 pixels from the left edge, no picture.
+class RowDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override
+    {
+        return {option.rect.width(), TFileListBox::kRowHeight};
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const bool selected = option.state & QStyle::State_Selected;
+        const QPalette::ColorGroup group =
+            (option.state & QStyle::State_Active) ? QPalette::Active : QPalette::Inactive;
+        if (selected)
+            painter->fillRect(option.rect, option.palette.color(group, QPalette::Highlight));
+        painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+        const QRect text = option.rect.adjusted(TFileListBox::kTextIndent, 0, 0, 0);
+        painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                          index.data(Qt::DisplayRole).toString());
+        if ((option.state & QStyle::State_HasFocus) && selected) {
+            QStyleOptionFocusRect focus;
+            focus.rect = option.rect;
+            focus.state = option.state;
+            focus.backgroundColor = option.palette.color(QPalette::Highlight);
+            option.widget->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, option.widget);
+        }
+    }
+};
+
+} // namespace
+
+TFileListBox::TFileListBox(FileList* list, QWidget* parent)
+    : QListView(parent), list_(list), model_(new FileListModel(list, this))
+{
+    setModel(model_);
+    setItemDelegate(new RowDelegate(this));
+    setUniformItemSizes(true); // 100,000 rows lay out at once
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setTextElideMode(Qt::ElideNone);
+
+    connect(list_, &FileList::longReadingStarted, this, &TFileListBox::onLongReadingStarted);
+    connect(list_, &FileList::longReadingFinished, this, &TFileListBox::onLongReadingFinished);
+    connect(list_, &FileList::currentIndexChanged, this, &TFileListBox::onListCurrentChanged);
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) { onViewCurrentChanged(current); });
+}
+
+TFileListBox::~TFileListBox()
+{
+    onLongReadingFinished();
+}
+
+void TFileListBox::showEvent(QShowEvent* event)
+{
+    // The list reads its folder once its window exists.
+    if (!list_->readingEnabled()) {
+        list_->setReadingEnabled(true);
+        list_->read();
+    }
+    QListView::showEvent(event);
+}
+
+void TFileListBox::onLongReadingStarted()
+{
+    if (waitCursor_)
+        return;
+    waitCursor_ = true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void TFileListBox::onLongReadingFinished()
+{
+    if (!waitCursor_)
+        return;
+    waitCursor_ = false;
+    QApplication::restoreOverrideCursor();
+}
+
+void TFileListBox::onListCurrentChanged(int index)
+{
+    const QModelIndex target = index >= 0 ? model_->index(index) : QModelIndex();
+    if (target == currentIndex())
+        return;
+    if (target.isValid()) {
+        setCurrentIndex(target);
+        scrollTo(target);
+    } else {
+        selectionModel()->clear();
+    }
+}
+
+void TFileListBox::onViewCurrentChanged(const QModelIndex& current)
+{
+    const int row = current.isValid() ? current.row() : -1;
+    if (row != list_->currentIndex())
+        list_->setCurrentIndex(row);
+}

@@ -1,1 +1,223 @@
 #include "TShellTreeView.h"
+
+#include <QCollator>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileIconProvider>
+#include <QMouseEvent>
+#include <QStandardPaths>
+#include <QStorageInfo>
+#include <QStyle>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kIndent = 19;
+constexpr int kPathRole = Qt::UserRole;
+constexpr int kReadRole = Qt::UserRole + 1;
+constexpr int kPlainFolderRole = Qt::UserRole + 2; // shows the open-folder icon when selected
+
+QIcon themeIcon(const char* name, QStyle::StandardPixmap fallback, const QWidget* widget)
+{
+    return QIcon::fromTheme(QLatin1String(name), widget->style()->standardIcon(fallback));
+}
+
+// The order a file manager shows folders in: case ignored, numbers by value.
+QStringList sortedForShowing(QStringList names)
+{
+    QCollator collator(QLocale::system().language() == QLocale::C ? QLocale(QLocale::English)
+                                                                  : QLocale::system());
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(true);
+    std::sort(names.begin(), names.end(),
+              [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
+    return names;
+}
+
+} // namespace
+
+TShellTreeView::TShellTreeView(QWidget* parent) : QTreeWidget(parent), icons_(new QFileIconProvider)
+{
+    setHeaderHidden(true);
+    setColumnCount(1);
+    setRootIsDecorated(false);
+    setIndentation(kIndent);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setContextMenuPolicy(Qt::DefaultContextMenu);
+
+    // The selection's highlight shows only while the tree has the focus.
+    QPalette p = palette();
+    p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Base));
+    p.setColor(QPalette::Inactive, QPalette::HighlightedText, p.color(QPalette::Text));
+    setPalette(p);
+
+    connect(this, &QTreeWidget::itemExpanded, this, &TShellTreeView::onExpanded);
+    connect(this, &QTreeWidget::itemCollapsed, this, &TShellTreeView::onCollapsed);
+    connect(this, &QTreeWidget::currentItemChanged, this, &TShellTreeView::onCurrentChanged);
+}
+
+TShellTreeView::~TShellTreeView()
+{
+    delete icons_;
+}
+
+QString TShellTreeView::DesktopPath()
+{
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (!desktop.isEmpty() && QFileInfo(desktop).isDir())
+        return QDir::cleanPath(desktop);
+    return QDir::homePath();
+}
+
+void TShellTreeView::Populate()
+{
+    clear();
+    QTreeWidgetItem* desktop = addNode(nullptr, Desktop, QStringLiteral("Рабочий стол"), DesktopPath(),
+                                       themeIcon("user-desktop", QStyle::SP_DesktopIcon, this), true);
+    readChildren(desktop);
+    desktop->setExpanded(true);
+    setCurrentItem(desktop);
+}
+
+QTreeWidgetItem* TShellTreeView::addNode(QTreeWidgetItem* parent, NodeKind kind, const QString& name,
+                                         const QString& path, const QIcon& icon, bool mayHaveChildren)
+{
+    auto* item = new QTreeWidgetItem(kind);
+    item->setText(0, name);
+    item->setData(0, kPathRole, path);
+    item->setIcon(0, icon);
+    item->setChildIndicatorPolicy(mayHaveChildren ? QTreeWidgetItem::ShowIndicator
+                                                  : QTreeWidgetItem::DontShowIndicator);
+    if (parent)
+        parent->addChild(item);
+    else
+        addTopLevelItem(item);
+    return item;
+}
+
+QString TShellTreeView::Path() const
+{
+    return Path(currentItem());
+}
+
+QString TShellTreeView::Path(const QTreeWidgetItem* item)
+{
+    if (!item)
+        return {};
+    const QString path = item->data(0, kPathRole).toString();
+    return path.isEmpty() ? item->text(0) : path;
+}
+
+void TShellTreeView::readChildren(QTreeWidgetItem* item)
+{
+    if (item->data(0, kReadRole).toBool())
+        return;
+    item->setData(0, kReadRole, true);
+
+    switch (item->type()) {
+    case Desktop:
+        addNode(item, Folder, QStringLiteral("Домашняя папка"), QDir::homePath(),
+                themeIcon("user-home", QStyle::SP_DirHomeIcon, this), true);
+        addNode(item, Computer, QStringLiteral("Компьютер"), QString(),
+                themeIcon("computer", QStyle::SP_ComputerIcon, this), true);
+        addNode(item, Trash, QStringLiteral("Корзина"), QString(),
+                themeIcon("user-trash", QStyle::SP_TrashIcon, this), false);
+        addSubfolders(item, item->data(0, kPathRole).toString());
+        break;
+    case Computer:
+        addVolumes(item);
+        break;
+    case Folder:
+        addSubfolders(item, item->data(0, kPathRole).toString());
+        break;
+    default:
+        break;
+    }
+    if (item->childCount() == 0)
+        item->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicator);
+}
+
+void TShellTreeView::addSubfolders(QTreeWidgetItem* parent, const QString& folder)
+{
+    // Links that lead to folders are folders to the user; hidden ones are left out.
+    QDirIterator it(folder, QDir::Dirs | QDir::NoDotAndDotDot);
+    QStringList names;
+    while (it.hasNext()) {
+        it.next();
+        names << it.fileName();
+    }
+    const QIcon icon = icons_->icon(QFileIconProvider::Folder);
+    const QString base = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    for (const QString& name : sortedForShowing(names))
+        addNode(parent, Folder, name, base + name, icon, true)->setData(0, kPlainFolderRole, true);
+}
+
+void TShellTreeView::addVolumes(QTreeWidgetItem* computer)
+{
+    const QIcon drive = themeIcon("drive-harddisk", QStyle::SP_DriveHDIcon, this);
+    addNode(computer, Folder, QStringLiteral("/"), QStringLiteral("/"), drive, true);
+    // Only the volumes that hold the user's data: real devices, not the system's own mounts.
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
+        const QString root = volume.rootPath();
+        if (!volume.isValid() || !volume.isReady() || root == QLatin1String("/"))
+            continue;
+        if (!volume.device().startsWith("/dev/") || volume.fileSystemType() == "squashfs")
+            continue;
+        if (root.startsWith(QLatin1String("/boot")) || root.startsWith(QLatin1String("/snap")))
+            continue;
+        const QString name = volume.name().isEmpty() ? root : volume.name();
+        addNode(computer, Folder, name, root, drive, true);
+    }
+}
+
+void TShellTreeView::onExpanded(QTreeWidgetItem* item)
+{
+    readChildren(item);
+}
+
+void TShellTreeView::onCollapsed(QTreeWidgetItem* item)
+{
+    // A hidden selection moves up to the collapsed node, as the shell's tree does.
+    for (QTreeWidgetItem* p = currentItem() ? currentItem()->parent() : nullptr; p; p = p->parent()) {
+        if (p == item) {
+            setCurrentItem(item);
+            return;
+        }
+    }
+}
+
+void TShellTreeView::onCurrentChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous)
+{
+    if (previous && previous->data(0, kPlainFolderRole).toBool())
+        previous->setIcon(0, icons_->icon(QFileIconProvider::Folder));
+    if (current && current->data(0, kPlainFolderRole).toBool())
+        current->setIcon(0, themeIcon("folder-open", QStyle::SP_DirOpenIcon, this));
+    emit Change();
+}
+
+void TShellTreeView::mousePressEvent(QMouseEvent* event)
+{
+    // A right click neither selects nor raises a change.
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        return;
+    }
+    QTreeWidget::mousePressEvent(event);
+}
+
+void TShellTreeView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        return;
+    }
+    QTreeWidget::mouseReleaseEvent(event);
+}
+
+void TShellTreeView::contextMenuEvent(QContextMenuEvent* event)
+{
+    // The program makes no use of a context menu on folders.
+    event->accept();
+}

@@ -1,1 +1,232 @@
 #include "Unit1.h"
+
+#include "BatchReport.h"
+#include "FileList.h"
+#include "HelpViewer.h"
+#include "MessageBoxes.h"
+#include "Platform.h"
+#include "RenameBatch.h"
+#include "TFileListBox.h"
+#include "TFourthHintPanel.h"
+#include "TLabeledEdit.h"
+#include "TLbSpeedButton.h"
+#include "TShellTreeView.h"
+#include "TSpinEdit.h"
+#include "Unit2.h"
+#include "WindowFont.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+const QColor kOrange(255, 153, 0);
+constexpr int kMaxDigitCount = 1000000000;
+
+// Typed into the prefix field, these never reach it; pasted, they do.
+constexpr char16_t kRefusedInPrefix[] = u"\"+,;<=>[\\]|";
+
+} // namespace
+
+TForm1::TForm1(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
+      files_(new FileList(this))
+{
+    setWindowTitle(QStringLiteral("Квилтон"));
+    setWindowIcon(QIcon(QStringLiteral(":/kvilton.png")));
+    setFixedSize(kClientWidth, kClientHeight);
+    setFont(WindowFont());
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, kOrange);
+    setPalette(p);
+
+    Label3 = makeLabel(QStringLiteral("Папка:"), 24, 17, 42, 13);
+    ShellTreeView1 = new TShellTreeView(this);
+    ShellTreeView1->setGeometry(21, 32, 177, 177);
+    Label4 = makeLabel(QStringLiteral("Файлы:"), 24, 210, 47, 13);
+    FileListBox1 = new TFileListBox(files_, this);
+    FileListBox1->setGeometry(21, 224, 177, 129);
+    Label5 = makeLabel(QStringLiteral("Маска:"), 24, 356, 43, 13);
+    MaskEdit1 = new QLineEdit(QStringLiteral("*.*"), this);
+    MaskEdit1->setGeometry(21, 370, 177, 21);
+
+    LabeledEdit1 = new TLabeledEdit(this);
+    LabeledEdit1->setGeometry(224, 32, 169, 21);
+    LabeledEdit1->EditLabel()->setText(QStringLiteral("Добавить в начало:"));
+    LabeledEdit2 = new TLabeledEdit(this);
+    LabeledEdit2->setGeometry(224, 80, 169, 21);
+    LabeledEdit2->EditLabel()->setText(QStringLiteral("Добавить в конец:"));
+    for (TLabeledEdit* edit : {LabeledEdit1, LabeledEdit2}) {
+        edit->EditLabel()->setFont(WindowFont(11, true));
+        edit->EditLabel()->adjustSize();
+    }
+
+    Label1 = makeLabel(QStringLiteral("Количество цифр:"), 224, 112, 108, 13);
+    SpinEdit1 = new TSpinEdit(this);
+    SpinEdit1->setMinValue(1);
+    SpinEdit1->setMaxValue(kMaxDigitCount);
+    SpinEdit1->setText(QStringLiteral("1"));
+    SpinEdit1->setGeometry(224, 128, 57, 22);
+
+    const QColor caption = palette().color(QPalette::Active, QPalette::Highlight);
+    const struct
+    {
+        TLbSpeedButton*& button;
+        const char16_t* caption;
+        int top;
+        QColor light;
+        QColor shadow;
+    } buttons[] = {
+        {LbSpeedButton1, u"ВЫПОЛНИТЬ", 176, Qt::red, Qt::red},
+        {LbSpeedButton2, u"ПОМОЩЬ", 208, caption, Qt::black},
+        {LbSpeedButton3, u"О ПРОГРАММЕ", 240, caption, Qt::black},
+        {LbSpeedButton4, u"ВЫХОД", 272, caption, Qt::black},
+    };
+    for (const auto& b : buttons) {
+        b.button = new TLbSpeedButton(QString::fromUtf16(b.caption), this);
+        b.button->setGeometry(248, b.top, 129, 23);
+        b.button->setLightColor(b.light);
+        b.button->setShadowColor(b.shadow);
+    }
+
+    FourthHintPanel1 = new TFourthHintPanel(this);
+    FourthHintPanel1->setGeometry(232, 320, 171, 33);
+    FourthHintPanel1->setText(QStringLiteral("Для получения справки нажмите \"ПОМОЩЬ\""));
+
+    for (QWidget* field : {static_cast<QWidget*>(ShellTreeView1), static_cast<QWidget*>(FileListBox1),
+                           static_cast<QWidget*>(MaskEdit1), static_cast<QWidget*>(LabeledEdit1),
+                           static_cast<QWidget*>(LabeledEdit2), static_cast<QWidget*>(SpinEdit1)}) {
+        QPalette white = field->palette();
+        white.setColor(QPalette::Base, Qt::white);
+        white.setColor(QPalette::Text, Qt::black);
+        field->setPalette(white);
+    }
+
+    setTabOrder(FileListBox1, MaskEdit1);
+    setTabOrder(MaskEdit1, LabeledEdit1);
+    setTabOrder(LabeledEdit1, LabeledEdit2);
+    setTabOrder(LabeledEdit2, SpinEdit1);
+    setTabOrder(SpinEdit1, ShellTreeView1);
+
+    connect(ShellTreeView1, &TShellTreeView::Change, this, &TForm1::ShellTreeView1Change);
+    connect(MaskEdit1, &QLineEdit::textChanged, this, &TForm1::MaskEdit1Change);
+    LabeledEdit1->OnKeyPress = [this](QChar& key) {
+        LabeledEdit1KeyPress(key);
+    };
+    connect(LbSpeedButton1, &TLbSpeedButton::clicked, this, &TForm1::LbSpeedButton1Click);
+    connect(LbSpeedButton2, &TLbSpeedButton::clicked, this, &TForm1::LbSpeedButton2Click);
+    connect(LbSpeedButton3, &TLbSpeedButton::clicked, this, &TForm1::LbSpeedButton3Click);
+    connect(LbSpeedButton4, &TLbSpeedButton::clicked, this, &TForm1::LbSpeedButton4Click);
+
+    // The tree selects the Desktop while the window is built: the list starts there.
+    ShellTreeView1->Populate();
+}
+
+TForm1::~TForm1()
+{
+    if (Form1 == this)
+        Form1 = nullptr;
+}
+
+QLabel* TForm1::makeLabel(const QString& text, int x, int y, int width, int height)
+{
+    auto* label = new QLabel(text, this);
+    label->setFont(WindowFont(11, true));
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, Qt::black);
+    label->setPalette(p);
+    label->setGeometry(x, y, width, height);
+    return label;
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    if (!centred_) {
+        centred_ = true;
+        if (const QScreen* s = screen()) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(s->geometry().center());
+            move(frame.topLeft());
+        }
+    }
+    QWidget::showEvent(event);
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    // The main window's closing ends the program.
+    QWidget::closeEvent(event);
+    if (event->isAccepted())
+        QCoreApplication::quit();
+}
+
+void TForm1::ShellTreeView1Change()
+{
+    files_->takePath(ShellTreeView1->Path());
+}
+
+void TForm1::MaskEdit1Change()
+{
+    files_->setMask(MaskEdit1->text());
+}
+
+void TForm1::LabeledEdit1KeyPress(QChar& key)
+{
+    for (const char16_t* c = kRefusedInPrefix; *c; ++c) {
+        if (key == QChar(*c)) {
+            key = QChar();
+            return;
+        }
+    }
+}
+
+void TForm1::LbSpeedButton1Click()
+{
+    QList<QByteArray> names;
+    names.reserve(files_->count());
+    for (const FileName& name : files_->names())
+        names.append(name.bytes);
+    const QList<RenameResult> results = RenameBatch(files_->folderBytes(), names, LabeledEdit1->text(),
+                                                    LabeledEdit2->text(), SpinEdit1->Value());
+
+    // The failures are told even when the list cannot read its folder again afterwards.
+    const QString report = BatchFailureText(results);
+    const auto tell = [&] {
+        if (!report.isEmpty())
+            Platform::messageBoxes().warning(this, QStringLiteral("Квилтон"), report);
+    };
+    try {
+        files_->read();
+    } catch (...) {
+        tell();
+        throw;
+    }
+    tell();
+}
+
+void TForm1::LbSpeedButton2Click()
+{
+    const QString file = qApp->property("HelpFile").toString();
+    Platform::helpViewer().request(file, HelpViewer::kContents, 0);
+}
+
+void TForm1::LbSpeedButton3Click()
+{
+    if (!Form2)
+        return;
+    Form2->show();
+    Form2->raise();
+    Form2->activateWindow();
+}
+
+void TForm1::LbSpeedButton4Click()
+{
+    close();
+}

@@ -1,0 +1,88 @@
+#include "BatchReport.h"
+
+#include <QTest>
+
+#include <cerrno>
+
+namespace {
+
+RenameResult failed(const char* oldName, const char* newName, int error, bool sourceMissing = false)
+{
+    RenameResult r;
+    r.oldName = oldName;
+    r.newName = newName;
+    r.error = error;
+    r.reason = QStringLiteral("system words %1").arg(error);
+    r.sourceMissing = sourceMissing;
+    return r;
+}
+
+RenameResult done(const char* oldName, const char* newName)
+{
+    RenameResult r;
+    r.oldName = oldName;
+    r.newName = newName;
+    r.renamed = true;
+    return r;
+}
+
+} // namespace
+
+class TestBatchReport : public QObject
+{
+    Q_OBJECT
+private slots:
+    void reasons_data()
+    {
+        QTest::addColumn<int>("error");
+        QTest::addColumn<bool>("sourceMissing");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("name taken") << EEXIST << false << "имя уже занято";
+        QTest::newRow("folder in the way not empty") << ENOTEMPTY << false << "имя уже занято";
+        QTest::newRow("file gone") << ENOENT << true << "файл не найден";
+        QTest::newRow("target folder missing") << ENOENT << false << "нет такой папки";
+        QTest::newRow("path part not a folder") << ENOTDIR << false << "нет такой папки";
+        QTest::newRow("access denied") << EACCES << false << "нет доступа";
+        QTest::newRow("not permitted") << EPERM << false << "нет доступа";
+        QTest::newRow("too long") << ENAMETOOLONG << false << "слишком длинное имя";
+        QTest::newRow("other errors in the system's words")
+            << EROFS << false << QStringLiteral("system words %1").arg(EROFS);
+    }
+    void reasons()
+    {
+        QFETCH(int, error);
+        QFETCH(bool, sourceMissing);
+        QFETCH(QString, reason);
+        QCOMPARE(FailureReason(failed("a", "b", error, sourceMissing)), reason);
+    }
+
+    void nothingToSayWhenAllWereRenamed()
+    {
+        QCOMPARE(BatchFailureText({}), QString());
+        QCOMPARE(BatchFailureText({done("a.txt", "1.txt"), done("b.txt", "2.txt")}), QString());
+    }
+
+    void listsTenThenCountsTheRest()
+    {
+        QList<RenameResult> results{done("ok.txt", "0.txt")};
+        for (int i = 1; i <= 12; ++i) {
+            const QByteArray name = "f" + QByteArray::number(i);
+            results.append(failed(name.constData(), ("n" + QByteArray::number(i)).constData(), EEXIST));
+        }
+        const QString text = BatchFailureText(results);
+        QVERIFY(text.startsWith(QStringLiteral("Не переименовано файлов: 12 из 13.\n")));
+        QVERIFY(text.contains(QStringLiteral("«f10» → «n10»: имя уже занято")));
+        QVERIFY(!text.contains(QStringLiteral("«f11»")));
+        QVERIFY(text.endsWith(QStringLiteral("\nи ещё 2")));
+        QCOMPARE(text.count(QLatin1Char('\n')), 1 + 1 + 10);
+    }
+
+    void aNameThatWasNeverBuiltShowsTheOldNameOnly()
+    {
+        const QString text = BatchFailureText({failed("a.txt", "", ENAMETOOLONG)});
+        QCOMPARE(text, QStringLiteral("Не переименовано файлов: 1 из 1.\n\n«a.txt»: слишком длинное имя"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBatchReport)
+#include "test_batchreport.moc"
