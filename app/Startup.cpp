@@ -9,6 +9,8 @@
 #include <QScopeGuard>
 #include <QTimer>
 
+#include <cstdio>
+#include <exception>
 #include <memory>
 
 int Startup(TApplication& app, const StartupOptions& options)
@@ -45,4 +47,16 @@ int Startup(TApplication& app, const StartupOptions& options)
     Form2 = nullptr;
     Form1 = nullptr;
     return code;
+}
+
+int RunGuarded(const std::function<int()>& program)
+{
+    try {
+        return program();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "Квилтон: неизвестная ошибка\n");
+    }
+    return 1;
 }

@@ -17,3 +17,6 @@ struct StartupOptions
 // information window; the splash goes once its time is up, then the message loop shows the main
 // window and runs until it is closed. Returns the loop's exit code.
 int Startup(TApplication& app, const StartupOptions& options = {});
+
+// Runs `program`; an error that escapes it is printed to standard error and gives exit code 1.
+int RunGuarded(const std::function<int()>& program);

@@ -10,8 +10,8 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
 void TApplication::setTitle(const QString& title)
 {
+    // Kept apart from Qt's display name, which some platforms append to every window's title.
     title_ = title;
-    setApplicationDisplayName(title);
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event)

@@ -10,15 +10,24 @@ private slots:
     {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("letter gets a dot") << "Ошибка" << "Ошибка.";
-        QTest::newRow("digit gets a dot") << "code 5" << "code 5.";
-        QTest::newRow("slash sorts after the dot") << "a/" << "a/.";
-        QTest::newRow("dot stays single") << "Готово." << "Готово.";
-        QTest::newRow("exclamation sorts before the dot") << "Стоп!" << "Стоп!";
-        QTest::newRow("comma sorts before the dot") << "a," << "a,";
-        QTest::newRow("dash sorts before the dot") << "a-" << "a-";
-        QTest::newRow("space sorts before the dot") << "a " << "a ";
-        QTest::newRow("empty stays empty") << "" << "";
+        QTest::newRow("letter gets a dot") << "Ошибка"
+                                           << "Ошибка.";
+        QTest::newRow("digit gets a dot") << "code 5"
+                                          << "code 5.";
+        QTest::newRow("slash sorts after the dot") << "a/"
+                                                   << "a/.";
+        QTest::newRow("dot stays single") << "Готово."
+                                          << "Готово.";
+        QTest::newRow("exclamation sorts before the dot") << "Стоп!"
+                                                          << "Стоп!";
+        QTest::newRow("comma sorts before the dot") << "a,"
+                                                    << "a,";
+        QTest::newRow("dash sorts before the dot") << "a-"
+                                                   << "a-";
+        QTest::newRow("space sorts before the dot") << "a "
+                                                    << "a ";
+        QTest::newRow("empty stays empty") << ""
+                                           << "";
     }
     void dotRule()
     {

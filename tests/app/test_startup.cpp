@@ -1,0 +1,123 @@
+#include "Recorders.h"
+#include "SPLASH.h"
+#include "Startup.h"
+#include "TApplication.h"
+#include "TLbSpeedButton.h"
+#include "Unit1.h"
+#include "Unit2.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <stdexcept>
+
+// The start-up order and the splash's minimum time, with short times given by the test.
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir home;
+    std::unique_ptr<Recorders> recorders;
+
+    static TApplication& app() { return *TApplication::instance(); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(home.isValid());
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))));
+        QVERIFY(QDir(home.path()).mkpath(QStringLiteral("Desktop")));
+    }
+
+    void init() { recorders = std::make_unique<Recorders>(); }
+
+    void splashStaysItsTimeWhenCreationIsQuick()
+    {
+        QElapsedTimer clock;
+        bool mainHiddenDuringSplash = false;
+        bool splashGoneWhenMainShown = false;
+        qint64 shownAfter = -1;
+        StartupOptions options;
+        options.splashMinimumMs = 400;
+        options.afterWindowsCreated = [&] {
+            mainHiddenDuringSplash = SplashForm && SplashForm->isVisible() && !Form1->isVisible();
+        };
+        options.afterMainWindowShown = [&] {
+            shownAfter = clock.elapsed();
+            splashGoneWhenMainShown = SplashForm == nullptr && Form1->isVisible();
+            QTest::mouseClick(Form1->LbSpeedButton4, Qt::LeftButton); // ВЫХОД
+        };
+        clock.start();
+        const int code = Startup(app(), options);
+        QCOMPARE(code, 0);
+        QVERIFY(mainHiddenDuringSplash);
+        QVERIFY(splashGoneWhenMainShown);
+        QVERIFY2(shownAfter >= 400, qPrintable(QString::number(shownAfter)));
+        QCOMPARE(app().title(), QStringLiteral("Квилтон"));
+        QCOMPARE(app().helpFile(), QStringLiteral("help.hlp"));
+    }
+
+    void splashGoesRightAfterSlowCreation()
+    {
+        QElapsedTimer clock;
+        qint64 shownAfter = -1;
+        StartupOptions options;
+        options.splashMinimumMs = 600;
+        // Creation that outlasts the splash's time: no events are handled meanwhile.
+        options.afterWindowsCreated = [] {
+            QThread::msleep(1200);
+        };
+        options.afterMainWindowShown = [&] {
+            shownAfter = clock.elapsed();
+            Form1->close();
+        };
+        clock.start();
+        QCOMPARE(Startup(app(), options), 0);
+        // Had the splash waited its whole time again after creation, this would be 1800 or more.
+        QVERIFY2(shownAfter >= 1200 && shownAfter < 1750, qPrintable(QString::number(shownAfter)));
+    }
+
+    void closingTheMainWindowWithInformationOpenEndsTheProgram()
+    {
+        bool infoShown = false;
+        StartupOptions options;
+        options.splashMinimumMs = 50;
+        options.afterMainWindowShown = [&] {
+            QTest::mouseClick(Form1->LbSpeedButton3, Qt::LeftButton); // О ПРОГРАММЕ
+            infoShown = Form2 && Form2->isVisible();
+            Form1->close();
+        };
+        QCOMPARE(Startup(app(), options), 0);
+        QVERIFY(infoShown);
+        QVERIFY(Form1 == nullptr && Form2 == nullptr);
+    }
+
+    void anErrorInStartupDestroysTheSplashAndEndsWithOne()
+    {
+        QPointer<TSplashForm> splash;
+        StartupOptions options;
+        options.splashMinimumMs = 50;
+        options.afterWindowsCreated = [&] {
+            splash = SplashForm;
+            throw std::runtime_error("сбой при запуске");
+        };
+        const int code = RunGuarded([&] { return Startup(app(), options); });
+        QCOMPARE(code, 1);
+        QVERIFY(splash.isNull());
+        QVERIFY(SplashForm == nullptr);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    TApplication app(argc, argv);
+    TestStartup test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_startup.moc"
