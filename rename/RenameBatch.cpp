@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -41,6 +42,14 @@ int OpenFolder(const QByteArray& folder)
         return -1;
     }
     return ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+// Told only after a failure, to say which of the two names ENOENT was about; the rename itself
+// never depends on it.
+bool IsGone(int dirFd, const QByteArray& name)
+{
+    struct stat info;
+    return ::fstatat(dirFd, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
 }
 
 } // namespace
@@ -78,10 +87,12 @@ QList<RenameResult> RenameBatch(const QByteArray& folder, const QList<QByteArray
             result.renamed = true;
             continue;
         }
-        if (const int error = RenameNoReplace(dirFd, result.oldName, result.newName))
+        if (const int error = RenameNoReplace(dirFd, result.oldName, result.newName)) {
             Fail(result, error, Reason(error));
-        else
+            result.sourceMissing = error == ENOENT && IsGone(dirFd, result.oldName);
+        } else {
             result.renamed = true;
+        }
     }
     ::close(dirFd);
     return results;

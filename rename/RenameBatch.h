@@ -6,11 +6,12 @@
 
 struct RenameResult
 {
-    QByteArray oldName;   // exact bytes, as listed
-    QByteArray newName;   // exact bytes; empty when the name could not be built (too long)
-    bool renamed = false; // also true when the new name is the current one
-    int error = 0;        // errno when not renamed
-    QString reason;       // the system's own words for `error`
+    QByteArray oldName;         // exact bytes, as listed
+    QByteArray newName;         // exact bytes; empty when the name could not be built (too long)
+    bool renamed = false;       // also true when the new name is the current one
+    int error = 0;              // errno when not renamed
+    QString reason;             // the system's own words for `error`
+    bool sourceMissing = false; // ENOENT because the listed file itself is gone, not a folder of the new name
 };
 
 // Renames `names` (bare names in `folder`) in list order to prefix + padded running number +
