@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayList>
+
+#include <functional>
+#include <optional>
+
+// File helpers for the rename tests. They take exact name bytes, so that names which are not
+// valid UTF-8 reach the disk unchanged (Qt's file classes would decode them).
+void WriteFile(const QByteArray& path, const QByteArray& content);
+std::optional<QByteArray> ReadFile(const QByteArray& path); // empty optional when missing
+bool Exists(const QByteArray& path);
+QByteArrayList FileNamesIn(const QByteArray& folder); // sorted bytewise, no "." and ".."
+bool MakeFolder(const QByteArray& path);
+bool ChangeMode(const QByteArray& path, unsigned mode);
+bool GiveToNobody(const QByteArray& path);
+int LinkCount(const QByteArray& path); // -1 when missing
+
+// Runs `work` in a child process with the rights of the `nobody` user and returns the bytes it
+// produced; empty optional when the child could not drop its rights or did not finish. Root
+// ignores file permissions, so every "no permission" case goes through here.
+std::optional<QByteArray> RunAsNobody(const std::function<QByteArray()>& work);
