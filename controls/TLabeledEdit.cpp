@@ -1,1 +1,125 @@
 #include "TLabeledEdit.h"
+
+#include "WindowFont.h"
+
+#include <QKeyEvent>
+
+TLabeledEdit::TLabeledEdit(QWidget* parent) : QLineEdit(parent), m_label(new QLabel(parent))
+{
+    setFont(WindowFont());
+    QPalette colors = palette();
+    colors.setColor(QPalette::Base, Qt::white);
+    colors.setColor(QPalette::Text, Qt::black);
+    setPalette(colors);
+
+    m_label->setFont(WindowFont(11, true));
+    m_label->installEventFilter(this);
+    followParent();
+}
+
+TLabeledEdit::~TLabeledEdit()
+{
+    if (m_watchedParent)
+        m_watchedParent->removeEventFilter(this);
+    delete m_label;
+}
+
+void TLabeledEdit::setVisible(bool visible)
+{
+    QLineEdit::setVisible(visible);
+    // A label without a parent would be a window of its own; it waits until the edit has one.
+    if (m_label && m_label->parentWidget())
+        m_label->setVisible(visible);
+}
+
+void TLabeledEdit::placeLabel()
+{
+    if (!m_label || m_label->parentWidget() != parentWidget())
+        return;
+    const QSize size = m_label->sizeHint();
+    m_label->setGeometry(x(), y() - LabelSpacing - size.height(), size.width(), size.height());
+}
+
+void TLabeledEdit::followParent()
+{
+    QWidget* parent = parentWidget();
+    if (m_watchedParent != parent) {
+        if (m_watchedParent)
+            m_watchedParent->removeEventFilter(this);
+        // Text put into the label while the window shows makes the label ask its parent for a new
+        // layout; that is the moment to fit the label to its text again.
+        if (parent)
+            parent->installEventFilter(this);
+        m_watchedParent = parent;
+    }
+    // Reparenting hides both alike; they are shown again together.
+    if (m_label && m_label->parentWidget() != parent)
+        m_label->setParent(parent);
+    placeLabel();
+}
+
+void TLabeledEdit::keyPressEvent(QKeyEvent* event)
+{
+    const QString typed = event->text();
+    if (typed.isEmpty() || !OnKeyPress) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    QString kept;
+    for (QChar ch : typed) {
+        QChar key = ch;
+        OnKeyPress(key);
+        if (!key.isNull())
+            kept += key;
+    }
+    if (kept.isEmpty()) {
+        event->accept();
+        return;
+    }
+    if (kept == typed) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    QKeyEvent changed(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
+                      event->nativeVirtualKey(), event->nativeModifiers(), kept, event->isAutoRepeat(),
+                      event->count());
+    QLineEdit::keyPressEvent(&changed);
+    event->setAccepted(changed.isAccepted());
+}
+
+void TLabeledEdit::moveEvent(QMoveEvent* event)
+{
+    QLineEdit::moveEvent(event);
+    placeLabel();
+}
+
+void TLabeledEdit::resizeEvent(QResizeEvent* event)
+{
+    QLineEdit::resizeEvent(event);
+    placeLabel();
+}
+
+void TLabeledEdit::showEvent(QShowEvent* event)
+{
+    QLineEdit::showEvent(event);
+    placeLabel();
+}
+
+void TLabeledEdit::changeEvent(QEvent* event)
+{
+    QLineEdit::changeEvent(event);
+    if (event->type() == QEvent::ParentChange)
+        followParent();
+    else if (event->type() == QEvent::EnabledChange && m_label)
+        m_label->setEnabled(isEnabled());
+}
+
+bool TLabeledEdit::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool labelChanged =
+        watched == m_label && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange);
+    const bool parentRelaid = watched == m_watchedParent && event->type() == QEvent::LayoutRequest;
+    if (labelChanged || parentRelaid)
+        placeLabel();
+    return QLineEdit::eventFilter(watched, event);
+}

@@ -16,6 +16,9 @@ public:
     explicit TLabeledEdit(QWidget* parent = nullptr);
     ~TLabeledEdit() override;
 
+    // Shows or hides the label with the edit.
+    void setVisible(bool visible) override;
+
     QLabel* EditLabel() const { return m_label; }
 
     // Called for every typed character before it reaches the field; setting the key to QChar()
@@ -29,7 +32,6 @@ protected:
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -1,1 +1,162 @@
 #include "TSpinEdit.h"
+
+#include "SpinValue.h"
+#include "WindowFont.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QToolButton>
+
+namespace {
+
+constexpr int ButtonWidth = 15;
+constexpr int RepeatDelayMs = 400;
+constexpr int RepeatIntervalMs = 100;
+
+QToolButton* makeStepButton(Qt::ArrowType arrow, QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setArrowType(arrow);
+    button->setFocusPolicy(Qt::NoFocus);
+    // The field's text cursor would otherwise show over the buttons.
+    button->setCursor(Qt::ArrowCursor);
+    button->setAutoRepeat(true);
+    button->setAutoRepeatDelay(RepeatDelayMs);
+    button->setAutoRepeatInterval(RepeatIntervalMs);
+    return button;
+}
+
+int keptWithin(qint64 value, int low, int high)
+{
+    if (value < low)
+        return low;
+    if (value > high)
+        return high;
+    return int(value);
+}
+
+bool isEnter(const QKeyEvent* event)
+{
+    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
+
+} // namespace
+
+TSpinEdit::TSpinEdit(QWidget* parent)
+    : QLineEdit(parent), m_up(makeStepButton(Qt::UpArrow, this)), m_down(makeStepButton(Qt::DownArrow, this))
+{
+    setFont(WindowFont());
+    QPalette colors = palette();
+    colors.setColor(QPalette::Base, Qt::white);
+    colors.setColor(QPalette::Text, Qt::black);
+    setPalette(colors);
+    // Typed text goes through the key filter; an input method would slip past it.
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+    setTextMargins(0, 0, ButtonWidth, 0);
+    setText(QString::number(m_minValue));
+
+    connect(m_up, &QToolButton::clicked, this, [this] { stepBy(1); });
+    connect(m_down, &QToolButton::clicked, this, [this] { stepBy(-1); });
+    placeButtons();
+}
+
+void TSpinEdit::setMinValue(int value)
+{
+    m_minValue = value;
+}
+
+void TSpinEdit::setMaxValue(int value)
+{
+    m_maxValue = value;
+}
+
+int TSpinEdit::Value() const
+{
+    return SpinValue(text()).value_or(m_minValue);
+}
+
+void TSpinEdit::setValue(int value)
+{
+    setText(QString::number(keptWithin(value, m_minValue, m_maxValue)));
+}
+
+void TSpinEdit::stepBy(int delta)
+{
+    // In 64 bits, so that a typed 2147483647 plus one is kept at the maximum instead of wrapping.
+    setText(QString::number(keptWithin(qint64(Value()) + delta, m_minValue, m_maxValue)));
+}
+
+bool TSpinEdit::acceptsCharacter(QChar ch)
+{
+    if (ch == u'\r' || ch == u'\n')
+        return false;
+    if (ch.category() == QChar::Other_Control)
+        return true;
+    if ((ch >= u'0' && ch <= u'9') || ch == u'+' || ch == u'-')
+        return true;
+    return QLocale().decimalPoint() == QString(ch);
+}
+
+void TSpinEdit::refuse(QKeyEvent* event)
+{
+    event->accept();
+    QApplication::beep();
+    emit keyRefused();
+}
+
+void TSpinEdit::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) {
+        stepBy(event->key() == Qt::Key_Up ? 1 : -1);
+        event->accept();
+        return;
+    }
+    if (isEnter(event)) {
+        refuse(event);
+        return;
+    }
+    // Keys with Ctrl, Alt or Meta are commands (copy, paste, undo...), not typed characters.
+    const bool command = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const QString typed = event->text();
+    if (!command && !typed.isEmpty()) {
+        for (QChar ch : typed) {
+            if (!acceptsCharacter(ch)) {
+                refuse(event);
+                return;
+            }
+        }
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void TSpinEdit::focusOutEvent(QFocusEvent* event)
+{
+    // Only a number out of range is corrected; other text stays as the user left it.
+    if (const std::optional<int> number = SpinValue(text())) {
+        const int kept = keptWithin(*number, m_minValue, m_maxValue);
+        if (kept != *number)
+            setText(QString::number(kept));
+    }
+    QLineEdit::focusOutEvent(event);
+}
+
+void TSpinEdit::resizeEvent(QResizeEvent* event)
+{
+    QLineEdit::resizeEvent(event);
+    placeButtons();
+}
+
+void TSpinEdit::placeButtons()
+{
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, this);
+    const int inside = height() - 2 * frame;
+    const int upHeight = (inside + 1) / 2;
+    const int left = width() - frame - ButtonWidth;
+    m_up->setGeometry(left, frame, ButtonWidth, upHeight);
+    m_down->setGeometry(left, frame + upHeight, ButtonWidth, inside - upHeight);
+}
