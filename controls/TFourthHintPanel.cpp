@@ -73,8 +73,10 @@ QStringList TFourthHintPanel::visibleLines(const QString& text, const QFont& fon
 
     const QFontMetrics metrics(font);
     const int lineHeight = qMax(1, metrics.height());
-    // Every line whose top lies inside the box shows, even when the box cuts its bottom.
-    const int maxLines = (box.height() + lineHeight - 1) / lineHeight;
+    // A line shows when its baseline lies inside the box, even when the box cuts off its
+    // descenders; a line that would show only a sliver of its top is left out, so that the
+    // ellipsis lands on a line that can be read.
+    const int maxLines = qMax(1, (box.height() - metrics.ascent()) / lineHeight + 1);
 
     QString flowing = text;
     flowing.replace(QStringLiteral("\r\n"), QString(QChar::LineSeparator));

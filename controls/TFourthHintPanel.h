@@ -21,8 +21,8 @@ public:
     static QImage infoPicture();
     // Where the text goes, in the panel's coordinates.
     static QRect textBox();
-    // The lines shown for a text in a box of the given size: word-wrapped, every line that starts
-    // inside the box, the last of them ending in an ellipsis when text is left over.
+    // The lines shown for a text in a box of the given size: word-wrapped, every line whose
+    // baseline lies inside the box, the last of them ending in an ellipsis when text is left over.
     static QStringList visibleLines(const QString& text, const QFont& font, const QSize& box);
 
     QSize sizeHint() const override;
