@@ -1,16 +1,15 @@
 #pragma once
 
+#include "FileName.h"
+#include "FileNameOrder.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QLocale>
 #include <QObject>
 #include <QString>
 
-struct FileName
-{
-    QByteArray bytes; // exact name on disk, used for renaming
-    QString text;     // decoded, for showing and matching
-};
+class WildcardPattern;
 
 // The file list's rules without a window: one folder, one mask, the sorted names, and the
 // selected one. Every reading leaves the process's working directory on the folder.
@@ -26,9 +25,11 @@ public:
     void setReadingEnabled(bool enabled);
     bool readingEnabled() const;
 
+    // The order of the next readings; by default the system's locale (English where that is C).
     void setCollationLocale(const QLocale& locale);
+    QLocale collationLocale() const;
 
-    QString folder() const;      // decoded, for showing
+    QString folder() const;         // decoded, for showing
     QByteArray folderBytes() const; // as the system reports it
     QString mask() const;
     const QList<FileName>& names() const;
@@ -37,9 +38,20 @@ public:
     int currentIndex() const; // -1 when nothing is selected
     void setCurrentIndex(int index);
 
-    void read();                          // Reading the folder
-    void setMask(const QString& mask);    // Setting the mask
-    void takePath(const QString& path);   // Taking a path
+    // Empties the list and lists the folder's files that the mask finds, sorted. Throws
+    // std::runtime_error, leaving the list empty, when the folder cannot be entered or read.
+    void read();
+    // A text that differs from the mask becomes the mask and the folder is read again.
+    void setMask(const QString& mask);
+    // Moves to the folder of a path: a folder, a file in a folder (selected, and made the mask when
+    // the mask hides it), or a folder and a wildcard pattern (made the mask). A path without a
+    // leading "/" is taken from the working directory. A folder that cannot be entered leaves the
+    // list on its folder, read again, and reports nothing.
+    void takePath(const QString& path);
+
+    // The file system's bytes for a text and back; invalid UTF-8 shows as U+FFFD.
+    static QByteArray encodeName(const QString& text);
+    static QString decodeName(QByteArrayView bytes);
 
 signals:
     void namesAboutToChange();
@@ -48,4 +60,19 @@ signals:
     // A reading has grown past 100 names; `longReadingFinished` always follows, also on failure.
     void longReadingStarted();
     void longReadingFinished();
+
+private:
+    class ReadingScope;
+
+    void readNames(ReadingScope& scope);
+    void readPattern(int folderFd, const QString& pattern, ReadingScope& scope);
+    QByteArray pathOf(const QByteArray& name) const;
+    int indexOf(const QByteArray& name) const;
+
+    QByteArray folder_;
+    QString mask_ = QStringLiteral("*.*");
+    QList<FileName> names_;
+    int current_ = -1;
+    bool readingEnabled_ = false;
+    FileNameOrder order_;
 };

@@ -1,0 +1,752 @@
+#include "FileList.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray bytesOf(const QString& path)
+{
+    return FileList::encodeName(path);
+}
+
+void makeFile(const QByteArray& path)
+{
+    const int fd = ::open(path.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+    QVERIFY2(fd >= 0, path.constData());
+    ::close(fd);
+}
+
+void makeFile(const QString& path)
+{
+    makeFile(bytesOf(path));
+}
+
+void makeFolder(const QString& path)
+{
+    QVERIFY2(QDir().mkpath(path), qPrintable(path));
+}
+
+QStringList textsOf(const FileList& list)
+{
+    QStringList texts;
+    for (const FileName& name : list.names())
+        texts << name.text;
+    return texts;
+}
+
+QString currentDirectory()
+{
+    char buffer[4096];
+    return ::getcwd(buffer, sizeof buffer) ? QString::fromUtf8(buffer) : QString();
+}
+
+// A list on a folder of its own, reading, sorted in a named locale.
+struct Fixture
+{
+    QTemporaryDir dir;
+    FileList list;
+
+    Fixture()
+    {
+        list.setCollationLocale(QLocale(QLocale::English));
+        list.setReadingEnabled(true);
+    }
+    QString path(const QString& relative = {}) const
+    {
+        return relative.isEmpty() ? dir.path() : dir.filePath(relative);
+    }
+    void open(const QString& relative = {}) { list.takePath(path(relative)); }
+};
+
+// Counts every signal of a list.
+struct Signals
+{
+    explicit Signals(FileList* list)
+        : aboutToChange(list, &FileList::namesAboutToChange), changed(list, &FileList::namesChanged),
+          current(list, &FileList::currentIndexChanged), longStarted(list, &FileList::longReadingStarted),
+          longFinished(list, &FileList::longReadingFinished)
+    {}
+    int total() const
+    {
+        return int(aboutToChange.size() + changed.size() + current.size() + longStarted.size() +
+                   longFinished.size());
+    }
+    QSignalSpy aboutToChange;
+    QSignalSpy changed;
+    QSignalSpy current;
+    QSignalSpy longStarted;
+    QSignalSpy longFinished;
+};
+
+} // namespace
+
+class TestFileList : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+
+    // Reading the folder
+    void reading_data();
+    void reading();
+    void links();
+    void otherKindsOfFilesAreListed();
+    void patternWithFolderPart_data();
+    void patternWithFolderPart();
+    void nonUtf8NameKeepsItsBytes();
+    void nothingIsReadBeforeReadingIsEnabled();
+    void readingLeavesTheWorkingDirectoryOnTheFolder();
+    void readingEmptiesTheSelection();
+    void longReading_data();
+    void longReading();
+    void longReadingFinishesWhenAReceiverThrows();
+    void removedFolderFailsWithTheSystemsReason();
+    void unreadableFolderFails();
+    void collationLocaleDecidesTheOrder();
+
+    // Setting the mask
+    void settingTheSameMaskDoesNothing();
+    void settingAnotherMaskReads();
+
+    // The current index
+    void currentIndex();
+
+    // Taking a path
+    void takingAFolder_data();
+    void takingAFolder();
+    void takingAFileSelectsIt();
+    void takingAHiddenFileMakesItTheMask();
+    void takingAPatternMakesItTheMask();
+    void takingADisplayName();
+    void takingADisplayNameOfASubfolder();
+    void takingAFolderThatIsGone();
+    void takingAFolderWithoutPermission();
+    void takingTheSamePathTwiceDoesNothing();
+    void takingTheSelectedFileDoesNothing();
+    void takingAPathWhileReadingIsDisabledMovesOnly();
+    void takingAFolderThroughALinkUsesTheRealPath();
+};
+
+void TestFileList::init()
+{
+    // Each test starts somewhere that exists; earlier tests' folders are gone.
+    QVERIFY(QDir::setCurrent(QDir::tempPath()));
+}
+
+void TestFileList::reading_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QStringList>("folders");
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("all files sorted, case ignored")
+        << QStringList{"b.txt", "A.txt", "c", "a.doc"} << QStringList{} << "*.*"
+        << QStringList{"a.doc", "A.txt", "b.txt", "c"};
+    QTest::newRow("hidden files skipped")
+        << QStringList{".hidden", ".a.txt", "shown"} << QStringList{} << "*.*" << QStringList{"shown"};
+    QTest::newRow("folders skipped") << QStringList{"file.txt"} << QStringList{"folder", "folder.txt"}
+                                     << "*.*" << QStringList{"file.txt"};
+    QTest::newRow("two patterns sorted together")
+        << QStringList{"c.png", "a.jpg", "d.gif", "B.JPG", "b.png"} << QStringList{} << "*.jpg;*.png"
+        << QStringList{"a.jpg", "B.JPG", "b.png", "c.png"};
+    QTest::newRow("overlapping patterns list a name twice")
+        << QStringList{"a1.txt", "b.txt", "a2.doc"} << QStringList{} << "*.txt;a*.txt"
+        << QStringList{"a1.txt", "a1.txt", "b.txt"};
+    QTest::newRow("empty mask finds nothing")
+        << QStringList{"a", "b.txt"} << QStringList{} << "" << QStringList{};
+    QTest::newRow("empty patterns find nothing")
+        << QStringList{"a", "b.txt"} << QStringList{} << ";*.txt;" << QStringList{"b.txt"};
+    QTest::newRow("pattern exactly as written")
+        << QStringList{"a.txt", "b.txt"} << QStringList{} << " *.txt" << QStringList{};
+    QTest::newRow("Cyrillic matched ignoring case")
+        << QStringList{"ФОТО.JPG", "фото2.jpg", "Фотография.png", "другое.jpg"} << QStringList{} << "фото*"
+        << QStringList{"ФОТО.JPG", "фото2.jpg", "Фотография.png"};
+    QTest::newRow("not numeric: f10 before f2")
+        << QStringList{"f2", "f10", "f1"} << QStringList{} << "*" << QStringList{"f1", "f10", "f2"};
+    QTest::newRow("equal but for case: fixed order")
+        << QStringList{"b", "a", "B", "A"} << QStringList{} << "*" << QStringList{"A", "a", "B", "b"};
+    QTest::newRow("Cyrillic alphabetical")
+        << QStringList{"ёж", "яма", "Ель", "жук", "арка", "Борт", "еж"} << QStringList{} << "*"
+        << QStringList{"арка", "Борт", "еж", "ёж", "Ель", "жук", "яма"};
+    QTest::newRow("Latin and Cyrillic together")
+        << QStringList{"яблоко.txt", "Zebra.txt", "apple.txt", "Арбуз.txt", "10.txt"} << QStringList{}
+        << "*.txt" << QStringList{"10.txt", "apple.txt", "Zebra.txt", "Арбуз.txt", "яблоко.txt"};
+    QTest::newRow("names without an extension") << QStringList{"README", "a.txt", "Makefile"} << QStringList{}
+                                                << "*." << QStringList{"Makefile", "README"};
+    QTest::newRow("name.* finds the bare name too")
+        << QStringList{"name", "name.txt", "names"} << QStringList{} << "name.*"
+        << QStringList{"name", "name.txt"};
+    QTest::newRow("question marks") << QStringList{"a", "ab", "abc"} << QStringList{} << "??."
+                                    << QStringList{"a", "ab"};
+}
+
+void TestFileList::reading()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, folders);
+    QFETCH(QString, mask);
+    QFETCH(QStringList, expected);
+
+    Fixture f;
+    for (const QString& file : files)
+        makeFile(f.path(file));
+    for (const QString& folder : folders)
+        makeFolder(f.path(folder));
+    f.open();
+    f.list.setMask(mask);
+    QCOMPARE(f.list.mask(), mask);
+    QCOMPARE(textsOf(f.list), expected);
+    QCOMPARE(f.list.count(), int(expected.size()));
+    for (const FileName& name : f.list.names())
+        QCOMPARE(name.bytes, name.text.toUtf8());
+}
+
+void TestFileList::links()
+{
+    Fixture f;
+    makeFolder(f.path("folder"));
+    makeFile(f.path("file.txt"));
+    QVERIFY(QFile::link(f.path("folder"), f.path("link to folder")));
+    QVERIFY(QFile::link(f.path("file.txt"), f.path("link to file")));
+    QVERIFY(QFile::link(f.path("nowhere"), f.path("dangling link")));
+    QVERIFY(QFile::link(f.path("link to folder"), f.path("link to link to folder")));
+    f.open();
+    QCOMPARE(textsOf(f.list), (QStringList{"dangling link", "file.txt", "link to file"}));
+}
+
+void TestFileList::otherKindsOfFilesAreListed()
+{
+    Fixture f;
+    QCOMPARE(::mkfifo(bytesOf(f.path("pipe")).constData(), 0644), 0);
+    makeFile(f.path("plain"));
+    f.open();
+    QCOMPARE(textsOf(f.list), (QStringList{"pipe", "plain"}));
+}
+
+void TestFileList::patternWithFolderPart_data()
+{
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("parent folder") << "../*.txt" << QStringList{"parent.txt"};
+    QTest::newRow("subfolder") << "sub/a*" << QStringList{"a1", "a2.doc"};
+    QTest::newRow("with the list's own files") << "*.txt;sub/*.doc" << QStringList{"a2.doc", "own.txt"};
+    QTest::newRow("sibling by absolute path") << "@/sibling/*" << QStringList{"s.bin"};
+    QTest::newRow("no such folder") << "nowhere/*" << QStringList{};
+    QTest::newRow("folder part only") << "sub/" << QStringList{};
+}
+
+void TestFileList::patternWithFolderPart()
+{
+    QFETCH(QString, mask);
+    QFETCH(QStringList, expected);
+    Fixture f;
+    makeFile(f.path("parent.txt"));
+    makeFolder(f.path("list/sub"));
+    makeFolder(f.path("sibling"));
+    makeFile(f.path("list/own.txt"));
+    makeFile(f.path("list/sub/a1"));
+    makeFile(f.path("list/sub/a2.doc"));
+    makeFile(f.path("list/sub/b1"));
+    makeFile(f.path("sibling/s.bin"));
+    f.open("list");
+    f.list.setMask(mask.replace(u'@', f.path()));
+    QCOMPARE(textsOf(f.list), expected);
+    QCOMPARE(f.list.folder(), f.path("list"));
+    QCOMPARE(currentDirectory(), f.path("list"));
+}
+
+void TestFileList::nonUtf8NameKeepsItsBytes()
+{
+    Fixture f;
+    const QByteArray latin1 = "caf\xe9.txt";
+    const QByteArray cut = "\xd0\x9f\xd1.txt"; // "П" and half of another Cyrillic letter
+    makeFile(bytesOf(f.path()) + '/' + latin1);
+    makeFile(bytesOf(f.path()) + '/' + cut);
+    makeFile(f.path("cafe.doc"));
+    f.open();
+    f.list.setMask("*.txt");
+    QCOMPARE(f.list.count(), 2);
+    QCOMPARE(f.list.names()[0].bytes, latin1);
+    QCOMPARE(f.list.names()[0].text, QStringLiteral("caf\uFFFD.txt"));
+    QCOMPARE(f.list.names()[1].bytes, cut);
+    QCOMPARE(f.list.names()[1].text, QStringLiteral("\u041F\uFFFD.txt"));
+    // QTemporaryDir cannot remove what it cannot name.
+    QCOMPARE(::unlink(bytesOf(f.path() + '/').append(latin1).constData()), 0);
+    QCOMPARE(::unlink(bytesOf(f.path() + '/').append(cut).constData()), 0);
+}
+
+void TestFileList::nothingIsReadBeforeReadingIsEnabled()
+{
+    QTemporaryDir dir;
+    makeFile(dir.filePath("a"));
+    QVERIFY(QDir::setCurrent(dir.path()));
+    FileList list;
+    QVERIFY(!list.readingEnabled());
+    QCOMPARE(list.folder(), dir.path());
+    QCOMPARE(list.mask(), QStringLiteral("*.*"));
+    Signals spy(&list);
+    list.read();
+    list.setMask("*");
+    QCOMPARE(spy.total(), 0);
+    QCOMPARE(list.count(), 0);
+    QCOMPARE(list.mask(), QStringLiteral("*"));
+
+    list.setReadingEnabled(true);
+    list.read();
+    QCOMPARE(textsOf(list), QStringList{"a"});
+    QCOMPARE(spy.aboutToChange.size(), 1);
+    QCOMPARE(spy.changed.size(), 1);
+}
+
+void TestFileList::readingLeavesTheWorkingDirectoryOnTheFolder()
+{
+    Fixture f;
+    makeFolder(f.path("sub"));
+    f.open("sub");
+    QVERIFY(QDir::setCurrent(f.path()));
+    f.list.read();
+    QCOMPARE(currentDirectory(), f.path("sub"));
+    QVERIFY(QDir::setCurrent(QDir::rootPath()));
+    f.list.setMask("*.txt");
+    QCOMPARE(currentDirectory(), f.path("sub"));
+}
+
+void TestFileList::readingEmptiesTheSelection()
+{
+    Fixture f;
+    makeFile(f.path("a"));
+    makeFile(f.path("b"));
+    f.open();
+    f.list.setCurrentIndex(1);
+    Signals spy(&f.list);
+    f.list.read();
+    QCOMPARE(f.list.currentIndex(), -1);
+    QCOMPARE(spy.current.size(), 1);
+    QCOMPARE(spy.current.first().first().toInt(), -1);
+    QCOMPARE(spy.aboutToChange.size(), 1);
+    QCOMPARE(spy.changed.size(), 1);
+
+    // Nothing was selected: no change to tell.
+    f.list.read();
+    QCOMPARE(spy.current.size(), 1);
+}
+
+void TestFileList::longReading_data()
+{
+    QTest::addColumn<int>("files");
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<int>("hourglasses");
+    QTest::newRow("100 names") << 100 << "*" << 0;
+    QTest::newRow("101 names") << 101 << "*" << 1;
+    QTest::newRow("101 files, 100 names found") << 101 << "f1*;f2*;f3*;f4*;f5*;f6*;f7*;f8*;f9*;f0*" << 0;
+    QTest::newRow("60 files found twice") << 60 << "*;*" << 1;
+    QTest::newRow("300 names") << 300 << "*" << 1;
+}
+
+void TestFileList::longReading()
+{
+    QFETCH(int, files);
+    QFETCH(QString, mask);
+    QFETCH(int, hourglasses);
+    Fixture f;
+    for (int i = 0; i < files; ++i)
+        makeFile(f.path(QStringLiteral("f%1").arg(i, 3, 10, QLatin1Char('0'))));
+    if (files == 101)
+        QVERIFY(QFile::rename(f.path("f100"), f.path("g100"))); // found by none of the ten patterns
+    f.list.setMask(mask);
+    QList<QByteArray> order;
+    connect(&f.list, &FileList::longReadingStarted, [&] { order << "started"; });
+    connect(&f.list, &FileList::longReadingFinished, [&] { order << "finished"; });
+    connect(&f.list, &FileList::namesChanged, [&] { order << "changed"; });
+    f.open();
+    if (hourglasses)
+        QCOMPARE(order, (QList<QByteArray>{"started", "changed", "finished"}));
+    else
+        QCOMPARE(order, QList<QByteArray>{"changed"});
+}
+
+void TestFileList::longReadingFinishesWhenAReceiverThrows()
+{
+    Fixture f;
+    for (int i = 0; i < 150; ++i)
+        makeFile(f.path(QString::number(i)));
+    f.open();
+    QCOMPARE(f.list.count(), 150);
+    f.list.setCurrentIndex(3);
+    Signals spy(&f.list);
+    connect(&f.list, &FileList::longReadingStarted, [] { throw std::runtime_error("cursor"); });
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, f.list.read());
+    QCOMPARE(spy.longStarted.size(), 1);
+    QCOMPARE(spy.longFinished.size(), 1);
+    QCOMPARE(spy.aboutToChange.size(), 1);
+    QCOMPARE(spy.changed.size(), 1);
+    QCOMPARE(f.list.count(), 0);
+    QCOMPARE(f.list.currentIndex(), -1);
+}
+
+void TestFileList::removedFolderFailsWithTheSystemsReason()
+{
+    Fixture f;
+    makeFolder(f.path("gone"));
+    makeFile(f.path("gone/a"));
+    f.open("gone");
+    f.list.setCurrentIndex(0);
+    QVERIFY(QDir(f.path("gone")).removeRecursively());
+    Signals spy(&f.list);
+    try {
+        f.list.read();
+        QFAIL("reading a removed folder did not fail");
+    } catch (const std::runtime_error& e) {
+        const QString text = QString::fromUtf8(e.what());
+        QVERIFY2(text.contains(f.path("gone")), e.what());
+        QVERIFY2(text.contains(QString::fromUtf8(std::strerror(ENOENT))), e.what());
+    }
+    QCOMPARE(f.list.count(), 0);
+    QCOMPARE(f.list.currentIndex(), -1);
+    QCOMPARE(spy.aboutToChange.size(), 1);
+    QCOMPARE(spy.changed.size(), 1);
+    QCOMPARE(spy.current.size(), 1);
+    QCOMPARE(spy.longStarted.size(), spy.longFinished.size());
+}
+
+void TestFileList::unreadableFolderFails()
+{
+    // Root reads every folder; a folder that is not a folder any more fails for everyone.
+    Fixture f;
+    makeFolder(f.path("sub"));
+    f.open("sub");
+    QVERIFY(QDir(f.path("sub")).removeRecursively());
+    makeFile(f.path("sub"));
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, f.list.read());
+    QCOMPARE(f.list.count(), 0);
+}
+
+void TestFileList::collationLocaleDecidesTheOrder()
+{
+    Fixture f;
+    for (const QString name : {"яма", "apple", "Жук", "zoo"})
+        makeFile(f.path(name));
+    f.list.setCollationLocale(QLocale(QLocale::Russian, QLocale::Russia));
+    QCOMPARE(f.list.collationLocale().language(), QLocale::Russian);
+    f.open();
+    QCOMPARE(textsOf(f.list), (QStringList{"Жук", "яма", "apple", "zoo"}));
+    f.list.setCollationLocale(QLocale(QLocale::English));
+    f.list.read();
+    QCOMPARE(textsOf(f.list), (QStringList{"apple", "zoo", "Жук", "яма"}));
+}
+
+void TestFileList::settingTheSameMaskDoesNothing()
+{
+    Fixture f;
+    makeFile(f.path("a.txt"));
+    f.open();
+    f.list.setMask("*.txt");
+    f.list.setCurrentIndex(0);
+    Signals spy(&f.list);
+    f.list.setMask("*.txt");
+    QCOMPARE(spy.total(), 0);
+    QCOMPARE(f.list.currentIndex(), 0);
+}
+
+void TestFileList::settingAnotherMaskReads()
+{
+    Fixture f;
+    makeFile(f.path("a.txt"));
+    makeFile(f.path("b.TXT"));
+    f.open();
+    f.list.setMask("*.txt");
+    Signals spy(&f.list);
+    // Differs in case only: a new mask all the same.
+    f.list.setMask("*.TXT");
+    QCOMPARE(f.list.mask(), QStringLiteral("*.TXT"));
+    QCOMPARE(spy.aboutToChange.size(), 1);
+    QCOMPARE(spy.changed.size(), 1);
+    QCOMPARE(textsOf(f.list), (QStringList{"a.txt", "b.TXT"}));
+}
+
+void TestFileList::currentIndex()
+{
+    Fixture f;
+    makeFile(f.path("a"));
+    makeFile(f.path("b"));
+    f.open();
+    QCOMPARE(f.list.currentIndex(), -1);
+    QSignalSpy spy(&f.list, &FileList::currentIndexChanged);
+    f.list.setCurrentIndex(1);
+    f.list.setCurrentIndex(1);
+    QCOMPARE(spy.size(), 1);
+    QCOMPARE(spy.last().first().toInt(), 1);
+    f.list.setCurrentIndex(2); // no such row: nothing selected
+    QCOMPARE(f.list.currentIndex(), -1);
+    QCOMPARE(spy.size(), 2);
+    f.list.setCurrentIndex(-5);
+    QCOMPARE(spy.size(), 2);
+}
+
+void TestFileList::takingAFolder_data()
+{
+    QTest::addColumn<QString>("path"); // "@" is the test's folder
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("subfolder") << "@/sub"
+                               << "@/sub";
+    QTest::newRow("closing slash") << "@/sub/"
+                                   << "@/sub";
+    QTest::newRow("doubled slashes") << "@//sub"
+                                     << "@/sub";
+    QTest::newRow("relative to the list's folder") << "sub"
+                                                   << "@/sub";
+    QTest::newRow("relative with two parts") << "sub/deeper"
+                                             << "@/sub/deeper";
+    QTest::newRow("parent") << "@/sub/.."
+                            << "@";
+    QTest::newRow("root") << "/"
+                          << "/";
+    QTest::newRow("case matters") << "@/SUB"
+                                  << "@";
+    QTest::newRow("folder with a dot") << "@/folder.d"
+                                       << "@/folder.d";
+}
+
+void TestFileList::takingAFolder()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, folder);
+    Fixture f;
+    makeFolder(f.path("sub/deeper"));
+    makeFolder(f.path("folder.d"));
+    makeFile(f.path("sub/in sub.txt"));
+    makeFile(f.path("top.txt"));
+    f.open();
+    QCOMPARE(f.list.folder(), f.path());
+    f.list.takePath(path.replace(u'@', f.path()));
+    folder.replace(u'@', f.path());
+    QCOMPARE(f.list.folder(), folder);
+    QCOMPARE(f.list.folderBytes(), bytesOf(folder));
+    QCOMPARE(currentDirectory(), folder);
+    QCOMPARE(f.list.mask(), QStringLiteral("*.*"));
+    if (folder == f.path("sub"))
+        QCOMPARE(textsOf(f.list), QStringList{"in sub.txt"});
+    if (folder == f.path())
+        QCOMPARE(textsOf(f.list), QStringList{"top.txt"});
+}
+
+void TestFileList::takingAFileSelectsIt()
+{
+    Fixture f;
+    makeFolder(f.path("sub"));
+    for (const QString name : {"a.txt", "b.txt", "c.txt"})
+        makeFile(f.path("sub/" + name));
+    QSignalSpy current(&f.list, &FileList::currentIndexChanged);
+    f.list.takePath(f.path("sub/b.txt"));
+    QCOMPARE(f.list.folder(), f.path("sub"));
+    QCOMPARE(currentDirectory(), f.path("sub"));
+    QCOMPARE(f.list.mask(), QStringLiteral("*.*"));
+    QCOMPARE(textsOf(f.list), (QStringList{"a.txt", "b.txt", "c.txt"}));
+    QCOMPARE(f.list.currentIndex(), 1);
+    QCOMPARE(current.last().first().toInt(), 1);
+}
+
+void TestFileList::takingAHiddenFileMakesItTheMask()
+{
+    Fixture f;
+    for (const QString name : {"a.txt", "b.txt", "photo.jpg", "Photo.JPG.txt"})
+        makeFile(f.path(name));
+    f.open();
+    f.list.setMask("*.txt");
+    f.list.takePath(f.path("photo.jpg"));
+    QCOMPARE(f.list.mask(), QStringLiteral("photo.jpg"));
+    QCOMPARE(textsOf(f.list), QStringList{"photo.jpg"});
+    QCOMPARE(f.list.currentIndex(), 0);
+    QCOMPARE(f.list.folder(), f.path());
+}
+
+void TestFileList::takingAPatternMakesItTheMask()
+{
+    Fixture f;
+    makeFolder(f.path("sub"));
+    for (const QString name : {"a.txt", "b.doc", "c.TXT"})
+        makeFile(f.path("sub/" + name));
+    f.open();
+    f.list.takePath(f.path("sub/*.txt"));
+    QCOMPARE(f.list.folder(), f.path("sub"));
+    QCOMPARE(f.list.mask(), QStringLiteral("*.txt"));
+    QCOMPARE(textsOf(f.list), (QStringList{"a.txt", "c.TXT"}));
+    QCOMPARE(f.list.currentIndex(), -1);
+
+    f.list.takePath(f.path("sub/?.doc"));
+    QCOMPARE(f.list.mask(), QStringLiteral("?.doc"));
+    QCOMPARE(textsOf(f.list), QStringList{"b.doc"});
+}
+
+void TestFileList::takingADisplayName()
+{
+    Fixture f;
+    makeFile(f.path("a"));
+    makeFile(f.path("b"));
+    f.open();
+    f.list.setCurrentIndex(1);
+    Signals spy(&f.list);
+    f.list.takePath(QStringLiteral("Компьютер"));
+    QCOMPARE(f.list.folder(), f.path());
+    QCOMPARE(currentDirectory(), f.path());
+    QCOMPARE(textsOf(f.list), (QStringList{"a", "b"}));
+    // Read again: the selection is gone.
+    QCOMPARE(spy.changed.size(), 1);
+    QCOMPARE(f.list.currentIndex(), -1);
+    QCOMPARE(f.list.mask(), QStringLiteral("*.*"));
+}
+
+void TestFileList::takingADisplayNameOfASubfolder()
+{
+    Fixture f;
+    makeFolder(f.path("Корзина"));
+    makeFile(f.path("Корзина/мусор.txt"));
+    f.open();
+    f.list.takePath(QStringLiteral("Корзина"));
+    QCOMPARE(f.list.folder(), f.path("Корзина"));
+    QCOMPARE(currentDirectory(), f.path("Корзина"));
+    QCOMPARE(textsOf(f.list), QStringList{"мусор.txt"});
+}
+
+void TestFileList::takingAFolderThatIsGone()
+{
+    Fixture f;
+    makeFile(f.path("a"));
+    makeFolder(f.path("gone"));
+    f.open();
+    QVERIFY(QDir(f.path("gone")).removeRecursively());
+    f.list.setCurrentIndex(0);
+    QSignalSpy changed(&f.list, &FileList::namesChanged);
+    f.list.takePath(f.path("gone")); // must not throw
+    QCOMPARE(f.list.folder(), f.path());
+    QCOMPARE(currentDirectory(), f.path());
+    QCOMPARE(textsOf(f.list), QStringList{"a"});
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(f.list.currentIndex(), -1);
+}
+
+// Root enters every folder, so the list is worked in a child process that has become nobody.
+void TestFileList::takingAFolderWithoutPermission()
+{
+    const passwd* nobody = ::getpwnam("nobody");
+    QVERIFY2(nobody, "no user nobody");
+    Fixture f;
+    makeFolder(f.path("open"));
+    makeFolder(f.path("closed"));
+    makeFolder(f.path("passable"));
+    makeFile(f.path("open/visible.txt"));
+    makeFile(f.path("closed/secret.txt"));
+    makeFile(f.path("passable/unlistable.txt"));
+    QVERIFY(::chmod(bytesOf(f.path()).constData(), 0755) == 0);
+    QVERIFY(::chmod(bytesOf(f.path("open")).constData(), 0755) == 0);
+    QVERIFY(::chmod(bytesOf(f.path("closed")).constData(), 0700) == 0);
+    QVERIFY(::chmod(bytesOf(f.path("passable")).constData(), 0711) == 0);
+
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        // Exit codes tell the parent which check failed.
+        if (::setgroups(0, nullptr) != 0 || ::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0)
+            ::_exit(10);
+        if (::chdir(bytesOf(f.path("open")).constData()) != 0)
+            ::_exit(11);
+        FileList list;
+        list.setCollationLocale(QLocale(QLocale::English));
+        list.setReadingEnabled(true);
+        list.read();
+        if (textsOf(list) != QStringList{"visible.txt"})
+            ::_exit(12);
+        list.setCurrentIndex(0);
+        int code = 20;
+        for (const QString& other : {f.path("closed"), f.path("passable"), f.path("closed/secret.txt")}) {
+            list.takePath(other);
+            if (list.folder() != f.path("open"))
+                ::_exit(code);
+            if (currentDirectory() != f.path("open"))
+                ::_exit(code + 1);
+            if (textsOf(list) != QStringList{"visible.txt"} || list.currentIndex() != -1)
+                ::_exit(code + 2);
+            list.setCurrentIndex(0);
+            code += 10;
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
+}
+
+void TestFileList::takingTheSamePathTwiceDoesNothing()
+{
+    Fixture f;
+    makeFolder(f.path("sub"));
+    makeFile(f.path("sub/a"));
+    f.open();
+    f.list.takePath(f.path("sub"));
+    Signals spy(&f.list);
+    f.list.takePath(f.path("sub"));
+    QCOMPARE(spy.total(), 0);
+    QCOMPARE(f.list.folder(), f.path("sub"));
+}
+
+void TestFileList::takingTheSelectedFileDoesNothing()
+{
+    Fixture f;
+    makeFile(f.path("a"));
+    makeFile(f.path("b"));
+    f.open();
+    f.list.takePath(f.path("b"));
+    QCOMPARE(f.list.currentIndex(), 1);
+    Signals spy(&f.list);
+    f.list.takePath(f.path("b"));
+    QCOMPARE(spy.total(), 0);
+    QCOMPARE(f.list.currentIndex(), 1);
+    // Another file of the same folder is selected without reading again.
+    f.list.takePath(f.path("a"));
+    QCOMPARE(f.list.currentIndex(), 0);
+    QCOMPARE(spy.changed.size(), 0);
+}
+
+void TestFileList::takingAPathWhileReadingIsDisabledMovesOnly()
+{
+    QTemporaryDir dir;
+    makeFile(dir.filePath("a"));
+    FileList list;
+    Signals spy(&list);
+    list.takePath(dir.path());
+    QCOMPARE(list.folder(), dir.path());
+    QCOMPARE(currentDirectory(), dir.path());
+    QCOMPARE(list.count(), 0);
+    QCOMPARE(spy.total(), 0);
+}
+
+void TestFileList::takingAFolderThroughALinkUsesTheRealPath()
+{
+    Fixture f;
+    makeFolder(f.path("real"));
+    makeFile(f.path("real/x"));
+    QVERIFY(QFile::link(f.path("real"), f.path("link")));
+    f.open();
+    f.list.takePath(f.path("link"));
+    QCOMPARE(f.list.folder(), f.path("real"));
+    QCOMPARE(textsOf(f.list), QStringList{"x"});
+}
+
+QTEST_GUILESS_MAIN(TestFileList)
+#include "test_filelist.moc"
