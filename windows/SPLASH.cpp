@@ -1,1 +1,174 @@
 #include "SPLASH.h"
+
+#include "CubePicture.h"
+#include "Maker.h"
+#include "Platform.h"
+#include "Shell.h"
+#include "TLMDLEDLabel.h"
+#include "WindowFont.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QImage>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QScreen>
+#include <QTimer>
+#include <QUrl>
+
+#include <algorithm>
+
+TSplashForm* SplashForm = nullptr;
+
+namespace {
+
+const QColor kBackground(255, 153, 0);
+const QColor kFrame = Qt::black;
+const QColor kNameColour = Qt::black;
+const QColor kNoticeColour(128, 0, 0); // maroon
+constexpr QSize kClientSize(470, 191);
+
+// The background picture: the orange field with a one-pixel frame along its edges.
+QImage backgroundPicture(const QSize& size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(kBackground);
+    QPainter p(&image);
+    p.setPen(kFrame);
+    p.drawRect(0, 0, size.width() - 1, size.height() - 1);
+    return image;
+}
+
+void setTextColour(QLabel* label, const QColor& colour)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+}
+
+} // namespace
+
+TSplashForm::TSplashForm(int minimumTime, QWidget* parent)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
+{
+    // Counting starts while the window is being made, before it is shown.
+    Timer1 = new QTimer(this);
+    Timer1->setSingleShot(true);
+    Timer1->setInterval(minimumTime);
+    connect(Timer1, &QTimer::timeout, this, &TSplashForm::Timer1Timer);
+    Timer1->start();
+
+    setFont(WindowFont());
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, kBackground);
+    setPalette(palette);
+    setAutoFillBackground(true);
+    setFixedSize(kClientSize);
+    // The splash going away must never end the program.
+    setAttribute(Qt::WA_QuitOnClose, false);
+
+    if (const QScreen* screen = this->screen()) {
+        const QRect area = screen->geometry();
+        move(area.left() + std::max(0, (area.width() - width()) / 2),
+             area.top() + std::max(0, (area.height() - height()) / 2));
+    }
+
+    // Back to front.
+    Image1 = new QLabel(this);
+    Image1->setGeometry(QRect(QPoint(0, 0), kClientSize));
+    Image1->setPixmap(QPixmap::fromImage(backgroundPicture(kClientSize)));
+
+    Image2 = new QLabel(this);
+    Image2->setGeometry(2, 2, 180, 185);
+    Image2->setPixmap(QPixmap::fromImage(CubePicture(Image2->size())));
+
+    Label1 = makeLabel({176, 6, 286, 24}, Maker::fullName(), WindowFont(20, true));
+    setTextColour(Label1, kNameColour);
+
+    QFont linkFont = WindowFont(16);
+    linkFont.setUnderline(true);
+    Label3 = makeLabel({230, 46, 160, 20}, QUrl(Maker::homeSite()).host(), linkFont);
+    Label3->setCursor(Qt::PointingHandCursor);
+    Label3->installEventFilter(this);
+
+    Label4 = makeLabel({302, 78, 32, 13}, QStringLiteral("2002 г"), WindowFont());
+
+    LMDLEDLabel1 = new TLMDLEDLabel(this);
+    LMDLEDLabel1->setGeometry(277, 137, 185, 30);
+    LMDLEDLabel1->setCaption(QStringLiteral("LOADING..."));
+
+    Label2 = makeLabel({258, 170, 204, 13}, Maker::legalNotice(), WindowFont());
+    setTextColour(Label2, kNoticeColour);
+}
+
+TSplashForm::~TSplashForm()
+{
+    if (SplashForm == this)
+        SplashForm = nullptr;
+}
+
+QLabel* TSplashForm::makeLabel(const QRect& geometry, const QString& text, const QFont& font)
+{
+    auto* label = new QLabel(text, this);
+    label->setGeometry(geometry);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setFont(font);
+    return label;
+}
+
+void TSplashForm::Timer1Timer()
+{
+    Timer1->stop();
+}
+
+bool TSplashForm::FormCloseQuery()
+{
+    return !Timer1->isActive();
+}
+
+void TSplashForm::FormHide()
+{
+    while (!FormCloseQuery())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void TSplashForm::Label3Click()
+{
+    Platform::shell().open(Maker::homeSite());
+}
+
+void TSplashForm::setVisible(bool visible)
+{
+    if (!visible && isVisible())
+        FormHide();
+    QWidget::setVisible(visible);
+}
+
+void TSplashForm::closeEvent(QCloseEvent* event)
+{
+    if (FormCloseQuery())
+        event->accept();
+    else
+        event->ignore();
+}
+
+bool TSplashForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Label3) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            linkPressed_ = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() == Qt::LeftButton) {
+                const bool clicked = linkPressed_ && Label3->rect().contains(mouse->position().toPoint());
+                linkPressed_ = false;
+                if (clicked)
+                    Label3Click();
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
