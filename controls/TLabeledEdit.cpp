@@ -13,7 +13,6 @@ TLabeledEdit::TLabeledEdit(QWidget* parent) : QLineEdit(parent), m_label(new QLa
     setPalette(colors);
 
     m_label->setFont(WindowFont(11, true));
-    m_label->installEventFilter(this);
     followParent();
 }
 
@@ -46,8 +45,8 @@ void TLabeledEdit::followParent()
     if (m_watchedParent != parent) {
         if (m_watchedParent)
             m_watchedParent->removeEventFilter(this);
-        // Text put into the label while the window shows makes the label ask its parent for a new
-        // layout; that is the moment to fit the label to its text again.
+        // A new text or font in the label, while the window shows, makes the label ask its parent
+        // for a new layout; that is the moment to fit the label to it again.
         if (parent)
             parent->installEventFilter(this);
         m_watchedParent = parent;
@@ -116,10 +115,7 @@ void TLabeledEdit::changeEvent(QEvent* event)
 
 bool TLabeledEdit::eventFilter(QObject* watched, QEvent* event)
 {
-    const bool labelChanged =
-        watched == m_label && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange);
-    const bool parentRelaid = watched == m_watchedParent && event->type() == QEvent::LayoutRequest;
-    if (labelChanged || parentRelaid)
+    if (watched == m_watchedParent && event->type() == QEvent::LayoutRequest)
         placeLabel();
     return QLineEdit::eventFilter(watched, event);
 }

@@ -7,8 +7,10 @@
 #include <functional>
 
 // A one-line edit with a label of its own placed above it: the label is a sibling widget (same
-// parent), its left edge at the edit's and its bottom 3 pixels above the edit; it follows the
-// edit's geometry, visibility and enabled state.
+// parent), its left edge at the edit's and its bottom 3 pixels above the edit. It follows the
+// edit's visibility and enabled state at once; its place and size are fitted when the edit is
+// shown and whenever the edit moves or the label's text or font changes while they show (Qt
+// tells a hidden widget nothing of its geometry until it is shown).
 class TLabeledEdit : public QLineEdit
 {
     Q_OBJECT
