@@ -13,7 +13,7 @@ const QString LongHint = QStringLiteral("Для получения справк�
                                         "всё, что написано о переименовании файлов");
 const QChar Ellipsis(0x2026);
 
-// Colours compared as plain RGB values, whatever spec the palette keeps them in.
+// Colours compared as plain RGB values, however the palette stores them.
 QColor plain(const QColor& color)
 {
     return QColor(color.rgb());
