@@ -9,7 +9,7 @@ packages=(
     fonts-liberation fonts-dejavu-core
     clang libclang-rt-14-dev
     xvfb xauth
-    desktop-file-utils appstream dpkg-dev file
+    desktop-file-utils appstream dpkg-dev file python3
 )
 
 missing=()
