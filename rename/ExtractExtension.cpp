@@ -5,7 +5,7 @@ namespace {
 // Length in bytes of the well-formed UTF-8 sequence at `at`, or 0 when the bytes there are not
 // one. A byte that starts no valid sequence is shown as one replacement character, so it counts
 // as one character of its own.
-qsizetype Utf8SequenceLength(const QByteArray& bytes, qsizetype at)
+qsizetype Utf8SequenceLength(QByteArrayView bytes, qsizetype at)
 {
     const auto byte = [&](qsizetype i) {
         return static_cast<unsigned char>(bytes[i]);
@@ -60,7 +60,7 @@ QString ExtractExtension(const QString& name)
     return name.mid(dot + 1, end - dot - 1);
 }
 
-QByteArray ExtractExtension(const QByteArray& name)
+QByteArrayView ExtensionView(QByteArrayView name)
 {
     const qsizetype dot = name.lastIndexOf('.');
     if (dot < 0)
@@ -70,5 +70,10 @@ QByteArray ExtractExtension(const QByteArray& name)
         const qsizetype length = Utf8SequenceLength(name, end);
         end += length > 0 ? length : 1;
     }
-    return name.mid(dot + 1, end - dot - 1);
+    return name.sliced(dot + 1, end - dot - 1);
+}
+
+QByteArray ExtractExtension(const QByteArray& name)
+{
+    return ExtensionView(name).toByteArray();
 }

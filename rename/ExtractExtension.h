@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 // Longest extension that is kept, in characters.
@@ -11,3 +12,7 @@ inline constexpr int kMaxExtensionChars = 255;
 // UTF-8 sequence) and cuts by characters, like the text form.
 QString ExtractExtension(const QString& name);
 QByteArray ExtractExtension(const QByteArray& name);
+
+// The byte form as a view into `name`, for a batch that copies the extension only into the new
+// name.
+QByteArrayView ExtensionView(QByteArrayView name);

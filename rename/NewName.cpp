@@ -1,17 +1,31 @@
 #include "NewName.h"
 
-#include <QFile>
+#include <algorithm>
+#include <charconv>
+#include <iterator>
 
-std::optional<QByteArray> PaddedNumber(qint64 number, int digitCount)
+std::optional<QByteArrayView> PaddedNumber(qint64 number, int digitCount, NumberBuffer& buffer)
 {
     // Digits hold no "/", so a padded number longer than a name can be is one path component
     // that no file system accepts: refuse it before building it.
     if (digitCount > kMaxNameBytes)
         return std::nullopt;
-    QByteArray text = QByteArray::number(number);
-    if (text.size() < digitCount)
-        text.prepend(digitCount - text.size(), '0');
-    return text;
+    char digits[24];
+    const auto written = std::to_chars(std::begin(digits), std::end(digits), number);
+    const int length = int(written.ptr - digits);
+    const int zeros = digitCount > length ? digitCount - length : 0; // no overflow for INT_MIN
+    std::fill_n(buffer.begin(), zeros, '0');
+    std::copy_n(digits, length, buffer.begin() + zeros);
+    return QByteArrayView(buffer.data(), zeros + length);
+}
+
+std::optional<QByteArray> PaddedNumber(qint64 number, int digitCount)
+{
+    NumberBuffer buffer;
+    const std::optional<QByteArrayView> text = PaddedNumber(number, digitCount, buffer);
+    if (!text)
+        return std::nullopt;
+    return text->toByteArray();
 }
 
 QByteArray WithoutTrailingDotsAndSpaces(QByteArray name)
@@ -23,17 +37,19 @@ QByteArray WithoutTrailingDotsAndSpaces(QByteArray name)
     return name;
 }
 
-QByteArray NewName(const QByteArray& prefix, const QByteArray& number, const QByteArray& suffix,
-                   const QByteArray& extension)
+QByteArray NewName(QByteArrayView prefix, QByteArrayView number, QByteArrayView suffix,
+                   QByteArrayView extension)
 {
-    QByteArray name;
-    name.reserve(prefix.size() + number.size() + suffix.size() + 1 + extension.size());
-    name.append(prefix).append(number).append(suffix).append('.').append(extension);
+    // One allocation of the final size: a batch makes one of these per file.
+    QByteArray name(prefix.size() + number.size() + suffix.size() + 1 + extension.size(), Qt::Uninitialized);
+    char* out = name.data();
+    const auto put = [&out](QByteArrayView piece) {
+        out = std::copy(piece.begin(), piece.end(), out);
+    };
+    put(prefix);
+    put(number);
+    put(suffix);
+    *out++ = '.';
+    put(extension);
     return WithoutTrailingDotsAndSpaces(std::move(name));
-}
-
-QByteArray NewName(const QString& prefix, const QByteArray& number, const QString& suffix,
-                   const QByteArray& extension)
-{
-    return NewName(QFile::encodeName(prefix), number, QFile::encodeName(suffix), extension);
 }

@@ -19,18 +19,23 @@ QString Reason(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-void Fail(RenameResult& result, int error, const QString& reason)
+RenameResult Failed(const QByteArray& name, int error, const QString& reason)
 {
-    result.renamed = false;
+    RenameResult result;
+    result.oldName = name;
     result.error = error;
     result.reason = reason;
+    return result;
 }
 
-void FailAll(QList<RenameResult>& results, int error)
+QList<RenameResult> FailAll(const QList<QByteArray>& names, int error)
 {
     const QString reason = Reason(error);
-    for (RenameResult& result : results)
-        Fail(result, error, reason);
+    QList<RenameResult> results;
+    results.reserve(names.size());
+    for (const QByteArray& name : names)
+        results.append(Failed(name, error, reason));
+    return results;
 }
 
 // The folder as a handle for the *at calls, so that every name is resolved against it and not
@@ -57,41 +62,34 @@ bool IsGone(int dirFd, const QByteArray& name)
 QList<RenameResult> RenameBatch(const QByteArray& folder, const QList<QByteArray>& names,
                                 const QString& prefix, const QString& suffix, int digitCount)
 {
-    QList<RenameResult> results;
-    results.reserve(names.size());
-    for (const QByteArray& name : names)
-        results.append(RenameResult{name, {}, false, 0, {}});
-    if (results.isEmpty())
-        return results;
-
+    if (names.isEmpty())
+        return {};
     // A count this large gives no name that a file system holds, whatever the number.
-    if (!PaddedNumber(1, digitCount)) {
-        FailAll(results, ENAMETOOLONG);
-        return results;
-    }
-
+    if (!PaddedNumber(1, digitCount))
+        return FailAll(names, ENAMETOOLONG);
     const int dirFd = OpenFolder(folder);
-    if (dirFd < 0) {
-        FailAll(results, errno);
-        return results;
-    }
+    if (dirFd < 0)
+        return FailAll(names, errno);
 
     const QByteArray prefixBytes = QFile::encodeName(prefix);
     const QByteArray suffixBytes = QFile::encodeName(suffix);
-    for (qsizetype i = 0; i < results.size(); ++i) {
-        RenameResult& result = results[i];
-        const QByteArray number = PaddedNumber(i + 1, digitCount).value();
-        result.newName = NewName(prefixBytes, number, suffixBytes, ExtractExtension(result.oldName));
+    QList<RenameResult> results;
+    results.reserve(names.size());
+    NumberBuffer numberBuffer;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QByteArray& oldName = names[i];
+        const QByteArrayView number = PaddedNumber(i + 1, digitCount, numberBuffer).value();
+        QByteArray newName = NewName(prefixBytes, number, suffixBytes, ExtensionView(oldName));
         // The flag would refuse a name that is taken by the file itself; it already has its name.
-        if (result.newName == result.oldName) {
-            result.renamed = true;
-            continue;
-        }
-        if (const int error = RenameNoReplace(dirFd, result.oldName, result.newName)) {
-            Fail(result, error, Reason(error));
-            result.sourceMissing = error == ENOENT && IsGone(dirFd, result.oldName);
-        } else {
-            result.renamed = true;
+        const int error = newName == oldName ? 0 : RenameNoReplace(dirFd, oldName, newName);
+        RenameResult& result = results.emplace_back();
+        result.oldName = oldName;
+        result.newName = std::move(newName);
+        result.renamed = error == 0;
+        if (error != 0) {
+            result.error = error;
+            result.reason = Reason(error);
+            result.sourceMissing = error == ENOENT && IsGone(dirFd, oldName);
         }
     }
     ::close(dirFd);

@@ -44,7 +44,7 @@ private slots:
 
     void newName_data()
     {
-        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QString>("prefix"); // as typed; the name gets its UTF-8 bytes
         QTest::addColumn<QByteArray>("number");
         QTest::addColumn<QString>("suffix");
         QTest::addColumn<QByteArray>("extension");
@@ -79,7 +79,7 @@ private slots:
         QFETCH(QString, suffix);
         QFETCH(QByteArray, extension);
         QFETCH(QByteArray, name);
-        QCOMPARE(NewName(prefix, number, suffix, extension), name);
+        QCOMPARE(NewName(prefix.toUtf8(), number, suffix.toUtf8(), extension), name);
     }
 };
 
