@@ -1,0 +1,362 @@
+// kvilton-bench: how fast the file list reads a large folder and the batch renames it, beside
+// what the system itself takes for the same work.
+
+#include "BenchFolder.h"
+#include "ExtractExtension.h"
+#include "FileList.h"
+#include "Measurements.h"
+#include "NewName.h"
+#include "RenameBatch.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <exception>
+#include <fcntl.h>
+#include <functional>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/vfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+constexpr int kRenameDigits = 6;
+const QString kRenamePrefix = QStringLiteral("renamed-");
+
+struct Options
+{
+    int files = 100000;
+    int rounds = 5;
+    bool json = false;
+};
+
+// Problems that make a figure meaningless; the run still prints what it has, then fails.
+QStringList problems;
+
+void Problem(const QString& text)
+{
+    problems.append(text);
+}
+
+double ElapsedMs(const QElapsedTimer& timer)
+{
+    return timer.nsecsElapsed() / 1e6;
+}
+
+// Runs `round` `rounds` times and gives the median of the times it reports.
+double MedianOf(int rounds, const std::function<double()>& round)
+{
+    QList<double> times;
+    for (int i = 0; i < rounds; ++i)
+        times.append(round());
+    return Measurements::Median(times);
+}
+
+QString FileSystemName(const QByteArray& path)
+{
+    struct statfs info;
+    if (::statfs(path.constData(), &info) != 0)
+        return QStringLiteral("unknown");
+    switch (static_cast<unsigned long>(info.f_type)) {
+    case 0xEF53:
+        return QStringLiteral("ext2/3/4");
+    case 0x58465342:
+        return QStringLiteral("xfs");
+    case 0x9123683E:
+        return QStringLiteral("btrfs");
+    case 0x01021994:
+        return QStringLiteral("tmpfs");
+    case 0x794C7630:
+        return QStringLiteral("overlayfs");
+    default:
+        return QStringLiteral("type 0x%1").arg(static_cast<unsigned long>(info.f_type), 0, 16);
+    }
+}
+
+// Entries of a folder by a bare readdir: no matching, no sorting, no names kept.
+double ReaddirMs(const QByteArray& path, qint64& entries)
+{
+    QElapsedTimer timer;
+    timer.start();
+    entries = 0;
+    DIR* dir = ::opendir(path.constData());
+    if (!dir)
+        return 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const char* name = entry->d_name;
+        if (!(name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))))
+            ++entries;
+    }
+    ::closedir(dir);
+    return ElapsedMs(timer);
+}
+
+// `ls -1` of the folder in this process's locale, its output thrown away.
+double LsMs(const QByteArray& path)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    char ls[] = "ls";
+    char one[] = "-1";
+    QByteArray folder = path;
+    char* argv[] = {ls, one, folder.data(), nullptr};
+
+    QElapsedTimer timer;
+    timer.start();
+    pid_t child = 0;
+    const int spawned = ::posix_spawnp(&child, "ls", &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        Problem(QStringLiteral("cannot start ls: %1").arg(QString::fromLocal8Bit(std::strerror(spawned))));
+        return 0;
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    const double ms = ElapsedMs(timer);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        Problem(QStringLiteral("ls failed"));
+    return ms;
+}
+
+// What the list would show: read, match and sort, through the file list itself.
+double ListReadMs(FileList& list, int rounds, int expected)
+{
+    list.read(); // warm: the folder's entries are in the cache for every timed round
+    if (list.count() != expected)
+        Problem(QStringLiteral("the list shows %1 files with the mask %2, not %3")
+                    .arg(list.count())
+                    .arg(list.mask())
+                    .arg(expected));
+    return MedianOf(rounds, [&] {
+        QElapsedTimer timer;
+        timer.start();
+        list.read();
+        return ElapsedMs(timer);
+    });
+}
+
+// Reads the folder every way; gives the names in the list's order, the order of a batch.
+QByteArrayList MeasureReading(const QByteArray& root, const Options& options, Measurements& measurements)
+{
+    BenchFolder folder(root + "/read", options.files);
+    if (!folder.isValid()) {
+        Problem(QStringLiteral("cannot make the folder to read"));
+        return {};
+    }
+
+    const QString workingDirectory = QDir::currentPath();
+    FileList list;
+    list.setReadingEnabled(true);
+    list.setCollationLocale(QLocale::system());
+    list.takePath(QFile::decodeName(folder.path()));
+    list.setMask(QStringLiteral("*.*"));
+    const double readAll = ListReadMs(list, options.rounds, options.files);
+    QByteArrayList order;
+    order.reserve(list.count());
+    for (const FileName& name : list.names())
+        order.append(name.bytes);
+    list.setMask(QStringLiteral("*.txt"));
+    const double readTxt = ListReadMs(list, options.rounds, options.files);
+    QDir::setCurrent(workingDirectory); // the list moved it into a folder that is removed below
+
+    qint64 entries = 0;
+    ReaddirMs(folder.path(), entries);
+    const qint64 expectedEntries = options.files + BenchFolder::HiddenNames().size() + 1;
+    if (entries != expectedEntries)
+        Problem(QStringLiteral("readdir found %1 entries, not %2").arg(entries).arg(expectedEntries));
+    const double readdir = MedianOf(options.rounds, [&] { return ReaddirMs(folder.path(), entries); });
+
+    LsMs(folder.path());
+    const double ls = MedianOf(options.rounds, [&] { return LsMs(folder.path()); });
+
+    const Measurements::Target halfOfLs{0.5, QStringLiteral("ls_ms")};
+    measurements.add(QStringLiteral("read_all_ms"), readAll, QStringLiteral("ms"), halfOfLs);
+    measurements.add(QStringLiteral("read_txt_ms"), readTxt, QStringLiteral("ms"), halfOfLs);
+    measurements.add(QStringLiteral("readdir_ms"), readdir, QStringLiteral("ms"));
+    measurements.add(QStringLiteral("ls_ms"), ls, QStringLiteral("ms"));
+    return order;
+}
+
+// One folder synced to disk, so that writing back its creation does not fall into a timing.
+void Settle(const BenchFolder& folder)
+{
+    const int fd = ::open(folder.path().constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::syncfs(fd);
+        ::close(fd);
+    }
+}
+
+// The new names of a batch, made beforehand for the bare loop: one buffer of NUL-terminated
+// names, so that they weigh little on the memory measured.
+struct NameTable
+{
+    QByteArray bytes;
+    QList<qsizetype> starts;
+
+    void append(QByteArrayView name)
+    {
+        starts.append(bytes.size());
+        bytes.append(name).append('\0');
+    }
+    const char* at(qsizetype i) const { return bytes.constData() + starts[i]; }
+};
+
+double BatchMs(const BenchFolder& folder, const QByteArrayList& order, const NameTable& newNames)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const QList<RenameResult> results =
+        RenameBatch(folder.path(), order, kRenamePrefix, QString(), kRenameDigits);
+    const double ms = ElapsedMs(timer);
+    qsizetype failed = order.size() - results.size();
+    for (qsizetype i = 0; i < results.size(); ++i)
+        failed += !results[i].renamed || results[i].newName != newNames.at(i);
+    if (failed > 0)
+        Problem(QStringLiteral("the batch did not rename %1 files as expected").arg(failed));
+    return ms;
+}
+
+// The least the system needs: the same renames in the same order, names made beforehand.
+double FloorMs(const BenchFolder& folder, const QByteArrayList& order, const NameTable& newNames)
+{
+    const int dirFd = ::open(folder.path().constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0) {
+        Problem(QStringLiteral("cannot open the floor's folder"));
+        return 0;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    qsizetype failed = 0;
+    for (qsizetype i = 0; i < order.size(); ++i)
+        failed += ::renameat2(dirFd, order[i].constData(), dirFd, newNames.at(i), RENAME_NOREPLACE) != 0;
+    const double ms = ElapsedMs(timer);
+    ::close(dirFd);
+    if (failed > 0)
+        Problem(QStringLiteral("the bare loop could not rename %1 files").arg(failed));
+    return ms;
+}
+
+void MeasureRenaming(const QByteArray& root, const QByteArrayList& order, const Options& options,
+                     Measurements& measurements)
+{
+    const QByteArray prefix = QFile::encodeName(kRenamePrefix);
+    NameTable newNames;
+    for (qsizetype i = 0; i < order.size(); ++i)
+        newNames.append(NewName(prefix, PaddedNumber(i + 1, kRenameDigits).value(), QByteArrayView(),
+                                ExtractExtension(order[i])));
+
+    QList<double> batch, floor;
+    for (int round = 0; round < options.rounds; ++round) {
+        const BenchFolder batchFolder(root + "/batch", options.files);
+        const BenchFolder floorFolder(root + "/floor", options.files);
+        if (!batchFolder.isValid() || !floorFolder.isValid()) {
+            Problem(QStringLiteral("cannot make the folders to rename"));
+            return;
+        }
+        Settle(batchFolder);
+        Settle(floorFolder);
+        // Taking turns at going first evens out whatever the first one leaves behind.
+        if (round % 2 == 0) {
+            batch.append(BatchMs(batchFolder, order, newNames));
+            floor.append(FloorMs(floorFolder, order, newNames));
+        } else {
+            floor.append(FloorMs(floorFolder, order, newNames));
+            batch.append(BatchMs(batchFolder, order, newNames));
+        }
+    }
+    measurements.add(QStringLiteral("rename_ms"), Measurements::Median(batch), QStringLiteral("ms"),
+                     {1.2, QStringLiteral("rename_floor_ms")});
+    measurements.add(QStringLiteral("rename_floor_ms"), Measurements::Median(floor), QStringLiteral("ms"));
+}
+
+double PeakRssMb()
+{
+    struct rusage usage;
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0; // kilobytes on Linux
+}
+
+Options ParseOptions(const QCoreApplication& app)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Measures reading and renaming a large folder, made in a temporary folder below the "
+                       "current one."));
+    parser.addHelpOption();
+    const QCommandLineOption files(QStringLiteral("files"),
+                                   QStringLiteral("Number of files (default 100000)."), QStringLiteral("N"),
+                                   QStringLiteral("100000"));
+    const QCommandLineOption rounds(QStringLiteral("rounds"),
+                                    QStringLiteral("Timed rounds per figure; the median counts (default 5)."),
+                                    QStringLiteral("R"), QStringLiteral("5"));
+    const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Print one JSON object instead."));
+    parser.addOptions({files, rounds, json});
+    parser.process(app);
+
+    Options options;
+    bool ok = false;
+    options.files = parser.value(files).toInt(&ok);
+    if (!ok || options.files < 0 || options.files > 9999999)
+        parser.showHelp(2);
+    options.rounds = parser.value(rounds).toInt(&ok);
+    if (!ok || options.rounds < 1)
+        parser.showHelp(2);
+    options.json = parser.isSet(json);
+    return options;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const Options options = ParseOptions(app);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+
+    // On the file system of the current folder, which is the one the figures are about.
+    QTemporaryDir work(QDir::current().filePath(QStringLiteral("kvilton-bench-XXXXXX")));
+    if (!work.isValid()) {
+        err << "kvilton-bench: cannot make a folder in " << QDir::currentPath() << ": " << work.errorString()
+            << "\n";
+        return 1;
+    }
+    const QByteArray root = QFile::encodeName(work.path());
+
+    Measurements measurements;
+    try {
+        const QByteArrayList order = MeasureReading(root, options, measurements);
+        MeasureRenaming(root, order, options, measurements);
+    } catch (const std::exception& error) {
+        Problem(QString::fromLocal8Bit(error.what()));
+    }
+    measurements.add(QStringLiteral("peak_rss_mb"), PeakRssMb(), QStringLiteral("MB"), {60, {}, true});
+
+    if (options.json) {
+        out << measurements.json(options.files) << "\n";
+    } else {
+        out << "kvilton-bench: " << options.files << " files, median of " << options.rounds << " rounds, in "
+            << work.path() << " (" << FileSystemName(root) << "), locale " << QLocale::system().name()
+            << "\n\n"
+            << measurements.table();
+    }
+    for (const QString& problem : problems)
+        err << "kvilton-bench: " << problem << "\n";
+    return problems.isEmpty() ? 0 : 1;
+}
