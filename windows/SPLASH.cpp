@@ -57,6 +57,8 @@ TSplashForm::TSplashForm(int minimumTime, QWidget* parent)
     // Counting starts while the window is being made, before it is shown.
     Timer1 = new QTimer(this);
     Timer1->setSingleShot(true);
+    // A coarse timer may fire up to 5% early; the splash's time is a minimum.
+    Timer1->setTimerType(Qt::PreciseTimer);
     Timer1->setInterval(minimumTime);
     connect(Timer1, &QTimer::timeout, this, &TSplashForm::Timer1Timer);
     Timer1->start();

@@ -139,6 +139,7 @@ private slots:
     void windowFrameAndSize()
     {
         TForm1 form;
+        form.show();
         QCOMPARE(form.windowTitle(), QStringLiteral("Квилтон"));
         QCOMPARE(form.size(), QSize(419, 421));
         QCOMPARE(form.minimumSize(), form.maximumSize());
