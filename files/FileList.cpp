@@ -114,9 +114,9 @@ public:
     ReadingScope(const ReadingScope&) = delete;
     ReadingScope& operator=(const ReadingScope&) = delete;
 
-    void nameAdded()
+    void nameAdded(qsizetype count)
     {
-        if (!long_ && list_->names_.size() > kShortReading) {
+        if (!long_ && count > kShortReading) {
             long_ = true;
             emit list_->longReadingStarted();
         }
@@ -232,9 +232,10 @@ void FileList::readNames(ReadingScope& scope)
 
     // Each pattern in turn, exactly as written: an empty one finds nothing, and a name that two
     // patterns find is listed twice.
+    sorting_.start();
     for (const QString& pattern : mask_.split(u';'))
         readPattern(folder.get(), pattern, scope);
-    order_.sort(names_);
+    sorting_.appendSorted(names_);
 }
 
 void FileList::readPattern(int folderFd, const QString& pattern, ReadingScope& scope)
@@ -249,63 +250,61 @@ void FileList::readPattern(int folderFd, const QString& pattern, ReadingScope& s
         where = slash == 0 ? QByteArray("/") : encodeName(pattern.left(slash));
 
     // A folder part that names no readable folder finds nothing, as the file search would.
-    const int fd = ::openat(folderFd, where.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
+    const FileDescriptor dir(::openat(folderFd, where.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() < 0)
         return;
-    DIR* dir = ::fdopendir(fd);
-    if (!dir) {
-        ::close(fd);
-        return;
-    }
-    const int dirFd = ::dirfd(dir);
+
+    // The entries are read in large blocks into a buffer kept from one reading to the next; a
+    // fresh buffer per reading would make the allocator sort through the names just freed.
+    if (!directoryBuffer_)
+        directoryBuffer_ = std::make_unique<char[]>(kDirectoryBufferSize);
+    char* const buffer = directoryBuffer_.get();
 
     QStringDecoder decoder = nameDecoder();
     QVarLengthArray<char16_t, 512> text;
     const bool everything = wildcard.matchesEverything();
-    errno = 0;
-    while (const dirent* entry = ::readdir(dir)) {
-        const char* name = entry->d_name;
-        // Hidden files; this also passes over "." and "..".
-        if (name[0] == '.')
-            continue;
-        // Folders and links to folders are not listed; a link that leads nowhere is.
-        if (entry->d_type == DT_DIR)
-            continue;
-        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
-            struct stat st;
-            if (::fstatat(dirFd, name, &st, 0) == 0 && S_ISDIR(st.st_mode))
+    int error = 0;
+    for (;;) {
+        const ssize_t filled = ::getdents64(dir.get(), buffer, kDirectoryBufferSize);
+        if (filled <= 0) {
+            error = filled < 0 ? errno : 0;
+            break;
+        }
+        for (ssize_t at = 0; at < filled;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+            at += entry->d_reclen;
+            const char* name = entry->d_name;
+            // Hidden files; this also passes over "." and "..".
+            if (name[0] == '.')
                 continue;
-        }
-
-        const qsizetype length = qsizetype(std::strlen(name));
-        text.resize(decoder.requiredSpace(length));
-        qsizetype units = 0;
-        bool ascii = true;
-        for (qsizetype i = 0; i < length; ++i) {
-            if (uchar(name[i]) >= 0x80) {
-                ascii = false;
-                break;
+            // Folders and links to folders are not listed; a link that leads nowhere is.
+            if (entry->d_type == DT_DIR)
+                continue;
+            if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+                struct stat st;
+                if (::fstatat(dir.get(), name, &st, 0) == 0 && S_ISDIR(st.st_mode))
+                    continue;
             }
-            text[i] = char16_t(uchar(name[i]));
-        }
-        if (ascii) {
-            units = length;
-        } else {
-            const QChar* begin = reinterpret_cast<QChar*>(text.data());
-            units =
-                decoder.appendToBuffer(reinterpret_cast<QChar*>(text.data()), QByteArrayView(name, length)) -
-                begin;
-        }
-        const QStringView view(text.data(), units);
-        if (!everything && !wildcard.matches(view))
-            continue;
 
-        names_.push_back(FileName{QByteArray(name, length), view.toString()});
-        scope.nameAdded();
-        errno = 0;
+            const qsizetype length = qsizetype(std::strlen(name));
+            text.resize(decoder.requiredSpace(length));
+            qsizetype units = 0;
+            while (units < length && uchar(name[units]) < 0x80) {
+                text[units] = char16_t(uchar(name[units]));
+                ++units;
+            }
+            if (units < length) {
+                QChar* const begin = reinterpret_cast<QChar*>(text.data());
+                units = decoder.appendToBuffer(begin, QByteArrayView(name, length)) - begin;
+            }
+            const QStringView view(text.data(), units);
+            if (!everything && !wildcard.matches(view))
+                continue;
+
+            sorting_.add(QByteArrayView(name, length), view);
+            scope.nameAdded(sorting_.count());
+        }
     }
-    const int error = errno;
-    ::closedir(dir);
     if (error != 0 && slash < 0)
         throwSystemError("Не удаётся прочитать папку", folder_, error);
 }

@@ -9,7 +9,7 @@
 #include <QObject>
 #include <QString>
 
-class WildcardPattern;
+#include <memory>
 
 // The file list's rules without a window: one folder, one mask, the sorted names, and the
 // selected one. Every reading leaves the process's working directory on the folder.
@@ -69,10 +69,14 @@ private:
     QByteArray pathOf(const QByteArray& name) const;
     int indexOf(const QByteArray& name) const;
 
+    static constexpr size_t kDirectoryBufferSize = 256 * 1024;
+
     QByteArray folder_;
     QString mask_ = QStringLiteral("*.*");
     QList<FileName> names_;
     int current_ = -1;
     bool readingEnabled_ = false;
     FileNameOrder order_;
+    FileNameOrder::Sorting sorting_{order_};
+    std::unique_ptr<char[]> directoryBuffer_;
 };

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <numeric>
 #include <vector>
 
 namespace {
@@ -24,9 +23,14 @@ bool isAscii(QStringView text)
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
 }
 
-int compareBytes(const QByteArray& a, const QByteArray& b)
+int compareBytes(QByteArrayView a, QByteArrayView b)
 {
-    return sign(a.compare(b));
+    const qsizetype common = std::min(a.size(), b.size());
+    if (common > 0) {
+        if (const int c = std::memcmp(a.data(), b.data(), size_t(common)))
+            return sign(c);
+    }
+    return (a.size() > b.size()) - (a.size() < b.size());
 }
 
 } // namespace
@@ -105,7 +109,7 @@ int FileNameOrder::compareAsciiRanks(QStringView a, QStringView b) const
         while (j < b.size() && rank_[b[j].unicode()] == 0)
             ++j;
         if (i == a.size() || j == b.size())
-            return (j < b.size()) - (i < a.size());
+            return int(i < a.size()) - int(j < b.size());
         const int ra = rank_[a[i].unicode()];
         const int rb = rank_[b[j].unicode()];
         if (ra != rb)
@@ -136,91 +140,118 @@ int FileNameOrder::compare(const FileName& a, const FileName& b) const
 
 void FileNameOrder::sort(QList<FileName>& names) const
 {
-    const qsizetype count = names.size();
-    if (count < 2)
+    Sorting sorting(*this);
+    sorting.start();
+    for (const FileName& name : std::as_const(names))
+        sorting.add(name.bytes, name.text);
+    names.clear();
+    sorting.appendSorted(names);
+}
+
+void FileNameOrder::Sorting::start()
+{
+    entries_.clear();
+    asciiKeys_.clear();
+    bytes_.clear();
+    ranks_.clear();
+    otherTexts_.clear();
+    otherKeys_.clear();
+}
+
+void FileNameOrder::Sorting::add(QByteArrayView bytes, QStringView text)
+{
+    const quint32 index = quint32(entries_.size());
+    Entry entry{quint32(bytes_.size()), quint32(bytes.size()), quint32(ranks_.size()), 0, -1};
+    bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+    if (!order_->asciiShortcut_ || !isAscii(bytes)) {
+        entry.other = qint32(otherTexts_.size());
+        otherTexts_.push_back(text.toString());
+        otherKeys_.push_back(order_->collator_.sortKey(otherTexts_.back()));
+        entries_.push_back(entry);
         return;
-
-    // ASCII names: their rank strings in one buffer; the first eight ranks also packed into a
-    // number, which settles most comparisons without touching the buffer.
-    struct AsciiKey
-    {
-        quint64 head;
-        quint32 offset; // of the ranks after the first eight
-        quint32 length; // how many ranks follow the first eight
-        qsizetype index;
-    };
-    std::vector<AsciiKey> ascii;
-    std::vector<quint8> ranks;
-    // Other names: by the collator's sort keys, computed once each.
-    std::vector<qsizetype> other;
-    std::vector<QCollatorSortKey> otherKeys;
-
-    ascii.reserve(size_t(count));
-    for (qsizetype i = 0; i < count; ++i) {
-        const QByteArray& bytes = names[i].bytes;
-        if (!asciiShortcut_ || !isAscii(bytes)) {
-            other.push_back(i);
-            otherKeys.push_back(collator_.sortKey(names[i].text));
+    }
+    AsciiKey key{{0, 0}, index};
+    int inHead = 0;
+    for (char c : bytes) {
+        const quint8 r = order_->rank_[uchar(c)];
+        if (r == 0)
             continue;
+        if (inHead < kHeadRanks) {
+            key.head[inHead / 8] |= quint64(r) << (8 * (7 - inHead % 8));
+            ++inHead;
+        } else {
+            ranks_.push_back(r);
         }
-        quint64 head = 0;
-        int inHead = 0;
-        const size_t tailStart = ranks.size();
-        for (char c : bytes) {
-            const quint8 r = rank_[uchar(c)];
-            if (r == 0)
-                continue;
-            if (inHead < 8) {
-                head |= quint64(r) << (8 * (7 - inHead));
-                ++inHead;
-            } else {
-                ranks.push_back(r);
-            }
-        }
-        ascii.push_back({head, quint32(tailStart), quint32(ranks.size() - tailStart), i});
+    }
+    entry.length = quint32(ranks_.size() - entry.ranks);
+    entries_.push_back(entry);
+    asciiKeys_.push_back(key);
+}
+
+QByteArrayView FileNameOrder::Sorting::bytesOf(const Entry& entry) const
+{
+    return QByteArrayView(bytes_.data() + entry.bytes, entry.size);
+}
+
+int FileNameOrder::Sorting::compareAscii(const AsciiKey& x, const AsciiKey& y) const
+{
+    if (x.head[0] != y.head[0])
+        return x.head[0] < y.head[0] ? -1 : 1;
+    if (x.head[1] != y.head[1])
+        return x.head[1] < y.head[1] ? -1 : 1;
+    const Entry& a = entries_[x.entry];
+    const Entry& b = entries_[y.entry];
+    const quint32 common = std::min(a.length, b.length);
+    if (common > 0) {
+        if (const int c = std::memcmp(ranks_.data() + a.ranks, ranks_.data() + b.ranks, common))
+            return sign(c);
+    }
+    if (a.length != b.length)
+        return a.length < b.length ? -1 : 1;
+    return compareBytes(bytesOf(a), bytesOf(b));
+}
+
+int FileNameOrder::Sorting::compareAcross(const Entry& ascii, const Entry& other)
+{
+    asciiText_ = QString::fromLatin1(bytesOf(ascii));
+    if (const int c = order_->compareByCollator(asciiText_, otherTexts_[size_t(other.other)]))
+        return c;
+    return compareBytes(bytesOf(ascii), bytesOf(other));
+}
+
+void FileNameOrder::Sorting::appendSorted(QList<FileName>& names)
+{
+    otherOrder_.clear();
+    for (quint32 i = 0; i < quint32(entries_.size()); ++i) {
+        if (entries_[i].other >= 0)
+            otherOrder_.push_back(i);
     }
 
-    const auto byAscii = [&](const AsciiKey& a, const AsciiKey& b) {
-        if (a.head != b.head)
-            return a.head < b.head;
-        const quint32 common = std::min(a.length, b.length);
-        if (common > 0) {
-            if (const int c = std::memcmp(ranks.data() + a.offset, ranks.data() + b.offset, common))
-                return c < 0;
-        }
-        if (a.length != b.length)
-            return a.length < b.length;
-        return names[a.index].bytes < names[b.index].bytes;
-    };
-    std::sort(ascii.begin(), ascii.end(), byAscii);
-
-    std::vector<size_t> otherOrder(other.size());
-    std::iota(otherOrder.begin(), otherOrder.end(), size_t(0));
-    std::sort(otherOrder.begin(), otherOrder.end(), [&](size_t a, size_t b) {
-        if (const int c = otherKeys[a].compare(otherKeys[b]))
+    std::sort(asciiKeys_.begin(), asciiKeys_.end(),
+              [this](const AsciiKey& a, const AsciiKey& b) { return compareAscii(a, b) < 0; });
+    std::sort(otherOrder_.begin(), otherOrder_.end(), [this](quint32 a, quint32 b) {
+        const Entry& x = entries_[a];
+        const Entry& y = entries_[b];
+        if (const int c = otherKeys_[size_t(x.other)].compare(otherKeys_[size_t(y.other)]))
             return c < 0;
-        return names[other[a]].bytes < names[other[b]].bytes;
+        return compareBytes(bytesOf(x), bytesOf(y)) < 0;
     });
 
     // Both runs are in the same order; merging them asks the collator at most once per name.
-    QList<FileName> sorted;
-    sorted.reserve(count);
+    names.reserve(names.size() + count());
     size_t a = 0;
     size_t o = 0;
-    while (a < ascii.size() || o < otherOrder.size()) {
-        bool takeAscii = o == otherOrder.size();
-        if (a < ascii.size() && o < otherOrder.size()) {
-            const FileName& x = names[ascii[a].index];
-            const FileName& y = names[other[otherOrder[o]]];
-            int c = compareByCollator(x.text, y.text);
-            if (c == 0)
-                c = compareBytes(x.bytes, y.bytes);
-            takeAscii = c <= 0;
+    while (a < asciiKeys_.size() || o < otherOrder_.size()) {
+        bool takeAscii = o == otherOrder_.size();
+        if (a < asciiKeys_.size() && o < otherOrder_.size())
+            takeAscii = compareAcross(entries_[asciiKeys_[a].entry], entries_[otherOrder_[o]]) <= 0;
+        if (takeAscii) {
+            const QByteArrayView bytes = bytesOf(entries_[asciiKeys_[a++].entry]);
+            names.push_back(FileName{bytes.toByteArray(), QString::fromLatin1(bytes)});
+        } else {
+            const Entry& entry = entries_[otherOrder_[o++]];
+            names.push_back(
+                FileName{bytesOf(entry).toByteArray(), std::move(otherTexts_[size_t(entry.other)])});
         }
-        if (takeAscii)
-            sorted.push_back(std::move(names[ascii[a++].index]));
-        else
-            sorted.push_back(std::move(names[other[otherOrder[o++]]]));
     }
-    names.swap(sorted);
 }

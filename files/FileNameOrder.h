@@ -8,6 +8,7 @@
 #include <QStringView>
 
 #include <array>
+#include <vector>
 
 // The list's order: the locale's case-insensitive text order, not numeric. In the C locale a
 // language-neutral Unicode order (ICU's root collation, as an English collator gives it) is used
@@ -34,6 +35,54 @@ public:
     int compare(const FileName& a, const FileName& b) const;
 
     void sort(QList<FileName>& names) const;
+
+    // Sorting the names of a reading: each name is added as it is found, while its bytes are at
+    // hand, and the names are made into the list's entries at the end, already in order. Its
+    // buffers are kept from one reading to the next, so a reading of a folder the size of the one
+    // before allocates nothing but the names themselves.
+    class Sorting
+    {
+    public:
+        explicit Sorting(const FileNameOrder& order) : order_(&order) {}
+        // Forgets the names added so far.
+        void start();
+        void add(QByteArrayView bytes, QStringView text);
+        qsizetype count() const { return qsizetype(entries_.size()); }
+        // Appends the names added since `start`, sorted.
+        void appendSorted(QList<FileName>& names);
+
+    private:
+        struct Entry
+        {
+            quint32 bytes;  // offset of the name's bytes in bytes_
+            quint32 size;   // of the name's bytes
+            quint32 ranks;  // ASCII names: offset in ranks_ of the ranks after the first sixteen
+            quint32 length; // ASCII names: how many ranks follow the first sixteen
+            qint32 other;   // other names: index in otherTexts_ and otherKeys_; -1 for ASCII names
+        };
+        // What an ASCII name is sorted by: the first sixteen ranks, which settle most comparisons
+        // without looking further, and its entry.
+        struct AsciiKey
+        {
+            quint64 head[2];
+            quint32 entry;
+        };
+        static constexpr int kHeadRanks = 16;
+
+        QByteArrayView bytesOf(const Entry& entry) const;
+        int compareAscii(const AsciiKey& a, const AsciiKey& b) const;
+        int compareAcross(const Entry& ascii, const Entry& other);
+
+        const FileNameOrder* order_;
+        std::vector<Entry> entries_;
+        std::vector<char> bytes_;
+        std::vector<quint8> ranks_;
+        std::vector<QString> otherTexts_; // names that are not plain ASCII, by the collator's keys
+        std::vector<QCollatorSortKey> otherKeys_;
+        std::vector<AsciiKey> asciiKeys_;
+        std::vector<quint32> otherOrder_;
+        QString asciiText_; // an ASCII name decoded, to be compared with another name
+    };
 
 private:
     static QLocale collationLocale(const QLocale& locale);
