@@ -177,6 +177,7 @@ private slots:
         const std::unique_ptr<TSplashForm> splash(given < 0 ? new TSplashForm : new TSplashForm(given));
         QVERIFY(splash->Timer1->isActive());
         QVERIFY(splash->Timer1->isSingleShot());
+        QCOMPARE(splash->Timer1->timerType(), Qt::PreciseTimer); // never early: the time is a minimum
         QCOMPARE(splash->Timer1->interval(), interval);
         QVERIFY(!splash->FormCloseQuery());
     }
