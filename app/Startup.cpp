@@ -26,6 +26,8 @@ int Startup(TApplication& app, const StartupOptions& options)
         splash->repaint();
 
         LoadQtTranslations(app);
+        // Lets the desktop match the windows to the menu entry and its icon.
+        QGuiApplication::setDesktopFileName(QStringLiteral("org.example.kvilton"));
         app.setTitle(QStringLiteral("Квилтон"));
         app.setHelpFile(QStringLiteral("help.hlp"));
 
