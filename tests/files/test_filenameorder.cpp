@@ -1,0 +1,269 @@
+#include "FileNameOrder.h"
+
+#include <QCollator>
+#include <QRandomGenerator>
+#include <QTest>
+
+#include <algorithm>
+
+namespace {
+
+QCollator referenceCollator(const QLocale& locale)
+{
+    QCollator collator(locale);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(false);
+    return collator;
+}
+
+int sign(int value)
+{
+    return (value > 0) - (value < 0);
+}
+
+FileName nameOf(const QByteArray& bytes)
+{
+    return FileName{bytes, QString::fromUtf8(bytes)};
+}
+
+FileName nameOf(const QString& text)
+{
+    return FileName{text.toUtf8(), text};
+}
+
+// The list's order spelled out the slow way: the collator, then the bytes.
+QList<FileName> sortedByReference(QList<FileName> names, const QLocale& locale)
+{
+    const QCollator collator = referenceCollator(locale);
+    std::sort(names.begin(), names.end(), [&](const FileName& a, const FileName& b) {
+        if (const int c = collator.compare(a.text, b.text))
+            return c < 0;
+        return a.bytes < b.bytes;
+    });
+    return names;
+}
+
+QByteArrayList bytesOf(const QList<FileName>& names)
+{
+    QByteArrayList list;
+    for (const FileName& name : names)
+        list << name.bytes;
+    return list;
+}
+
+// ASCII texts that stress the rank table: punctuation, digits, both cases, control characters
+// (most of which the collation ignores), and runs that share long beginnings so that comparisons
+// go past the first sixteen characters.
+QByteArray randomAsciiName(QRandomGenerator& random)
+{
+    static const QByteArray common = "Holiday_2023-08-";
+    static const QByteArray alphabet = "aAbBzZyY019 _-.,;!'()[]{}@&#%+=~$^`\t\x01\x1f\x7f";
+    QByteArray name;
+    if (random.bounded(3) == 0)
+        name = common.left(random.bounded(common.size() + 1));
+    const int length = 1 + random.bounded(20);
+    for (int i = 0; i < length; ++i) {
+        if (random.bounded(10) == 0)
+            name += char(1 + random.bounded(127));
+        else
+            name += alphabet[random.bounded(alphabet.size())];
+    }
+    return name;
+}
+
+} // namespace
+
+class TestFileNameOrder : public QObject
+{
+    Q_OBJECT
+private slots:
+    void compareText_data();
+    void compareText();
+    void theCLocaleSortsLikeEnglish();
+    void asciiShortcutIsUsedWhereItHolds_data();
+    void asciiShortcutIsUsedWhereItHolds();
+    void contractionsOfTheLocaleAreKept();
+    void asciiShortcutAgreesWithTheCollator_data();
+    void asciiShortcutAgreesWithTheCollator();
+    void sortAgreesWithTheCollator_data();
+    void sortAgreesWithTheCollator();
+    void sortDoesNotDependOnTheOrderOfArrival();
+    void compareBreaksTiesByBytes();
+};
+
+void TestFileNameOrder::compareText_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<int>("expected");
+    const QLocale english(QLocale::English);
+    const QLocale russian(QLocale::Russian, QLocale::Russia);
+    QTest::newRow("not numeric") << english << "f10"
+                                 << "f2" << -1;
+    QTest::newRow("case ignored") << english << "README.TXT"
+                                  << "readme.txt" << 0;
+    QTest::newRow("case ignored, then letters") << english << "apple"
+                                                << "Banana" << -1;
+    QTest::newRow("punctuation before digits") << english << "a_1"
+                                               << "a1" << -1;
+    QTest::newRow("digits before letters") << english << "9"
+                                           << "a" << -1;
+    QTest::newRow("shorter first") << english << "abc"
+                                   << "abcd" << -1;
+    QTest::newRow("Cyrillic alphabetical") << english << "жук"
+                                           << "яма" << -1;
+    QTest::newRow("Cyrillic case ignored") << english << "ФОТО"
+                                           << "фото" << 0;
+    QTest::newRow("yo after ye") << russian << "ёж"
+                                 << "еж" << 1;
+    QTest::newRow("yo before zhe") << russian << "ёж"
+                                   << "жук" << -1;
+    QTest::newRow("Latin before Cyrillic in English") << english << "zoo"
+                                                      << "арка" << -1;
+    QTest::newRow("Cyrillic before Latin in Russian") << russian << "zoo"
+                                                      << "арка" << 1;
+    QTest::newRow("accent after plain") << english << "cafe"
+                                        << "café" << -1;
+}
+
+void TestFileNameOrder::compareText()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(int, expected);
+    const FileNameOrder order(locale);
+    QCOMPARE(order.compareText(a, b), expected);
+    QCOMPARE(order.compareText(b, a), -expected);
+    QCOMPARE(sign(referenceCollator(locale).compare(a, b)), expected);
+}
+
+void TestFileNameOrder::theCLocaleSortsLikeEnglish()
+{
+    const FileNameOrder order(QLocale::c());
+    QCOMPARE(order.locale().language(), QLocale::English);
+    QCOMPARE(order.compareText(u"a", u"B"), -1);
+    QCOMPARE(order.compareText(u"A", u"a"), 0);
+    QCOMPARE(order.compareText(u"Ель", u"жук"), -1);
+    QCOMPARE(order.compareText(u"яма", u"Ёж"), 1);
+}
+
+void TestFileNameOrder::asciiShortcutIsUsedWhereItHolds_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::newRow("English") << QLocale(QLocale::English);
+    QTest::newRow("Russian") << QLocale(QLocale::Russian, QLocale::Russia);
+    QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany);
+}
+
+void TestFileNameOrder::asciiShortcutIsUsedWhereItHolds()
+{
+    QFETCH(QLocale, locale);
+    QVERIFY(FileNameOrder(locale).hasAsciiShortcut());
+}
+
+// Czech sorts "ch" as one letter after "h": a table of single characters cannot say that.
+void TestFileNameOrder::contractionsOfTheLocaleAreKept()
+{
+    const QLocale czech(QLocale::Czech, QLocale::CzechRepublic);
+    const FileNameOrder order(czech);
+    QVERIFY(!order.hasAsciiShortcut());
+    QCOMPARE(order.compareText(u"chata", u"hrad"), 1);
+    QList<FileName> names{nameOf(QByteArray("chata")), nameOf(QByteArray("hrad")),
+                          nameOf(QByteArray("cesta")), nameOf(QByteArray("ilustrace"))};
+    order.sort(names);
+    QCOMPARE(bytesOf(names), (QByteArrayList{"cesta", "hrad", "chata", "ilustrace"}));
+}
+
+void TestFileNameOrder::asciiShortcutAgreesWithTheCollator_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::newRow("English") << QLocale(QLocale::English);
+    QTest::newRow("Russian") << QLocale(QLocale::Russian, QLocale::Russia);
+}
+
+void TestFileNameOrder::asciiShortcutAgreesWithTheCollator()
+{
+    QFETCH(QLocale, locale);
+    const FileNameOrder order(locale);
+    QVERIFY(order.hasAsciiShortcut());
+    const QCollator collator = referenceCollator(locale);
+    QRandomGenerator random(7);
+    for (int i = 0; i < 100000; ++i) {
+        const QString a = QString::fromLatin1(randomAsciiName(random));
+        const QString b = QString::fromLatin1(randomAsciiName(random));
+        const int expected = sign(collator.compare(a, b));
+        if (order.compareText(a, b) != expected)
+            QFAIL(qPrintable(QStringLiteral("[%1] and [%2]: %3 expected")
+                                 .arg(QString::fromLatin1(a.toLatin1().toHex(' ')),
+                                      QString::fromLatin1(b.toLatin1().toHex(' ')))
+                                 .arg(expected)));
+    }
+}
+
+void TestFileNameOrder::sortAgreesWithTheCollator_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<int>("nonAsciiEvery"); // every n-th name is not plain ASCII; 0: none
+    QTest::newRow("English, ASCII") << QLocale(QLocale::English) << 0;
+    QTest::newRow("English, mixed") << QLocale(QLocale::English) << 3;
+    QTest::newRow("English, mostly Cyrillic") << QLocale(QLocale::English) << 1;
+    QTest::newRow("Russian, mixed") << QLocale(QLocale::Russian, QLocale::Russia) << 4;
+    QTest::newRow("Czech, mixed") << QLocale(QLocale::Czech, QLocale::CzechRepublic) << 5;
+}
+
+void TestFileNameOrder::sortAgreesWithTheCollator()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(int, nonAsciiEvery);
+    static const QStringList cyrillic{"Ёлка", "ель", "Жук", "арка", "АРКА", "яма", "ёж", "еж"};
+    QRandomGenerator random(11);
+    QList<FileName> names;
+    for (int i = 0; i < 5000; ++i) {
+        QByteArray bytes = randomAsciiName(random);
+        if (nonAsciiEvery && i % nonAsciiEvery == 0) {
+            if (random.bounded(5) == 0)
+                bytes += "\xff\xfe"; // not UTF-8: shown with replacement characters
+            else
+                bytes = (cyrillic[random.bounded(cyrillic.size())] + QString::fromLatin1(bytes)).toUtf8();
+        }
+        names << nameOf(bytes);
+        if (random.bounded(50) == 0)
+            names << nameOf(bytes); // a name found by two patterns
+        if (random.bounded(50) == 0)
+            names << nameOf(bytes.toUpper());
+    }
+    const QList<FileName> expected = sortedByReference(names, locale);
+    FileNameOrder(locale).sort(names);
+    QCOMPARE(bytesOf(names), bytesOf(expected));
+    for (qsizetype i = 0; i < names.size(); ++i)
+        QCOMPARE(names[i].text, expected[i].text);
+}
+
+void TestFileNameOrder::sortDoesNotDependOnTheOrderOfArrival()
+{
+    const FileNameOrder order(QLocale(QLocale::English));
+    QList<FileName> names{nameOf(QByteArray("b")), nameOf(QByteArray("B")),    nameOf(QByteArray("a")),
+                          nameOf(QByteArray("A")), nameOf(QString("ä")),       nameOf(QByteArray("a\x01")),
+                          nameOf(QString("Ä")),    nameOf(QByteArray("\xff")), nameOf(QByteArray("\xfe"))};
+    QList<FileName> reversed(names.rbegin(), names.rend());
+    order.sort(names);
+    order.sort(reversed);
+    QCOMPARE(bytesOf(names), bytesOf(reversed));
+    QCOMPARE(bytesOf(names).mid(0, 3), (QByteArrayList{"A", "a", "a\x01"}));
+}
+
+void TestFileNameOrder::compareBreaksTiesByBytes()
+{
+    const FileNameOrder order(QLocale(QLocale::English));
+    QCOMPARE(order.compare(nameOf(QByteArray("A")), nameOf(QByteArray("a"))), -1);
+    QCOMPARE(order.compare(nameOf(QByteArray("a")), nameOf(QByteArray("A"))), 1);
+    QCOMPARE(order.compare(nameOf(QByteArray("b")), nameOf(QByteArray("A"))), 1);
+    QCOMPARE(order.compare(nameOf(QByteArray("x")), nameOf(QByteArray("x"))), 0);
+    // Two undecodable names show alike but stay apart.
+    QCOMPARE(order.compare(nameOf(QByteArray("\xfe")), nameOf(QByteArray("\xff"))), -1);
+}
+
+QTEST_GUILESS_MAIN(TestFileNameOrder)
+#include "test_filenameorder.moc"
