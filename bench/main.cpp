@@ -7,12 +7,16 @@
 #include "Measurements.h"
 #include "NewName.h"
 #include "RenameBatch.h"
+#include "TFileListBox.h"
+#include "Unit1.h"
 
+#include <QAbstractItemModel>
+#include <QApplication>
 #include <QCommandLineParser>
-#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -150,6 +154,33 @@ double ListReadMs(FileList& list, int rounds, int expected)
     });
 }
 
+// A change of the main window's mask field until the names are in the list's model (offscreen,
+// nothing painted): each keystroke reads the folder again.
+double MaskKeystrokeMs(const QByteArray& path, const Options& options)
+{
+    const QString workingDirectory = QDir::currentPath();
+    TForm1 form;
+    form.show();
+    form.Files()->takePath(QFile::decodeName(path));
+    const QAbstractItemModel* model = form.FileListBox1->model();
+    const QString masks[] = {QStringLiteral("*.txt"), QStringLiteral("*.*")};
+    form.MaskEdit1->setText(masks[1]);
+    int round = 0;
+    const double ms = MedianOf(options.rounds * 2, [&] {
+        QElapsedTimer timer;
+        timer.start();
+        form.MaskEdit1->setText(masks[round++ % 2]);
+        const double elapsed = ElapsedMs(timer);
+        if (model->rowCount() != options.files)
+            Problem(QStringLiteral("the list's model holds %1 rows, not %2")
+                        .arg(model->rowCount())
+                        .arg(options.files));
+        return elapsed;
+    });
+    QDir::setCurrent(workingDirectory);
+    return ms;
+}
+
 // Reads the folder every way; gives the names in the list's order, the order of a batch.
 QByteArrayList MeasureReading(const QByteArray& root, const Options& options, Measurements& measurements)
 {
@@ -189,6 +220,8 @@ QByteArrayList MeasureReading(const QByteArray& root, const Options& options, Me
     measurements.add(QStringLiteral("read_txt_ms"), readTxt, QStringLiteral("ms"), halfOfLs);
     measurements.add(QStringLiteral("readdir_ms"), readdir, QStringLiteral("ms"));
     measurements.add(QStringLiteral("ls_ms"), ls, QStringLiteral("ms"));
+    measurements.add(QStringLiteral("mask_keystroke_ms"), MaskKeystrokeMs(folder.path(), options),
+                     QStringLiteral("ms"), {0.75, QStringLiteral("ls_ms")});
     return order;
 }
 
@@ -325,7 +358,10 @@ Options ParseOptions(const QCoreApplication& app)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // The main window is measured without a screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     const Options options = ParseOptions(app);
     QTextStream out(stdout);
     QTextStream err(stderr);
