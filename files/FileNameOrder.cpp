@@ -246,6 +246,12 @@ void FileNameOrder::Sorting::appendSorted(QList<FileName>& names)
         if (a < asciiKeys_.size() && o < otherOrder_.size())
             takeAscii = compareAcross(entries_[asciiKeys_[a].entry], entries_[otherOrder_[o]]) <= 0;
         if (takeAscii) {
+            // The names are read in their new order, all over the buffers: ask for them early.
+            constexpr size_t kAhead = 8;
+            if (a + 2 * kAhead < asciiKeys_.size())
+                __builtin_prefetch(&entries_[asciiKeys_[a + 2 * kAhead].entry]);
+            if (a + kAhead < asciiKeys_.size())
+                __builtin_prefetch(bytes_.data() + entries_[asciiKeys_[a + kAhead].entry].bytes);
             const QByteArrayView bytes = bytesOf(entries_[asciiKeys_[a++].entry]);
             names.push_back(FileName{bytes.toByteArray(), QString::fromLatin1(bytes)});
         } else {
