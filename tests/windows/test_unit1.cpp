@@ -284,6 +284,45 @@ private slots:
         }
     }
 
+    void hourglassDuringALongReading_data()
+    {
+        QTest::addColumn<int>("files");
+        QTest::addColumn<bool>("hourglass");
+        QTest::newRow("100 names: no hourglass") << 100 << false;
+        QTest::newRow("101 names: hourglass") << 101 << true;
+    }
+    void hourglassDuringALongReading()
+    {
+        QFETCH(int, files);
+        QFETCH(bool, hourglass);
+        QTemporaryDir dir;
+        for (int i = 0; i < files; ++i)
+            touch(dir.filePath(QStringLiteral("f%1.txt").arg(i)));
+        auto form = shownForm();
+        bool waitCursorSeen = false;
+        // Connected after the list view, so it sees the cursor the view has set.
+        connect(form->Files(), &FileList::namesChanged, this, [&] {
+            const QCursor* cursor = QApplication::overrideCursor();
+            waitCursorSeen = waitCursorSeen || (cursor && cursor->shape() == Qt::WaitCursor);
+        });
+        form->Files()->takePath(dir.path());
+        QCOMPARE(waitCursorSeen, hourglass);
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+    }
+
+    void hourglassGoesWhenTheReadingFails()
+    {
+        QTemporaryDir dir;
+        for (int i = 0; i < 150; ++i)
+            touch(dir.filePath(QStringLiteral("f%1.txt").arg(i)));
+        auto form = shownForm();
+        form->Files()->takePath(dir.path());
+        QVERIFY(dir.remove());
+        QVERIFY_THROWS_EXCEPTION(std::exception, form->Files()->read());
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+        QDir::setCurrent(QDir::tempPath());
+    }
+
     void helpHandsTheFileToTheViewer()
     {
         auto form = shownForm();
