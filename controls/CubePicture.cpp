@@ -1,5 +1,7 @@
 #include "CubePicture.h"
 
+#include "FormLook.h"
+
 #include <QColor>
 #include <QPainter>
 #include <QPointF>
@@ -10,8 +12,6 @@
 #include <numbers>
 
 namespace {
-
-const QColor kBackground(255, 153, 0);
 
 // The outer cube takes this share of the picture; the inner one this share of the outer.
 constexpr double kOuterShare = 0.9;
@@ -66,7 +66,7 @@ void drawFaces(QPainter& p, const Cube& cube, const QColor& top, const QColor& l
 QImage CubePicture(const QSize& size)
 {
     QImage image(size, QImage::Format_RGB32);
-    image.fill(kBackground);
+    image.fill(kFormColor);
     if (size.isEmpty())
         return image;
 

@@ -1,6 +1,7 @@
 #include "SPLASH.h"
 
 #include "CubePicture.h"
+#include "FormLook.h"
 #include "Maker.h"
 #include "Platform.h"
 #include "Shell.h"
@@ -15,17 +16,13 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
-#include <QScreen>
 #include <QTimer>
 #include <QUrl>
-
-#include <algorithm>
 
 TSplashForm* SplashForm = nullptr;
 
 namespace {
 
-const QColor kBackground(255, 153, 0);
 const QColor kFrame = Qt::black;
 const QColor kNameColour = Qt::black;
 const QColor kNoticeColour(128, 0, 0); // maroon
@@ -35,7 +32,7 @@ constexpr QSize kClientSize(470, 191);
 QImage backgroundPicture(const QSize& size)
 {
     QImage image(size, QImage::Format_RGB32);
-    image.fill(kBackground);
+    image.fill(kFormColor);
     QPainter p(&image);
     p.setPen(kFrame);
     p.drawRect(0, 0, size.width() - 1, size.height() - 1);
@@ -63,20 +60,11 @@ TSplashForm::TSplashForm(int minimumTime, QWidget* parent)
     connect(Timer1, &QTimer::timeout, this, &TSplashForm::Timer1Timer);
     Timer1->start();
 
-    setFont(WindowFont());
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, kBackground);
-    setPalette(palette);
-    setAutoFillBackground(true);
-    setFixedSize(kClientSize);
+    SetFormLook(this, kClientSize);
     // The splash going away must never end the program.
     setAttribute(Qt::WA_QuitOnClose, false);
 
-    if (const QScreen* screen = this->screen()) {
-        const QRect area = screen->geometry();
-        move(area.left() + std::max(0, (area.width() - width()) / 2),
-             area.top() + std::max(0, (area.height() - height()) / 2));
-    }
+    CentreOnScreen(this);
 
     // Back to front.
     Image1 = new QLabel(this);

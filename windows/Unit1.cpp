@@ -2,6 +2,7 @@
 
 #include "BatchReport.h"
 #include "FileList.h"
+#include "FormLook.h"
 #include "HelpViewer.h"
 #include "MessageBoxes.h"
 #include "Platform.h"
@@ -19,13 +20,11 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScreen>
 
 TForm1* Form1 = nullptr;
 
 namespace {
 
-const QColor kOrange(255, 153, 0);
 constexpr int kMaxDigitCount = 1000000000;
 
 // Typed into the prefix field, these never reach it; pasted, they do.
@@ -40,12 +39,7 @@ TForm1::TForm1(QWidget* parent)
 {
     setWindowTitle(QStringLiteral("Квилтон"));
     setWindowIcon(QIcon(QStringLiteral(":/kvilton.png")));
-    setFixedSize(kClientWidth, kClientHeight);
-    setFont(WindowFont());
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, kOrange);
-    setPalette(p);
+    SetFormLook(this, QSize(kClientWidth, kClientHeight));
 
     Label3 = makeLabel(QStringLiteral("Папка:"), 24, 17, 42, 13);
     ShellTreeView1 = new TShellTreeView(this);
@@ -150,11 +144,7 @@ void TForm1::showEvent(QShowEvent* event)
 {
     if (!centred_) {
         centred_ = true;
-        if (const QScreen* s = screen()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(s->geometry().center());
-            move(frame.topLeft());
-        }
+        CentreOnScreen(this);
     }
     QWidget::showEvent(event);
 }

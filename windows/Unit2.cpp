@@ -1,6 +1,7 @@
 #include "Unit2.h"
 
 #include "CubePicture.h"
+#include "FormLook.h"
 #include "Maker.h"
 #include "Platform.h"
 #include "Shell.h"
@@ -12,16 +13,12 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
-#include <QScreen>
 #include <QToolTip>
-
-#include <algorithm>
 
 TForm2* Form2 = nullptr;
 
 namespace {
 
-const QColor kBackground(255, 153, 0);
 const QColor kText = Qt::black;
 const QColor kHoveredLink(0, 0, 255);
 constexpr QSize kClientSize(313, 135);
@@ -44,12 +41,7 @@ TForm2::TForm2(QWidget* mainWindow)
                               Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setWindowTitle(QStringLiteral("Информация"));
-    setFont(WindowFont());
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, kBackground);
-    setPalette(palette);
-    setAutoFillBackground(true);
-    setFixedSize(kClientSize);
+    SetFormLook(this, kClientSize);
     // Closing this window hides it; it must never end the program.
     setAttribute(Qt::WA_QuitOnClose, false);
 
@@ -80,7 +72,7 @@ TForm2::TForm2(QWidget* mainWindow)
     SPCButton1 = new TSPCButton(this);
     SPCButton1->setGeometry(176, 106, 89, 25);
     SPCButton1->setCaption(QStringLiteral("ЗАКРЫТЬ"));
-    SPCButton1->setFaceColor(kBackground);
+    SPCButton1->setFaceColor(kFormColor);
     SPCButton1->setBorderContrast(kButtonContrast);
     connect(SPCButton1, &TSPCButton::clicked, this, &TForm2::SPCButton1Click);
 
@@ -119,12 +111,7 @@ void TForm2::setVisible(bool visible)
 {
     if (visible && !placed_) {
         placed_ = true;
-        const QScreen* screen = this->screen();
-        if (screen) {
-            const QRect area = screen->geometry();
-            move(area.left() + std::max(0, (area.width() - width()) / 2),
-                 area.top() + std::max(0, (area.height() - height()) / 2));
-        }
+        CentreOnScreen(this);
     }
     QWidget::setVisible(visible);
 }

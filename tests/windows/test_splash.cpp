@@ -3,6 +3,7 @@
 #include "Recorders.h"
 #include "SPLASH.h"
 #include "TLMDLEDLabel.h"
+#include "TextInk.h"
 #include "WindowFont.h"
 
 #include <QApplication>
@@ -47,25 +48,6 @@ void showSplash(TSplashForm& splash)
     splash.show();
     splash.repaint();
     QVERIFY(QTest::qWaitForWindowExposed(&splash));
-}
-
-// The last pixel column that a text's ink reaches, drawn from x = 0 as a left-aligned label draws it.
-int inkRight(const QString& text, const QFont& font)
-{
-    const QFontMetrics fm(font);
-    QImage image(fm.horizontalAdvance(text) + 20, fm.height() + 10, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter p(&image);
-    p.setFont(font);
-    p.setPen(Qt::black);
-    p.drawText(0, fm.ascent(), text);
-    p.end();
-    int right = -1;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = right + 1; x < image.width(); ++x)
-            if (image.pixelColor(x, y) != QColor(Qt::white))
-                right = x;
-    return right;
 }
 
 } // namespace
@@ -160,7 +142,7 @@ private slots:
         QCOMPARE(label->palette().color(QPalette::WindowText),
                  colour.isValid() ? colour : QApplication::palette().color(QPalette::WindowText));
         // The text's ink fits its box, so nothing of it is cut off.
-        QVERIFY2(inkRight(text, label->font()) < geometry.width(), qPrintable(text));
+        QVERIFY2(InkRight(text, label->font()) < geometry.width(), qPrintable(text));
     }
 
     void timerStartsWithTheWindow_data()

@@ -2,6 +2,7 @@
 #include "Maker.h"
 #include "Recorders.h"
 #include "TSPCButton.h"
+#include "TextInk.h"
 #include "Unit2.h"
 #include "WindowFont.h"
 
@@ -64,25 +65,6 @@ void sendMouse(QWidget* widget, QEvent::Type type, const QPoint& at, Qt::MouseBu
 {
     QMouseEvent event(type, QPointF(at), QPointF(widget->mapToGlobal(at)), button, held, Qt::NoModifier);
     QCoreApplication::sendEvent(widget, &event);
-}
-
-// The last pixel column that a text's ink reaches, drawn from x = 0 as a left-aligned label draws it.
-int inkRight(const QString& text, const QFont& font)
-{
-    const QFontMetrics fm(font);
-    QImage image(fm.horizontalAdvance(text) + 20, fm.height() + 10, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter p(&image);
-    p.setFont(font);
-    p.setPen(Qt::black);
-    p.drawText(0, fm.ascent(), text);
-    p.end();
-    int right = -1;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = right + 1; x < image.width(); ++x)
-            if (image.pixelColor(x, y) != QColor(Qt::white))
-                right = x;
-    return right;
 }
 
 } // namespace
@@ -187,7 +169,7 @@ private slots:
         // The program's name keeps the window-text colour; the other rows are black.
         QCOMPARE(textColour(label), bold ? QApplication::palette().color(QPalette::WindowText) : Black);
         // The text's ink fits its box, so nothing of it is cut off.
-        QVERIFY2(inkRight(text, label->font()) < geometry.width(), qPrintable(text));
+        QVERIFY2(InkRight(text, label->font()) < geometry.width(), qPrintable(text));
     }
 
     void closeButton()
