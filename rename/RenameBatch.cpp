@@ -57,6 +57,19 @@ bool IsGone(int dirFd, const QByteArray& name)
     return ::fstatat(dirFd, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
 }
 
+// What is at a listed name now: 0 for a file (or a link), EISDIR for a folder, else the errno of
+// looking. A folder that has taken a listed file's name since the list was read is none of the
+// listed files: the list never shows folders, and a rename would carry off everything in it.
+int Presence(int dirFd, const QByteArray& name)
+{
+    if (name.contains('\0'))
+        return EINVAL;
+    struct stat info;
+    if (::fstatat(dirFd, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno;
+    return S_ISDIR(info.st_mode) ? EISDIR : 0;
+}
+
 } // namespace
 
 QList<RenameResult> RenameBatch(const QByteArray& folder, const QList<QByteArray>& names,
@@ -80,8 +93,12 @@ QList<RenameResult> RenameBatch(const QByteArray& folder, const QList<QByteArray
         const QByteArray& oldName = names[i];
         const QByteArrayView number = PaddedNumber(i + 1, digitCount, numberBuffer).value();
         QByteArray newName = NewName(prefixBytes, number, suffixBytes, ExtensionView(oldName));
-        // The flag would refuse a name that is taken by the file itself; it already has its name.
-        const int error = newName == oldName ? 0 : RenameNoReplace(dirFd, oldName, newName);
+        // The flag would refuse a name that is taken by the file itself: a file that is there
+        // already has its new name.
+        const int presence = Presence(dirFd, oldName);
+        int error = presence;
+        if (presence != EISDIR && newName != oldName)
+            error = RenameNoReplace(dirFd, oldName, newName);
         RenameResult& result = results.emplace_back();
         result.oldName = oldName;
         result.newName = std::move(newName);

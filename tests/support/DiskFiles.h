@@ -6,8 +6,8 @@
 #include <functional>
 #include <optional>
 
-// File helpers for the rename tests. They take exact name bytes, so that names which are not
-// valid UTF-8 reach the disk unchanged (Qt's file classes would decode them).
+// File helpers for the tests that work on real folders. They take exact name bytes, so that names
+// which are not valid UTF-8 reach the disk unchanged (Qt's file classes would decode them).
 void WriteFile(const QByteArray& path, const QByteArray& content);
 std::optional<QByteArray> ReadFile(const QByteArray& path); // empty optional when missing
 bool Exists(const QByteArray& path);
@@ -21,3 +21,7 @@ int LinkCount(const QByteArray& path); // -1 when missing
 // produced; empty optional when the child could not drop its rights or did not finish. Root
 // ignores file permissions, so every "no permission" case goes through here.
 std::optional<QByteArray> RunAsNobody(const std::function<QByteArray()>& work);
+
+// Removes a folder and everything in it by the exact bytes of the names, which QDir cannot do for
+// names that are not UTF-8.
+bool RemoveTree(const QByteArray& path);

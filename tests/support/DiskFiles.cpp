@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <ftw.h>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -142,4 +143,12 @@ std::optional<QByteArray> RunAsNobody(const std::function<QByteArray()>& work)
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return std::nullopt;
     return output;
+}
+
+bool RemoveTree(const QByteArray& path)
+{
+    const auto remove = [](const char* entry, const struct stat*, int type, FTW*) {
+        return type == FTW_DP ? ::rmdir(entry) : ::unlink(entry);
+    };
+    return ::nftw(path.constData(), remove, 16, FTW_DEPTH | FTW_PHYS) == 0;
 }
