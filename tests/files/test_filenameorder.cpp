@@ -243,7 +243,7 @@ void TestFileNameOrder::sortAgreesWithTheCollator()
 
 void TestFileNameOrder::sortDoesNotDependOnTheOrderOfArrival()
 {
-    const FileNameOrder order(QLocale(QLocale::English));
+    const FileNameOrder order{QLocale(QLocale::English)};
     QList<FileName> names{nameOf(QByteArray("b")), nameOf(QByteArray("B")),    nameOf(QByteArray("a")),
                           nameOf(QByteArray("A")), nameOf(QString("ä")),       nameOf(QByteArray("a\x01")),
                           nameOf(QString("Ä")),    nameOf(QByteArray("\xff")), nameOf(QByteArray("\xfe"))};
@@ -256,7 +256,7 @@ void TestFileNameOrder::sortDoesNotDependOnTheOrderOfArrival()
 
 void TestFileNameOrder::compareBreaksTiesByBytes()
 {
-    const FileNameOrder order(QLocale(QLocale::English));
+    const FileNameOrder order{QLocale(QLocale::English)};
     QCOMPARE(order.compare(nameOf(QByteArray("A")), nameOf(QByteArray("a"))), -1);
     QCOMPARE(order.compare(nameOf(QByteArray("a")), nameOf(QByteArray("A"))), 1);
     QCOMPARE(order.compare(nameOf(QByteArray("b")), nameOf(QByteArray("A"))), 1);
