@@ -111,5 +111,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTranslations)
+QTEST_MAIN(TestTranslations) // qApp is a QApplication wherever QtTest sees QtWidgets
 #include "test_translations.moc"
