@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QScopeGuard>
 
 namespace {
 
@@ -145,9 +146,12 @@ void TLbSpeedButton::mouseReleaseEvent(QMouseEvent* event)
     // The handler runs while the button is seen pressed; it may close or delete the window.
     repaint();
     QPointer<TLbSpeedButton> self(this);
+    // Up again however the handler ends, also when its error goes on to the default error handler.
+    const auto up = qScopeGuard([&] {
+        if (self)
+            setDown(false);
+    });
     emit clicked();
-    if (self)
-        setDown(false);
 }
 
 void TLbSpeedButton::mouseDoubleClickEvent(QMouseEvent* event)
