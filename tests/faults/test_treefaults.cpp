@@ -1,0 +1,314 @@
+#include "DiskFiles.h"
+#include "FileList.h"
+#include "FolderSnapshot.h"
+#include "Recorders.h"
+#include "TApplication.h"
+#include "TFileListBox.h"
+#include "TLbSpeedButton.h"
+#include "TShellTreeView.h"
+#include "Unit1.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <unistd.h>
+
+// A mount point that hangs (a dead network share) is not tested with a real hang; what the code
+// touches, seen with strace:
+// - The file list touches only its own folder: it reads the entries with the types the directory
+//   read returns, and looks further only at an entry that is a link (its target, which may lie on
+//   the hung mount). Selecting a folder on the hung mount waits as long as the system makes the
+//   open wait, once.
+// - A tree node, when first expanded, reads its folder through QDirIterator, which stats every
+//   entry (statx, following links). A hung mount point directly inside the expanded folder holds
+//   that expansion up, though the user never asked for it.
+// - Expanding "Компьютер" asks every mounted volume for its size (QStorageInfo: statfs on each
+//   mount that is not a pseudo file system), so a hung mount anywhere holds that expansion up.
+// Nothing is ever looked at in the background: no watching, no refresh.
+
+namespace {
+
+QStringList Shown(const TForm1& form)
+{
+    QStringList names;
+    const QAbstractItemModel* model = form.FileListBox1->model();
+    for (int i = 0; i < model->rowCount(); ++i)
+        names << model->index(i, 0).data().toString();
+    return names;
+}
+
+QTreeWidgetItem* Child(QTreeWidgetItem* item, const QString& name)
+{
+    for (int i = 0; item && i < item->childCount(); ++i) {
+        if (item->child(i)->text(0) == name)
+            return item->child(i);
+    }
+    return nullptr;
+}
+
+int Depth(const QTreeWidgetItem* item)
+{
+    int depth = 0;
+    for (; item->parent(); item = item->parent())
+        ++depth;
+    return depth;
+}
+
+int CountItems(const QTreeWidgetItem* item)
+{
+    int count = 1;
+    for (int i = 0; i < item->childCount(); ++i)
+        count += CountItems(item->child(i));
+    return count;
+}
+
+} // namespace
+
+// The folder tree and the file list when folders are locked, gone or loop back on themselves:
+// nothing is reported where a folder simply cannot be entered, the list stays where it was, and
+// the window stays usable.
+class TestTreeFaults : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir home;
+    std::unique_ptr<Recorders> recorders;
+
+    QByteArray desktop() const { return QFile::encodeName(home.filePath(QStringLiteral("Desktop"))); }
+
+    std::unique_ptr<TForm1> shownForm()
+    {
+        auto form = std::make_unique<TForm1>();
+        form->Files()->setCollationLocale(QLocale(QLocale::English));
+        form->resize(TForm1::kClientWidth, TForm1::kClientHeight);
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        return form;
+    }
+
+    QTreeWidgetItem* desktopNode(TForm1& form) { return form.ShellTreeView1->topLevelItem(0); }
+
+    // Selects a node with the mouse, so that an error of the change goes the way a user's click
+    // sends it: to the default error handler.
+    static void click(TShellTreeView* tree, QTreeWidgetItem* item)
+    {
+        tree->scrollToItem(item);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(home.isValid());
+        QVERIFY(ChangeMode(QFile::encodeName(home.path()), 0755));
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))));
+        QVERIFY(MakeFolder(desktop()));
+        WriteFile(desktop() + "/on-desktop.txt", "on the desktop");
+        TApplication::instance()->setTitle(QStringLiteral("Квилтон"));
+    }
+
+    void init() { recorders = std::make_unique<Recorders>(); }
+
+    void folderWithoutReadPermission_data();
+    void folderWithoutReadPermission();
+    void folderRemovedAfterExpansion();
+    void listsFolderRemovedThenAnotherSelected();
+    void linkLoopGoesOneLevelPerExpansion();
+    void linkToItselfIsAFileOfTheList();
+};
+
+// Root ignores permissions: the clicks run in a child process as `nobody`.
+void TestTreeFaults::folderWithoutReadPermission_data()
+{
+    QTest::addColumn<unsigned>("mode");
+    QTest::newRow("neither read nor enter") << 0700u;
+    QTest::newRow("enter but not read") << 0711u;
+}
+
+void TestTreeFaults::folderWithoutReadPermission()
+{
+    QFETCH(unsigned, mode);
+    const QByteArray locked = desktop() + "/locked";
+    QVERIFY(MakeFolder(locked));
+    QVERIFY(MakeFolder(locked + "/inner"));
+    WriteFile(locked + "/secret.txt", "secret");
+    QVERIFY(ChangeMode(locked, mode));
+    auto form = shownForm();
+    QTreeWidgetItem* node = Child(desktopNode(*form), QStringLiteral("locked"));
+    QVERIFY(node);
+    const FolderSnapshot before = FolderSnapshot::Take(desktop());
+
+    const std::optional<QByteArray> childSaw = RunAsNobody([&] {
+        click(form->ShellTreeView1, node);
+        QStringList saw{form->Files()->folder(), Shown(*form).join(u','),
+                        QString::number(node->childCount())};
+        node->setExpanded(true);
+        saw << QString::number(node->childCount())
+            << QString::number(node->childIndicatorPolicy() == QTreeWidgetItem::DontShowIndicator);
+        for (const MessageRecord& m : recorders->messages->shown)
+            saw << m.kind + u':' + m.text;
+        return saw.join(u'\n').toUtf8();
+    });
+
+    QVERIFY(childSaw);
+    // The list stays on the desktop folder, read again; nothing is told; the locked folder shows
+    // no children and loses its expand button.
+    QCOMPARE(QString::fromUtf8(*childSaw).split(u'\n'),
+             (QStringList{QFile::decodeName(desktop()), QStringLiteral("on-desktop.txt"), "0", "0", "1"}));
+    QCOMPARE(FolderSnapshot::Take(desktop()).files(), before.files());
+    QVERIFY(RemoveTree(locked));
+}
+
+void TestTreeFaults::folderRemovedAfterExpansion()
+{
+    const QByteArray gone = desktop() + "/gone";
+    QVERIFY(MakeFolder(gone));
+    QVERIFY(MakeFolder(gone + "/inner"));
+    QVERIFY(MakeFolder(gone + "/inner/deeper"));
+    auto form = shownForm();
+    QTreeWidgetItem* node = Child(desktopNode(*form), QStringLiteral("gone"));
+    QVERIFY(node);
+    node->setExpanded(true);
+    QTreeWidgetItem* inner = Child(node, QStringLiteral("inner"));
+    QVERIFY(inner);
+    QVERIFY(RemoveTree(gone));
+
+    click(form->ShellTreeView1, inner);
+    QCOMPARE(form->ShellTreeView1->currentItem(), inner);
+    QCOMPARE(form->Files()->folder(), QFile::decodeName(desktop()));
+    QCOMPARE(Shown(*form), QStringList{"on-desktop.txt"});
+
+    inner->setExpanded(true);
+    QCOMPARE(inner->childCount(), 0);
+    QCOMPARE(inner->childIndicatorPolicy(), QTreeWidgetItem::DontShowIndicator);
+
+    click(form->ShellTreeView1, node);
+    QCOMPARE(form->Files()->folder(), QFile::decodeName(desktop()));
+    QVERIFY(recorders->messages->shown.isEmpty());
+
+    // The window goes on: ВЫПОЛНИТЬ renames the desktop folder's file as usual.
+    QTest::mouseClick(form->LbSpeedButton1, Qt::LeftButton);
+    QCOMPARE(Shown(*form), QStringList{"1.txt"});
+    QCOMPARE(ReadFile(desktop() + "/1.txt"), QByteArray("on the desktop"));
+    QCOMPARE(::rename((desktop() + "/1.txt").constData(), (desktop() + "/on-desktop.txt").constData()), 0);
+    QVERIFY(recorders->messages->shown.isEmpty());
+}
+
+// When the list's own folder has gone, a tree change that cannot be entered leaves the list on it:
+// its reading fails and that error goes to the default error handler. A folder that can be entered
+// brings the list back.
+void TestTreeFaults::listsFolderRemovedThenAnotherSelected()
+{
+    QVERIFY(MakeFolder(desktop() + "/here"));
+    QVERIFY(MakeFolder(desktop() + "/there"));
+    WriteFile(desktop() + "/here/h.txt", "h");
+    WriteFile(desktop() + "/there/t.txt", "t");
+    QVERIFY(MakeFolder(desktop() + "/elsewhere"));
+    auto form = shownForm();
+    QTreeWidgetItem* here = Child(desktopNode(*form), QStringLiteral("here"));
+    QTreeWidgetItem* there = Child(desktopNode(*form), QStringLiteral("there"));
+    QTreeWidgetItem* elsewhere = Child(desktopNode(*form), QStringLiteral("elsewhere"));
+    QVERIFY(here && there && elsewhere);
+    click(form->ShellTreeView1, here);
+    QCOMPARE(Shown(*form), QStringList{"h.txt"});
+    QVERIFY(RemoveTree(desktop() + "/here"));
+    QVERIFY(RemoveTree(desktop() + "/elsewhere"));
+
+    click(form->ShellTreeView1, elsewhere);
+    const QString gone =
+        QStringLiteral("Не удаётся перейти в папку \"%1\": %2.")
+            .arg(QFile::decodeName(desktop() + "/here"), QString::fromLocal8Bit(std::strerror(ENOENT)));
+    QCOMPARE(recorders->messages->shown.size(), 1);
+    QCOMPARE(recorders->messages->shown[0].kind, QStringLiteral("critical"));
+    QCOMPARE(recorders->messages->shown[0].title, QStringLiteral("Квилтон"));
+    QCOMPARE(recorders->messages->shown[0].text, gone);
+    QVERIFY(Shown(*form).isEmpty());
+    QCOMPARE(form->ShellTreeView1->currentItem(), elsewhere);
+
+    click(form->ShellTreeView1, there);
+    QCOMPARE(form->ShellTreeView1->currentItem(), there);
+    QCOMPARE(form->Files()->folder(), QFile::decodeName(desktop() + "/there"));
+    QCOMPARE(Shown(*form), QStringList{"t.txt"});
+    QCOMPARE(recorders->messages->shown.size(), 1);
+    QVERIFY(RemoveTree(desktop() + "/there"));
+}
+
+// A link to its own folder: every expansion shows one more level, and nothing expands by itself.
+// The list does not show the link (it leads to a folder), and entering it lands in the real folder.
+void TestTreeFaults::linkLoopGoesOneLevelPerExpansion()
+{
+    const QByteArray loop = desktop() + "/loop";
+    QVERIFY(MakeFolder(loop));
+    WriteFile(loop + "/f.txt", "f");
+    QCOMPARE(::symlink(".", (loop + "/self").constData()), 0);
+    auto form = shownForm();
+    QTreeWidgetItem* node = Child(desktopNode(*form), QStringLiteral("loop"));
+    QVERIFY(node);
+    const int itemsBefore = CountItems(desktopNode(*form));
+
+    QTreeWidgetItem* deepest = node;
+    for (int expansion = 1; expansion <= 4; ++expansion) {
+        deepest->setExpanded(true);
+        QCOMPARE(deepest->childCount(), 1);
+        deepest = deepest->child(0);
+        QCOMPARE(deepest->text(0), QStringLiteral("self"));
+        QCOMPARE(deepest->childCount(), 0); // read only when it is expanded itself
+        QCOMPARE(CountItems(desktopNode(*form)), itemsBefore + expansion);
+    }
+    QCOMPARE(Depth(deepest), 5);
+    QCOMPARE(TShellTreeView::Path(deepest), QFile::decodeName(loop + "/self/self/self/self"));
+
+    click(form->ShellTreeView1, deepest);
+    QCOMPARE(form->Files()->folder(), QFile::decodeName(loop));
+    QCOMPARE(Shown(*form), QStringList{"f.txt"});
+    QVERIFY(recorders->messages->shown.isEmpty());
+    QVERIFY(RemoveTree(loop));
+}
+
+// A link that leads to itself leads to no folder: the list shows it as a file, and ВЫПОЛНИТЬ
+// renames the link alone.
+void TestTreeFaults::linkToItselfIsAFileOfTheList()
+{
+    const QByteArray folder = desktop() + "/knotted";
+    QVERIFY(MakeFolder(folder));
+    WriteFile(folder + "/a.txt", "a");
+    QCOMPARE(::symlink("knot", (folder + "/knot").constData()), 0);
+    auto form = shownForm();
+    QTreeWidgetItem* node = Child(desktopNode(*form), QStringLiteral("knotted"));
+    QVERIFY(node);
+    node->setExpanded(true);
+    QCOMPARE(node->childCount(), 0);
+    click(form->ShellTreeView1, node);
+    QCOMPARE(Shown(*form), (QStringList{"a.txt", "knot"}));
+    const FolderSnapshot before = FolderSnapshot::Take(folder);
+
+    QTest::mouseClick(form->LbSpeedButton1, Qt::LeftButton);
+
+    QCOMPARE(Shown(*form), (QStringList{"1.txt", "2"}));
+    RenameResult a, knot;
+    a.oldName = "a.txt";
+    a.newName = "1.txt";
+    a.renamed = true;
+    knot.oldName = "knot";
+    knot.newName = "2";
+    knot.renamed = true;
+    const QString losses = before.lossesAfter(FolderSnapshot::Take(folder), {}, {a, knot});
+    QVERIFY2(losses.isEmpty(), qPrintable(losses));
+    QCOMPARE(FolderSnapshot::Take(folder).contentAt("2"), QByteArray("link to knot"));
+    QVERIFY(recorders->messages->shown.isEmpty());
+    QVERIFY(RemoveTree(folder));
+}
+
+int main(int argc, char** argv)
+{
+    TApplication app(argc, argv);
+    TestTreeFaults test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_treefaults.moc"
