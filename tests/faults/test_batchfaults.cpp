@@ -1,7 +1,9 @@
 #include "BatchReport.h"
 #include "DiskFiles.h"
+#include "FaultTexts.h"
 #include "FolderSnapshot.h"
 #include "ListedBatch.h"
+#include "Meddle.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -14,16 +16,6 @@
 #include <unistd.h>
 
 namespace {
-
-// What another program does between the list's reading and ВЫПОЛНИТЬ.
-enum class Meddle {
-    Nothing,
-    RemoveFile,   // the named listed file
-    CreateFile,   // a file at the given name, a target of the batch
-    MakeFolder,   // the named listed file becomes a folder with a file in it
-    MoveFolder,   // the list's folder is renamed
-    RemoveFolder, // the list's folder goes with its files
-};
 
 const QByteArray kList = "list"; // the list's folder below the test's root
 
@@ -60,19 +52,7 @@ QByteArrayList Sorted(QByteArrayList names)
     return names;
 }
 
-QString SystemWords(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
-QString Failures(int failed, int of, const QStringList& lines)
-{
-    return QStringLiteral("Не переименовано файлов: %1 из %2.\n\n").arg(failed).arg(of) + lines.join(u'\n');
-}
-
 } // namespace
-
-Q_DECLARE_METATYPE(Meddle)
 
 // Faults, races and awkward names, each through the list and the batch as the main window runs
 // them. Whatever happens, no content may be lost or duplicated, and each file that was renamed
@@ -117,25 +97,25 @@ void TestBatchFaults::faults_data()
 
     row("a listed file removed before execute", abc, "n", Meddle::RemoveFile, "b.txt")
         << QByteArrayList{"list/n1.txt", "list/n3.txt"}
-        << Failures(1, 3, {"«b.txt» → «n2.txt»: файл не найден"}) << false;
+        << FailureText(1, 3, {"«b.txt» → «n2.txt»: файл не найден"}) << false;
     row("a listed file removed whose new name is its own", {"1.txt", "b.txt"}, "", Meddle::RemoveFile,
         "1.txt")
-        << QByteArrayList{"list/2.txt"} << Failures(1, 2, {"«1.txt» → «1.txt»: файл не найден"}) << false;
+        << QByteArrayList{"list/2.txt"} << FailureText(1, 2, {"«1.txt» → «1.txt»: файл не найден"}) << false;
     row("a target made by another program after the reading", abc, "n", Meddle::CreateFile, "n2.txt")
         << QByteArrayList{"list/b.txt", "list/n1.txt", "list/n2.txt", "list/n3.txt"}
-        << Failures(1, 3, {"«b.txt» → «n2.txt»: имя уже занято"}) << false;
+        << FailureText(1, 3, {"«b.txt» → «n2.txt»: имя уже занято"}) << false;
     row("a listed file made a folder", abc, "n", Meddle::MakeFolder, "b.txt")
         << QByteArrayList{"list/b.txt/inside", "list/n1.txt", "list/n3.txt"}
-        << Failures(1, 3, {"«b.txt» → «n2.txt»: это папка, а не файл"}) << false;
+        << FailureText(1, 3, {"«b.txt» → «n2.txt»: это папка, а не файл"}) << false;
     row("the list's folder renamed", abc, "n", Meddle::MoveFolder)
         << QByteArrayList{"moved/a.txt", "moved/b.txt", "moved/c.txt"}
-        << Failures(3, 3,
-                    {"«a.txt»: нет такой папки", "«b.txt»: нет такой папки", "«c.txt»: нет такой папки"})
+        << FailureText(3, 3,
+                       {"«a.txt»: нет такой папки", "«b.txt»: нет такой папки", "«c.txt»: нет такой папки"})
         << true;
     row("the list's folder removed", abc, "n", Meddle::RemoveFolder)
         << QByteArrayList{}
-        << Failures(3, 3,
-                    {"«a.txt»: нет такой папки", "«b.txt»: нет такой папки", "«c.txt»: нет такой папки"})
+        << FailureText(3, 3,
+                       {"«a.txt»: нет такой папки", "«b.txt»: нет такой папки", "«c.txt»: нет такой папки"})
         << true;
 
     // 250 + "1" + ".txt" is 255 bytes, the most a name may have.
@@ -144,13 +124,13 @@ void TestBatchFaults::faults_data()
         << QByteArrayList{"list/" + p250.toUtf8() + "1.txt"} << QString() << false;
     row("a new name of 256 bytes", {"a.txt"}, p250 + u'p')
         << QByteArrayList{"list/a.txt"}
-        << Failures(1, 1, {"«a.txt» → «" + p250 + "p1.txt»: слишком длинное имя"}) << false;
+        << FailureText(1, 1, {"«a.txt» → «" + p250 + "p1.txt»: слишком длинное имя"}) << false;
     const QString ya125(125, u'я'); // two bytes each
     row("255 bytes of Cyrillic", {"a.txt"}, ya125)
         << QByteArrayList{"list/" + ya125.toUtf8() + "1.txt"} << QString() << false;
     row("256 bytes of Cyrillic", {"a.txt"}, ya125 + u'p')
         << QByteArrayList{"list/a.txt"}
-        << Failures(1, 1, {"«a.txt» → «" + ya125 + "p1.txt»: слишком длинное имя"}) << false;
+        << FailureText(1, 1, {"«a.txt» → «" + ya125 + "p1.txt»: слишком длинное имя"}) << false;
 
     // Names the shell or a decoder might trip over are ordinary bytes to the batch.
     row("awkward old names", {"line\nbreak.txt", "back\\slash.txt", "-dash.txt", " space.txt", "caf\xE9.txt"},
@@ -172,7 +152,7 @@ void TestBatchFaults::faults_data()
         << QByteArrayList{"list/n1.d\xE9t"} << QString() << false;
     row("a listed name that is not UTF-8 removed", {"a.txt", "caf\xE9.txt"}, "n", Meddle::RemoveFile,
         "caf\xE9.txt")
-        << QByteArrayList{"list/n1.txt"} << Failures(1, 2, {"«caf\uFFFD.txt» → «n2.txt»: файл не найден"})
+        << QByteArrayList{"list/n1.txt"} << FailureText(1, 2, {"«caf\uFFFD.txt» → «n2.txt»: файл не найден"})
         << false;
 
     // A "/" makes the new name a path; it never replaces a file wherever it leads.
@@ -182,19 +162,19 @@ void TestBatchFaults::faults_data()
         << QByteArrayList{"list/sub/1.txt", "list/sub/2.txt", "list/sub/3.txt", "list/sub/keep"} << QString()
         << false;
     row("a prefix with a missing folder", {"a.txt"}, "nowhere/")
-        << QByteArrayList{"list/a.txt"} << Failures(1, 1, {"«a.txt» → «nowhere/1.txt»: нет такой папки"})
+        << QByteArrayList{"list/a.txt"} << FailureText(1, 1, {"«a.txt» → «nowhere/1.txt»: нет такой папки"})
         << false;
     QTest::newRow("a prefix with .. moves the files up, never over a file")
         << abc << QByteArrayList{"2.txt"} << all << "../" << QString() << Meddle::Nothing << QByteArray()
         << QByteArrayList{"1.txt", "2.txt", "3.txt", "list/b.txt"}
-        << Failures(1, 3, {"«b.txt» → «../2.txt»: имя уже занято"}) << false;
+        << FailureText(1, 3, {"«b.txt» → «../2.txt»: имя уже занято"}) << false;
     row("a prefix of .. alone is part of the name", {"a.txt"}, "..")
         << QByteArrayList{"list/..1.txt"} << QString() << false;
     QTest::newRow("a prefix with an absolute path")
         << QByteArrayList{"a.txt", "b.txt"} << QByteArrayList{"elsewhere/2.txt"} << all << "{root}/elsewhere/"
         << QString() << Meddle::Nothing << QByteArray()
         << QByteArrayList{"elsewhere/1.txt", "elsewhere/2.txt", "list/b.txt"}
-        << Failures(1, 2, {"«b.txt» → «{root}/elsewhere/2.txt»: имя уже занято"}) << false;
+        << FailureText(1, 2, {"«b.txt» → «{root}/elsewhere/2.txt»: имя уже занято"}) << false;
 
     // The second find of a name fails: the file has its new name by then. A file whose first
     // find keeps its name is renamed at its second.
@@ -202,7 +182,7 @@ void TestBatchFaults::faults_data()
         << QByteArrayList{"a1.txt", "a2.txt", "b.txt"} << QByteArrayList{} << "*.txt;a*.txt"
         << "n" << QString() << Meddle::Nothing << QByteArray()
         << QByteArrayList{"list/n1.txt", "list/n3.txt", "list/n5.txt"}
-        << Failures(2, 5, {"«a1.txt» → «n2.txt»: файл не найден", "«a2.txt» → «n4.txt»: файл не найден"})
+        << FailureText(2, 5, {"«a1.txt» → «n2.txt»: файл не найден", "«a2.txt» → «n4.txt»: файл не найден"})
         << false;
     QTest::newRow("a name found twice that keeps its name the first time")
         << QByteArrayList{"1.txt", "b.txt"} << QByteArrayList{} << "*.txt;1*" << QString() << QString()
@@ -239,26 +219,7 @@ void TestBatchFaults::faults()
     ListedBatch batch(folder, mask);
     const QByteArrayList listed = batch.listed();
 
-    switch (meddle) {
-    case Meddle::Nothing:
-        break;
-    case Meddle::RemoveFile:
-        QCOMPARE(::unlink((folder + '/' + meddled).constData()), 0);
-        break;
-    case Meddle::CreateFile:
-        Create(root, kList + '/' + meddled, "made by another program");
-        break;
-    case Meddle::MakeFolder:
-        QCOMPARE(::unlink((folder + '/' + meddled).constData()), 0);
-        Create(root, kList + '/' + meddled + "/inside");
-        break;
-    case Meddle::MoveFolder:
-        QCOMPARE(::rename(folder.constData(), (root + "/moved").constData()), 0);
-        break;
-    case Meddle::RemoveFolder:
-        QVERIFY(RemoveTree(folder));
-        break;
-    }
+    QVERIFY(ApplyMeddle(meddle, folder, meddled));
 
     const FolderSnapshot before = FolderSnapshot::Take(root);
     const QList<RenameResult> results = batch.execute(prefix, suffix, 1);
@@ -294,9 +255,9 @@ void TestBatchFaults::noWritePermission_data()
     QTest::addColumn<unsigned>("mode");
     QTest::addColumn<QString>("message");
     QTest::newRow("a folder others may only read")
-        << 0755u << Failures(2, 2, {"«a.txt» → «1.txt»: нет доступа", "«b.txt» → «2.txt»: нет доступа"});
+        << 0755u << FailureText(2, 2, {"«a.txt» → «1.txt»: нет доступа", "«b.txt» → «2.txt»: нет доступа"});
     QTest::newRow("a sticky folder with another user's files")
-        << 01777u << Failures(2, 2, {"«a.txt» → «1.txt»: нет доступа", "«b.txt» → «2.txt»: нет доступа"});
+        << 01777u << FailureText(2, 2, {"«a.txt» → «1.txt»: нет доступа", "«b.txt» → «2.txt»: нет доступа"});
 }
 
 void TestBatchFaults::noWritePermission()

@@ -1,12 +1,13 @@
 #include "DiskFiles.h"
+#include "FaultTexts.h"
 #include "FileList.h"
 #include "FolderSnapshot.h"
-#include "Recorders.h"
 #include "TApplication.h"
 #include "TFileListBox.h"
 #include "TLbSpeedButton.h"
 #include "TShellTreeView.h"
 #include "Unit1.h"
+#include "WindowFixture.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -31,15 +32,6 @@
 // Nothing is ever looked at in the background: no watching, no refresh.
 
 namespace {
-
-QStringList Shown(const TForm1& form)
-{
-    QStringList names;
-    const QAbstractItemModel* model = form.FileListBox1->model();
-    for (int i = 0; i < model->rowCount(); ++i)
-        names << model->index(i, 0).data().toString();
-    return names;
-}
 
 QTreeWidgetItem* Child(QTreeWidgetItem* item, const QString& name)
 {
@@ -75,20 +67,10 @@ class TestTreeFaults : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir home;
-    std::unique_ptr<Recorders> recorders;
+    std::unique_ptr<WindowFixture> fixture;
 
-    QByteArray desktop() const { return QFile::encodeName(home.filePath(QStringLiteral("Desktop"))); }
-
-    std::unique_ptr<TForm1> shownForm()
-    {
-        auto form = std::make_unique<TForm1>();
-        form->Files()->setCollationLocale(QLocale(QLocale::English));
-        form->resize(TForm1::kClientWidth, TForm1::kClientHeight);
-        form->show();
-        QApplication::setActiveWindow(form.get());
-        return form;
-    }
+    QByteArray desktop() const { return fixture->desktop(); }
+    std::unique_ptr<TForm1> shownForm() const { return fixture->shownForm(); }
 
     QTreeWidgetItem* desktopNode(TForm1& form) { return form.ShellTreeView1->topLevelItem(0); }
 
@@ -103,21 +85,14 @@ class TestTreeFaults : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(home.isValid());
-        QVERIFY(ChangeMode(QFile::encodeName(home.path()), 0755));
-        qputenv("HOME", QFile::encodeName(home.path()));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))));
-        QVERIFY(MakeFolder(desktop()));
+        fixture = std::make_unique<WindowFixture>();
         WriteFile(desktop() + "/on-desktop.txt", "on the desktop");
-        TApplication::instance()->setTitle(QStringLiteral("Квилтон"));
     }
-
-    void init() { recorders = std::make_unique<Recorders>(); }
+    void init() { fixture->record(); }
 
     void folderWithoutReadPermission_data();
     void folderWithoutReadPermission();
     void folderRemovedAfterExpansion();
-    void listsFolderRemovedThenAnotherSelected();
     void linkLoopGoesOneLevelPerExpansion();
     void linkToItselfIsAFileOfTheList();
 };
@@ -145,12 +120,12 @@ void TestTreeFaults::folderWithoutReadPermission()
 
     const std::optional<QByteArray> childSaw = RunAsNobody([&] {
         click(form->ShellTreeView1, node);
-        QStringList saw{form->Files()->folder(), Shown(*form).join(u','),
+        QStringList saw{form->Files()->folder(), ShownNames(*form).join(u','),
                         QString::number(node->childCount())};
         node->setExpanded(true);
         saw << QString::number(node->childCount())
             << QString::number(node->childIndicatorPolicy() == QTreeWidgetItem::DontShowIndicator);
-        for (const MessageRecord& m : recorders->messages->shown)
+        for (const MessageRecord& m : fixture->messages().shown)
             saw << m.kind + u':' + m.text;
         return saw.join(u'\n').toUtf8();
     });
@@ -181,7 +156,7 @@ void TestTreeFaults::folderRemovedAfterExpansion()
     click(form->ShellTreeView1, inner);
     QCOMPARE(form->ShellTreeView1->currentItem(), inner);
     QCOMPARE(form->Files()->folder(), QFile::decodeName(desktop()));
-    QCOMPARE(Shown(*form), QStringList{"on-desktop.txt"});
+    QCOMPARE(ShownNames(*form), QStringList{"on-desktop.txt"});
 
     inner->setExpanded(true);
     QCOMPARE(inner->childCount(), 0);
@@ -189,53 +164,14 @@ void TestTreeFaults::folderRemovedAfterExpansion()
 
     click(form->ShellTreeView1, node);
     QCOMPARE(form->Files()->folder(), QFile::decodeName(desktop()));
-    QVERIFY(recorders->messages->shown.isEmpty());
+    QVERIFY(fixture->messages().shown.isEmpty());
 
     // The window goes on: ВЫПОЛНИТЬ renames the desktop folder's file as usual.
     QTest::mouseClick(form->LbSpeedButton1, Qt::LeftButton);
-    QCOMPARE(Shown(*form), QStringList{"1.txt"});
+    QCOMPARE(ShownNames(*form), QStringList{"1.txt"});
     QCOMPARE(ReadFile(desktop() + "/1.txt"), QByteArray("on the desktop"));
     QCOMPARE(::rename((desktop() + "/1.txt").constData(), (desktop() + "/on-desktop.txt").constData()), 0);
-    QVERIFY(recorders->messages->shown.isEmpty());
-}
-
-// When the list's own folder has gone, a tree change that cannot be entered leaves the list on it:
-// its reading fails and that error goes to the default error handler. A folder that can be entered
-// brings the list back.
-void TestTreeFaults::listsFolderRemovedThenAnotherSelected()
-{
-    QVERIFY(MakeFolder(desktop() + "/here"));
-    QVERIFY(MakeFolder(desktop() + "/there"));
-    WriteFile(desktop() + "/here/h.txt", "h");
-    WriteFile(desktop() + "/there/t.txt", "t");
-    QVERIFY(MakeFolder(desktop() + "/elsewhere"));
-    auto form = shownForm();
-    QTreeWidgetItem* here = Child(desktopNode(*form), QStringLiteral("here"));
-    QTreeWidgetItem* there = Child(desktopNode(*form), QStringLiteral("there"));
-    QTreeWidgetItem* elsewhere = Child(desktopNode(*form), QStringLiteral("elsewhere"));
-    QVERIFY(here && there && elsewhere);
-    click(form->ShellTreeView1, here);
-    QCOMPARE(Shown(*form), QStringList{"h.txt"});
-    QVERIFY(RemoveTree(desktop() + "/here"));
-    QVERIFY(RemoveTree(desktop() + "/elsewhere"));
-
-    click(form->ShellTreeView1, elsewhere);
-    const QString gone =
-        QStringLiteral("Не удаётся перейти в папку \"%1\": %2.")
-            .arg(QFile::decodeName(desktop() + "/here"), QString::fromLocal8Bit(std::strerror(ENOENT)));
-    QCOMPARE(recorders->messages->shown.size(), 1);
-    QCOMPARE(recorders->messages->shown[0].kind, QStringLiteral("critical"));
-    QCOMPARE(recorders->messages->shown[0].title, QStringLiteral("Квилтон"));
-    QCOMPARE(recorders->messages->shown[0].text, gone);
-    QVERIFY(Shown(*form).isEmpty());
-    QCOMPARE(form->ShellTreeView1->currentItem(), elsewhere);
-
-    click(form->ShellTreeView1, there);
-    QCOMPARE(form->ShellTreeView1->currentItem(), there);
-    QCOMPARE(form->Files()->folder(), QFile::decodeName(desktop() + "/there"));
-    QCOMPARE(Shown(*form), QStringList{"t.txt"});
-    QCOMPARE(recorders->messages->shown.size(), 1);
-    QVERIFY(RemoveTree(desktop() + "/there"));
+    QVERIFY(fixture->messages().shown.isEmpty());
 }
 
 // A link to its own folder: every expansion shows one more level, and nothing expands by itself.
@@ -265,8 +201,8 @@ void TestTreeFaults::linkLoopGoesOneLevelPerExpansion()
 
     click(form->ShellTreeView1, deepest);
     QCOMPARE(form->Files()->folder(), QFile::decodeName(loop));
-    QCOMPARE(Shown(*form), QStringList{"f.txt"});
-    QVERIFY(recorders->messages->shown.isEmpty());
+    QCOMPARE(ShownNames(*form), QStringList{"f.txt"});
+    QVERIFY(fixture->messages().shown.isEmpty());
     QVERIFY(RemoveTree(loop));
 }
 
@@ -284,12 +220,12 @@ void TestTreeFaults::linkToItselfIsAFileOfTheList()
     node->setExpanded(true);
     QCOMPARE(node->childCount(), 0);
     click(form->ShellTreeView1, node);
-    QCOMPARE(Shown(*form), (QStringList{"a.txt", "knot"}));
+    QCOMPARE(ShownNames(*form), (QStringList{"a.txt", "knot"}));
     const FolderSnapshot before = FolderSnapshot::Take(folder);
 
     QTest::mouseClick(form->LbSpeedButton1, Qt::LeftButton);
 
-    QCOMPARE(Shown(*form), (QStringList{"1.txt", "2"}));
+    QCOMPARE(ShownNames(*form), (QStringList{"1.txt", "2"}));
     RenameResult a, knot;
     a.oldName = "a.txt";
     a.newName = "1.txt";
@@ -300,7 +236,7 @@ void TestTreeFaults::linkToItselfIsAFileOfTheList()
     const QString losses = before.lossesAfter(FolderSnapshot::Take(folder), {}, {a, knot});
     QVERIFY2(losses.isEmpty(), qPrintable(losses));
     QCOMPARE(FolderSnapshot::Take(folder).contentAt("2"), QByteArray("link to knot"));
-    QVERIFY(recorders->messages->shown.isEmpty());
+    QVERIFY(fixture->messages().shown.isEmpty());
     QVERIFY(RemoveTree(folder));
 }
 

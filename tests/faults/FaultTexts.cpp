@@ -1,0 +1,46 @@
+#include "FaultTexts.h"
+
+#include "Recorders.h"
+#include "TFileListBox.h"
+#include "Unit1.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+
+QString SystemWords(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QString FailureText(int failed, int of, const QStringList& lines)
+{
+    return QStringLiteral("Не переименовано файлов: %1 из %2.\n\n").arg(failed).arg(of) + lines.join(u'\n');
+}
+
+QString FolderGoneText(const QByteArray& folder)
+{
+    return QStringLiteral("Не удаётся перейти в папку \"%1\": %2.")
+        .arg(QFile::decodeName(folder), SystemWords(ENOENT));
+}
+
+QStringList ShownNames(const TForm1& form)
+{
+    QStringList names;
+    const QAbstractItemModel* model = form.FileListBox1->model();
+    for (int i = 0; i < model->rowCount(); ++i)
+        names << model->index(i, 0).data().toString();
+    return names;
+}
+
+QStringList ToldMessages(const RecordingMessageBoxes& boxes)
+{
+    QStringList told;
+    for (const MessageRecord& m : boxes.shown) {
+        if (m.title != QStringLiteral("Квилтон"))
+            told << QStringLiteral("wrong title: ") + m.title;
+        told << m.kind + QStringLiteral(": ") + m.text;
+    }
+    return told;
+}

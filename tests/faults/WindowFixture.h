@@ -1,0 +1,40 @@
+#pragma once
+
+#include "Recorders.h"
+#include "Unit1.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+struct RenameResult;
+
+// A home folder of the test's own with an empty Desktop, recorders for what leaves the program,
+// and main windows shown on it, headless, sorting in English.
+class WindowFixture
+{
+public:
+    WindowFixture();
+
+    QByteArray home() const;
+    QByteArray desktop() const;
+
+    // Fresh recorders, so that each case sees only its own messages.
+    void record();
+    RecordingMessageBoxes& messages() const { return *recorders_->messages; }
+
+    // A shown, active main window, its list moved to `folder` unless that is empty.
+    std::unique_ptr<TForm1> shownForm(const QByteArray& folder = {}) const;
+
+    // The results a window's batch must have had, read back from the disk: a listed file that is
+    // gone from the folder while its new name is there was renamed.
+    static QList<RenameResult> ResultsFromDisk(const QByteArrayList& listed, const QByteArray& folder,
+                                               const QString& prefix);
+
+private:
+    QTemporaryDir home_;
+    std::unique_ptr<Recorders> recorders_;
+};
