@@ -1,6 +1,24 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test; ends non-zero on any failure.
+# Builds everything and runs every test; then builds the tests again with AddressSanitizer and
+# UndefinedBehaviorSanitizer (clang, into build-asan/) and runs them there too. Ends non-zero on
+# any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
 ctest --test-dir build --output-on-failure --timeout 300
+
+# The sanitizer run leaves out what checks files rather than code: the benchmark's smoke run and
+# the packaging checks.
+skip='^(bench_smoke|desktop_entry_valid|metainfo_valid|test_icons|test_desktop_files|test_package)$'
+# Light optimisation and line tables only: quick to build, and every report still names its lines.
+[ -f build-asan/CMakeCache.txt ] ||
+    CC=clang CXX=clang++ cmake -S . -B build-asan -DKVILTON_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
+        -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only"
+# Only the tests that run here, not the program, the benchmark or the packaging checks.
+mapfile -t tests < <(ctest --test-dir build-asan -N | sed -n 's/^ *Test *#[0-9]*: *//p' | grep -Ev "$skip")
+cmake --build build-asan --target "${tests[@]}" --parallel "$(nproc)"
+# Leaks are reported; the few tests that throw through Qt on purpose turn that off themselves
+# (see their CMakeLists.txt).
+export ASAN_OPTIONS=detect_leaks=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+ctest --test-dir build-asan --output-on-failure --timeout 300 -E "$skip"
