@@ -10,10 +10,11 @@ ctest --test-dir build --output-on-failure --timeout 300
 # The sanitizer run leaves out what checks files rather than code: the benchmark's smoke run and
 # the packaging checks.
 skip='^(bench_smoke|desktop_entry_valid|metainfo_valid|test_icons|test_desktop_files|test_package)$'
-# Light optimisation and line tables only: quick to build, and every report still names its lines.
+# No optimisation and line tables only: the quickest to build, and every report still names its
+# lines.
 [ -f build-asan/CMakeCache.txt ] ||
     CC=clang CXX=clang++ cmake -S . -B build-asan -DKVILTON_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
-        -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only"
+        -DCMAKE_CXX_FLAGS_DEBUG="-O0 -gline-tables-only"
 # Only the tests that run here, not the program, the benchmark or the packaging checks.
 mapfile -t tests < <(ctest --test-dir build-asan -N | sed -n 's/^ *Test *#[0-9]*: *//p' | grep -Ev "$skip")
 cmake --build build-asan --target "${tests[@]}" --parallel "$(nproc)"
