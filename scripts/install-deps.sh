@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    cmake g++ make pkg-config
+    cmake g++ make ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libicu-dev
     fonts-liberation fonts-dejavu-core
     clang libclang-rt-14-dev

@@ -11,9 +11,9 @@ ctest --test-dir build --output-on-failure --timeout 300
 # the packaging checks.
 skip='^(bench_smoke|desktop_entry_valid|metainfo_valid|test_icons|test_desktop_files|test_package)$'
 # No optimisation and line tables only: the quickest to build, and every report still names its
-# lines.
+# lines. Ninja builds the many small test targets side by side, where make takes them one by one.
 [ -f build-asan/CMakeCache.txt ] ||
-    CC=clang CXX=clang++ cmake -S . -B build-asan -DKVILTON_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
+    CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DKVILTON_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
         -DCMAKE_CXX_FLAGS_DEBUG="-O0 -gline-tables-only"
 # Only the tests that run here, not the program, the benchmark or the packaging checks.
 mapfile -t tests < <(ctest --test-dir build-asan -N | sed -n 's/^ *Test *#[0-9]*: *//p' | grep -Ev "$skip")
