@@ -17,11 +17,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <exception>
@@ -181,6 +183,26 @@ double MaskKeystrokeMs(const QByteArray& path, const Options& options)
     return ms;
 }
 
+// The window's libraries would weigh on the benchmark's own peak memory: the keystroke is
+// measured by a second run of this program, in a process of its own.
+constexpr char kKeystrokeMode[] = "--mask-keystroke";
+
+double MaskKeystrokeInChild(const QByteArray& path, const Options& options)
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(),
+                {QLatin1String(kKeystrokeMode), QFile::decodeName(path), QString::number(options.files),
+                 QString::number(options.rounds)});
+    const bool finished =
+        child.waitForFinished(-1) && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+    bool number = false;
+    const double ms = child.readAllStandardOutput().trimmed().toDouble(&number);
+    if (!finished || !number)
+        Problem(QStringLiteral("the keystroke run failed: %1")
+                    .arg(QString::fromLocal8Bit(child.readAllStandardError())));
+    return ms;
+}
+
 // Reads the folder every way; gives the names in the list's order, the order of a batch.
 QByteArrayList MeasureReading(const QByteArray& root, const Options& options, Measurements& measurements)
 {
@@ -220,7 +242,7 @@ QByteArrayList MeasureReading(const QByteArray& root, const Options& options, Me
     measurements.add(QStringLiteral("read_txt_ms"), readTxt, QStringLiteral("ms"), halfOfLs);
     measurements.add(QStringLiteral("readdir_ms"), readdir, QStringLiteral("ms"));
     measurements.add(QStringLiteral("ls_ms"), ls, QStringLiteral("ms"));
-    measurements.add(QStringLiteral("mask_keystroke_ms"), MaskKeystrokeMs(folder.path(), options),
+    measurements.add(QStringLiteral("mask_keystroke_ms"), MaskKeystrokeInChild(folder.path(), options),
                      QStringLiteral("ms"), {0.75, QStringLiteral("ls_ms")});
     return order;
 }
@@ -361,7 +383,16 @@ int main(int argc, char** argv)
     // The main window is measured without a screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    if (argc == 5 && std::strcmp(argv[1], kKeystrokeMode) == 0) {
+        QApplication app(argc, argv);
+        Options options;
+        options.files = std::atoi(argv[3]);
+        options.rounds = std::atoi(argv[4]);
+        const double ms = MaskKeystrokeMs(QByteArray(argv[2]), options);
+        QTextStream(stdout) << ms << "\n";
+        return problems.isEmpty() ? 0 : 1;
+    }
+    QCoreApplication app(argc, argv);
     const Options options = ParseOptions(app);
     QTextStream out(stdout);
     QTextStream err(stderr);
