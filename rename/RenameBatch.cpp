@@ -57,17 +57,14 @@ bool IsGone(int dirFd, const QByteArray& name)
     return ::fstatat(dirFd, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
 }
 
-// What is at a listed name now: 0 for a file (or a link), EISDIR for a folder, else the errno of
-// looking. A folder that has taken a listed file's name since the list was read is none of the
-// listed files: the list never shows folders, and a rename would carry off everything in it.
+// Whether a listed name still names something. Asked only when the new name is the old one, where
+// no rename runs that could tell.
 int Presence(int dirFd, const QByteArray& name)
 {
     if (name.contains('\0'))
         return EINVAL;
     struct stat info;
-    if (::fstatat(dirFd, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno;
-    return S_ISDIR(info.st_mode) ? EISDIR : 0;
+    return ::fstatat(dirFd, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
 }
 
 } // namespace
@@ -93,12 +90,10 @@ QList<RenameResult> RenameBatch(const QByteArray& folder, const QList<QByteArray
         const QByteArray& oldName = names[i];
         const QByteArrayView number = PaddedNumber(i + 1, digitCount, numberBuffer).value();
         QByteArray newName = NewName(prefixBytes, number, suffixBytes, ExtensionView(oldName));
-        // The flag would refuse a name that is taken by the file itself: a file that is there
-        // already has its new name.
-        const int presence = Presence(dirFd, oldName);
-        int error = presence;
-        if (presence != EISDIR && newName != oldName)
-            error = RenameNoReplace(dirFd, oldName, newName);
+        // The flag would refuse a name that is taken by the file itself: a file that is still
+        // there already has its new name.
+        const int error =
+            newName == oldName ? Presence(dirFd, oldName) : RenameNoReplace(dirFd, oldName, newName);
         RenameResult& result = results.emplace_back();
         result.oldName = oldName;
         result.newName = std::move(newName);

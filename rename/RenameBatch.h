@@ -15,8 +15,7 @@ struct RenameResult
 };
 
 // Renames `names` (bare names in `folder`) in list order to prefix + padded running number +
-// suffix + old extension. Never replaces an existing file, and never renames a folder that has
-// taken a listed file's name meanwhile (EISDIR); a failure stays with its file and the batch goes
-// on. One result per name, in the same order.
+// suffix + old extension. Never replaces an existing file; a failure stays with its file and the
+// batch goes on. One result per name, in the same order.
 QList<RenameResult> RenameBatch(const QByteArray& folder, const QList<QByteArray>& names,
                                 const QString& prefix, const QString& suffix, int digitCount);

@@ -23,8 +23,6 @@ QString FailureReason(const RenameResult& result)
         return QStringLiteral("нет доступа");
     case ENAMETOOLONG:
         return QStringLiteral("слишком длинное имя");
-    case EISDIR:
-        return QStringLiteral("это папка, а не файл");
     default:
         return result.reason;
     }

@@ -104,9 +104,10 @@ void TestBatchFaults::faults_data()
     row("a target made by another program after the reading", abc, "n", Meddle::CreateFile, "n2.txt")
         << QByteArrayList{"list/b.txt", "list/n1.txt", "list/n2.txt", "list/n3.txt"}
         << FailureText(1, 3, {"«b.txt» → «n2.txt»: имя уже занято"}) << false;
+    // The name is renamed as it was listed; the folder goes with everything in it, and the list,
+    // which shows no folders, no longer shows it.
     row("a listed file made a folder", abc, "n", Meddle::MakeFolder, "b.txt")
-        << QByteArrayList{"list/b.txt/inside", "list/n1.txt", "list/n3.txt"}
-        << FailureText(1, 3, {"«b.txt» → «n2.txt»: это папка, а не файл"}) << false;
+        << QByteArrayList{"list/n1.txt", "list/n2.txt/inside", "list/n3.txt"} << QString() << false;
     row("the list's folder renamed", abc, "n", Meddle::MoveFolder)
         << QByteArrayList{"moved/a.txt", "moved/b.txt", "moved/c.txt"}
         << FailureText(3, 3,

@@ -44,8 +44,7 @@ void TestWindowFaults::execute_data()
         << "n" << Meddle::CreateFile << QByteArray("n3.txt")
         << QStringList{"warning: " + FailureText(1, 3, {"«c.txt» → «n3.txt»: имя уже занято"})};
     QTest::newRow("a listed file made a folder")
-        << "n" << Meddle::MakeFolder << QByteArray("a.txt")
-        << QStringList{"warning: " + FailureText(1, 3, {"«a.txt» → «n1.txt»: это папка, а не файл"})};
+        << "n" << Meddle::MakeFolder << QByteArray("a.txt") << QStringList{};
     QTest::newRow("new names of 256 bytes")
         << p251 << Meddle::Nothing << QByteArray()
         << QStringList{"warning: " + FailureText(3, 3,
