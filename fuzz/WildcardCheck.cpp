@@ -149,8 +149,9 @@ bool ReferenceMatches(const std::vector<char32_t>& tokens, const std::vector<cha
     return at(0, 0);
 }
 
-// Work for the reference grows with pattern × name; longer inputs are checked by the other rules.
-constexpr size_t kReferenceCells = 1 << 20;
+// Work for the reference grows with pattern × name; longer inputs, far beyond any real pattern and
+// name, are checked by the other rules only, so that the fuzzer spends its time on many inputs.
+constexpr size_t kReferenceCells = 1 << 16;
 
 bool Matches(const QString& pattern, const QString& name)
 {
