@@ -1,9 +1,11 @@
 #include "TShellTreeView.h"
 
+#include "WidgetEvents.h"
 #include <QApplication>
 #include <QDir>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+
 #include <QTest>
 
 // The tree from the Desktop down, on a home folder made for the test.
@@ -21,15 +23,6 @@ class TestShellTreeView : public QObject
         for (int i = 0; i < item->childCount(); ++i)
             names << item->child(i)->text(0);
         return names;
-    }
-
-    static QTreeWidgetItem* child(QTreeWidgetItem* item, const QString& name)
-    {
-        for (int i = 0; i < item->childCount(); ++i) {
-            if (item->child(i)->text(0) == name)
-                return item->child(i);
-        }
-        return nullptr;
     }
 
 private slots:
@@ -75,9 +68,9 @@ private slots:
                               QStringLiteral("Корзина"), QStringLiteral("Alpha"), QStringLiteral("beta"),
                               QStringLiteral("folder9"), QStringLiteral("folder10"),
                               QStringLiteral("link-to-beta")}));
-        QCOMPARE(TShellTreeView::Path(child(tree.topLevelItem(0), QStringLiteral("Домашняя папка"))),
+        QCOMPARE(TShellTreeView::Path(ChildNamed(tree.topLevelItem(0), QStringLiteral("Домашняя папка"))),
                  QDir::homePath());
-        QCOMPARE(TShellTreeView::Path(child(tree.topLevelItem(0), QStringLiteral("beta"))),
+        QCOMPARE(TShellTreeView::Path(ChildNamed(tree.topLevelItem(0), QStringLiteral("beta"))),
                  desktop() + QStringLiteral("/beta"));
     }
 
@@ -92,7 +85,7 @@ private slots:
         QFETCH(QString, name);
         TShellTreeView tree;
         tree.Populate();
-        QTreeWidgetItem* node = child(tree.topLevelItem(0), name);
+        QTreeWidgetItem* node = ChildNamed(tree.topLevelItem(0), name);
         QVERIFY(node);
         QSignalSpy changes(&tree, &TShellTreeView::Change);
         tree.setCurrentItem(node);
@@ -104,7 +97,7 @@ private slots:
     {
         TShellTreeView tree;
         tree.Populate();
-        QTreeWidgetItem* computer = child(tree.topLevelItem(0), QStringLiteral("Компьютер"));
+        QTreeWidgetItem* computer = ChildNamed(tree.topLevelItem(0), QStringLiteral("Компьютер"));
         computer->setExpanded(true);
         QVERIFY(computer->childCount() >= 1);
         QCOMPARE(TShellTreeView::Path(computer->child(0)), QStringLiteral("/"));
@@ -114,7 +107,7 @@ private slots:
     {
         TShellTreeView tree;
         tree.Populate();
-        QTreeWidgetItem* beta = child(tree.topLevelItem(0), QStringLiteral("beta"));
+        QTreeWidgetItem* beta = ChildNamed(tree.topLevelItem(0), QStringLiteral("beta"));
         QCOMPARE(beta->childCount(), 0);
         QCOMPARE(beta->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
         beta->setExpanded(true);
@@ -132,7 +125,7 @@ private slots:
     {
         TShellTreeView tree;
         tree.Populate();
-        QTreeWidgetItem* alpha = child(tree.topLevelItem(0), QStringLiteral("Alpha"));
+        QTreeWidgetItem* alpha = ChildNamed(tree.topLevelItem(0), QStringLiteral("Alpha"));
         alpha->setExpanded(true);
         QCOMPARE(alpha->childCount(), 0);
         QCOMPARE(alpha->childIndicatorPolicy(), QTreeWidgetItem::DontShowIndicator);
@@ -144,7 +137,7 @@ private slots:
         tree.resize(300, 300);
         tree.show();
         tree.Populate();
-        QTreeWidgetItem* alpha = child(tree.topLevelItem(0), QStringLiteral("Alpha"));
+        QTreeWidgetItem* alpha = ChildNamed(tree.topLevelItem(0), QStringLiteral("Alpha"));
         QSignalSpy changes(&tree, &TShellTreeView::Change);
         const QPoint at = tree.visualItemRect(alpha).center();
         QTest::mouseClick(tree.viewport(), Qt::RightButton, {}, at);
@@ -159,7 +152,7 @@ private slots:
     {
         TShellTreeView tree;
         tree.Populate();
-        QTreeWidgetItem* beta = child(tree.topLevelItem(0), QStringLiteral("beta"));
+        QTreeWidgetItem* beta = ChildNamed(tree.topLevelItem(0), QStringLiteral("beta"));
         beta->setExpanded(true);
         tree.setCurrentItem(beta->child(0));
         QSignalSpy changes(&tree, &TShellTreeView::Change);

@@ -1,9 +1,11 @@
 #include "TSPCButton.h"
 
+#include "WidgetEvents.h"
 #include <QFontMetrics>
 #include <QImage>
 #include <QMouseEvent>
 #include <QSignalSpy>
+
 #include <QTest>
 
 namespace {
@@ -31,14 +33,6 @@ QRect captionBox(const QImage& image)
                 box |= QRect(x, y, 1, 1);
         }
     return box;
-}
-
-// A mouse event as the button sees it while it holds the mouse, wherever the pointer is.
-void sendMouse(QWidget* widget, QEvent::Type type, const QPoint& at, Qt::MouseButton button,
-               Qt::MouseButtons held)
-{
-    QMouseEvent event(type, QPointF(at), QPointF(widget->mapToGlobal(at)), button, held, Qt::NoModifier);
-    QCoreApplication::sendEvent(widget, &event);
 }
 
 } // namespace
@@ -191,9 +185,9 @@ private slots:
     {
         Fixture f;
         QSignalSpy clicked(f.button, &TSPCButton::clicked);
-        sendMouse(f.button, QEvent::MouseButtonPress, {40, 12}, Qt::LeftButton, Qt::LeftButton);
-        sendMouse(f.button, QEvent::MouseMove, {Width + 5, 12}, Qt::NoButton, Qt::LeftButton);
-        sendMouse(f.button, QEvent::MouseButtonRelease, {Width + 5, 12}, Qt::LeftButton, Qt::NoButton);
+        SendMouse(f.button, QEvent::MouseButtonPress, {40, 12}, Qt::LeftButton, Qt::LeftButton);
+        SendMouse(f.button, QEvent::MouseMove, {Width + 5, 12}, Qt::NoButton, Qt::LeftButton);
+        SendMouse(f.button, QEvent::MouseButtonRelease, {Width + 5, 12}, Qt::LeftButton, Qt::NoButton);
         QCOMPARE(clicked.count(), 0);
         QVERIFY(!f.button->isDown());
     }
@@ -202,15 +196,15 @@ private slots:
     {
         Fixture f;
         QSignalSpy clicked(f.button, &TSPCButton::clicked);
-        sendMouse(f.button, QEvent::MouseButtonPress, {40, 12}, Qt::LeftButton, Qt::LeftButton);
+        SendMouse(f.button, QEvent::MouseButtonPress, {40, 12}, Qt::LeftButton, Qt::LeftButton);
         QVERIFY(f.button->isDown());
-        sendMouse(f.button, QEvent::MouseMove, {40, -3}, Qt::NoButton, Qt::LeftButton);
+        SendMouse(f.button, QEvent::MouseMove, {40, -3}, Qt::NoButton, Qt::LeftButton);
         QVERIFY(!f.button->isDown());
         QCOMPARE(pixel(f.button->grab().toImage(), {0, 0}), Light);
-        sendMouse(f.button, QEvent::MouseMove, {41, 13}, Qt::NoButton, Qt::LeftButton);
+        SendMouse(f.button, QEvent::MouseMove, {41, 13}, Qt::NoButton, Qt::LeftButton);
         QVERIFY(f.button->isDown());
         QCOMPARE(pixel(f.button->grab().toImage(), {0, 0}), Dark);
-        sendMouse(f.button, QEvent::MouseButtonRelease, {41, 13}, Qt::LeftButton, Qt::NoButton);
+        SendMouse(f.button, QEvent::MouseButtonRelease, {41, 13}, Qt::LeftButton, Qt::NoButton);
         QCOMPARE(clicked.count(), 1);
         QVERIFY(!f.button->isDown());
     }
@@ -219,7 +213,7 @@ private slots:
     {
         Fixture f;
         const QImage before = f.button->grab().toImage();
-        sendMouse(f.button, QEvent::MouseMove, {40, 12}, Qt::NoButton, Qt::NoButton);
+        SendMouse(f.button, QEvent::MouseMove, {40, 12}, Qt::NoButton, Qt::NoButton);
         QVERIFY(!f.button->isDown());
         QCOMPARE(f.button->grab().toImage(), before);
     }
@@ -247,12 +241,12 @@ private slots:
         f.window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f.window));
         QSignalSpy clicked(f.button, &TSPCButton::clicked);
-        sendMouse(f.button, QEvent::MouseButtonPress, {40, 12}, Qt::LeftButton, Qt::LeftButton);
+        SendMouse(f.button, QEvent::MouseButtonPress, {40, 12}, Qt::LeftButton, Qt::LeftButton);
         f.window.hide();
         f.window.show();
         QVERIFY(!f.button->isDown());
         // The release that was lost with the hiding is no click when it comes late.
-        sendMouse(f.button, QEvent::MouseButtonRelease, {40, 12}, Qt::LeftButton, Qt::NoButton);
+        SendMouse(f.button, QEvent::MouseButtonRelease, {40, 12}, Qt::LeftButton, Qt::NoButton);
         QCOMPARE(clicked.count(), 0);
     }
 

@@ -9,20 +9,13 @@
 #include "TShellTreeView.h"
 #include "WindowFixture.h"
 
+#include "WidgetEvents.h"
 #include <QLineEdit>
 #include <QTemporaryDir>
+
 #include <QTest>
 
 namespace {
-
-QTreeWidgetItem* Child(QTreeWidgetItem* item, const QString& name)
-{
-    for (int i = 0; item && i < item->childCount(); ++i) {
-        if (item->child(i)->text(0) == name)
-            return item->child(i);
-    }
-    return nullptr;
-}
 
 // Selects a node with the mouse, so that an error of the change goes where a user's click sends it.
 void Click(TShellTreeView* tree, QTreeWidgetItem* item)
@@ -140,9 +133,9 @@ void TestDefaultErrorHandler::treeChangeOnAGoneFolder()
     WriteFile(desktop + "/there/t.txt", "t");
     auto form = fixture->shownForm();
     QTreeWidgetItem* top = form->ShellTreeView1->topLevelItem(0);
-    QTreeWidgetItem* here = Child(top, QStringLiteral("here"));
-    QTreeWidgetItem* there = Child(top, QStringLiteral("there"));
-    QTreeWidgetItem* elsewhere = Child(top, QStringLiteral("elsewhere"));
+    QTreeWidgetItem* here = ChildNamed(top, QStringLiteral("here"));
+    QTreeWidgetItem* there = ChildNamed(top, QStringLiteral("there"));
+    QTreeWidgetItem* elsewhere = ChildNamed(top, QStringLiteral("elsewhere"));
     QVERIFY(here && there && elsewhere);
     Click(form->ShellTreeView1, here);
     QCOMPARE(ShownNames(*form), QStringList{"h.txt"});

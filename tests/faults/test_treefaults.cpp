@@ -9,8 +9,10 @@
 #include "Unit1.h"
 #include "WindowFixture.h"
 
+#include "WidgetEvents.h"
 #include <QDir>
 #include <QTemporaryDir>
+
 #include <QTest>
 
 #include <cerrno>
@@ -32,15 +34,6 @@
 // Nothing is ever looked at in the background: no watching, no refresh.
 
 namespace {
-
-QTreeWidgetItem* Child(QTreeWidgetItem* item, const QString& name)
-{
-    for (int i = 0; item && i < item->childCount(); ++i) {
-        if (item->child(i)->text(0) == name)
-            return item->child(i);
-    }
-    return nullptr;
-}
 
 int Depth(const QTreeWidgetItem* item)
 {
@@ -114,7 +107,7 @@ void TestTreeFaults::folderWithoutReadPermission()
     WriteFile(locked + "/secret.txt", "secret");
     QVERIFY(ChangeMode(locked, mode));
     auto form = shownForm();
-    QTreeWidgetItem* node = Child(desktopNode(*form), QStringLiteral("locked"));
+    QTreeWidgetItem* node = ChildNamed(desktopNode(*form), QStringLiteral("locked"));
     QVERIFY(node);
     const FolderSnapshot before = FolderSnapshot::Take(desktop());
 
@@ -146,10 +139,10 @@ void TestTreeFaults::folderRemovedAfterExpansion()
     QVERIFY(MakeFolder(gone + "/inner"));
     QVERIFY(MakeFolder(gone + "/inner/deeper"));
     auto form = shownForm();
-    QTreeWidgetItem* node = Child(desktopNode(*form), QStringLiteral("gone"));
+    QTreeWidgetItem* node = ChildNamed(desktopNode(*form), QStringLiteral("gone"));
     QVERIFY(node);
     node->setExpanded(true);
-    QTreeWidgetItem* inner = Child(node, QStringLiteral("inner"));
+    QTreeWidgetItem* inner = ChildNamed(node, QStringLiteral("inner"));
     QVERIFY(inner);
     QVERIFY(RemoveTree(gone));
 
@@ -183,7 +176,7 @@ void TestTreeFaults::linkLoopGoesOneLevelPerExpansion()
     WriteFile(loop + "/f.txt", "f");
     QCOMPARE(::symlink(".", (loop + "/self").constData()), 0);
     auto form = shownForm();
-    QTreeWidgetItem* node = Child(desktopNode(*form), QStringLiteral("loop"));
+    QTreeWidgetItem* node = ChildNamed(desktopNode(*form), QStringLiteral("loop"));
     QVERIFY(node);
     const int itemsBefore = CountItems(desktopNode(*form));
 
@@ -215,7 +208,7 @@ void TestTreeFaults::linkToItselfIsAFileOfTheList()
     WriteFile(folder + "/a.txt", "a");
     QCOMPARE(::symlink("knot", (folder + "/knot").constData()), 0);
     auto form = shownForm();
-    QTreeWidgetItem* node = Child(desktopNode(*form), QStringLiteral("knotted"));
+    QTreeWidgetItem* node = ChildNamed(desktopNode(*form), QStringLiteral("knotted"));
     QVERIFY(node);
     node->setExpanded(true);
     QCOMPARE(node->childCount(), 0);

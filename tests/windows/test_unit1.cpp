@@ -7,6 +7,7 @@
 #include "TShellTreeView.h"
 #include "TSpinEdit.h"
 #include "Unit1.h"
+#include "WidgetEvents.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -184,11 +185,8 @@ private slots:
         auto form = shownForm();
         form->FileListBox1->setCurrentIndex(form->FileListBox1->model()->index(0, 0));
         QCOMPARE(form->Files()->currentIndex(), 0);
-        QTreeWidgetItem* root = form->ShellTreeView1->topLevelItem(0);
-        for (int i = 0; i < root->childCount(); ++i) {
-            if (root->child(i)->text(0) == QStringLiteral("Корзина"))
-                form->ShellTreeView1->setCurrentItem(root->child(i));
-        }
+        form->ShellTreeView1->setCurrentItem(
+            ChildNamed(form->ShellTreeView1->topLevelItem(0), QStringLiteral("Корзина")));
         QCOMPARE(form->ShellTreeView1->Path(), QStringLiteral("Корзина"));
         QCOMPARE(form->Files()->folder(), desktop());
         QCOMPARE(form->Files()->currentIndex(), -1); // read again: the selection is gone

@@ -6,6 +6,7 @@
 #include "Unit2.h"
 #include "WindowFont.h"
 
+#include "WidgetEvents.h"
 #include <QApplication>
 #include <QEnterEvent>
 #include <QFontMetrics>
@@ -15,6 +16,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
+
 #include <QTest>
 #include <QToolTip>
 
@@ -58,13 +60,6 @@ void sendLeave(QWidget* widget)
 {
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(widget, &leave);
-}
-
-void sendMouse(QWidget* widget, QEvent::Type type, const QPoint& at, Qt::MouseButton button,
-               Qt::MouseButtons held)
-{
-    QMouseEvent event(type, QPointF(at), QPointF(widget->mapToGlobal(at)), button, held, Qt::NoModifier);
-    QCoreApplication::sendEvent(widget, &event);
 }
 
 } // namespace
@@ -281,10 +276,10 @@ private slots:
         Fixture f;
         f.showBoth();
         // Released away from the link it was pressed on.
-        sendMouse(f.form->Label2, QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton);
-        sendMouse(f.form->Label2, QEvent::MouseButtonRelease, {5, 40}, Qt::LeftButton, Qt::NoButton);
+        SendMouse(f.form->Label2, QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton);
+        SendMouse(f.form->Label2, QEvent::MouseButtonRelease, {5, 40}, Qt::LeftButton, Qt::NoButton);
         // Released on a link it was not pressed on.
-        sendMouse(f.form->Label3, QEvent::MouseButtonRelease, {5, 5}, Qt::LeftButton, Qt::NoButton);
+        SendMouse(f.form->Label3, QEvent::MouseButtonRelease, {5, 5}, Qt::LeftButton, Qt::NoButton);
         // Other buttons.
         QTest::mouseClick(f.form->Label1, Qt::RightButton, {}, QPoint(5, 5));
         QTest::mouseClick(f.form->Label1, Qt::MiddleButton, {}, QPoint(5, 5));

@@ -1,0 +1,22 @@
+#include "WidgetEvents.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QTreeWidgetItem>
+#include <QWidget>
+
+void SendMouse(QWidget* widget, QEvent::Type type, const QPoint& at, Qt::MouseButton button,
+               Qt::MouseButtons held)
+{
+    QMouseEvent event(type, QPointF(at), QPointF(widget->mapToGlobal(at)), button, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+QTreeWidgetItem* ChildNamed(QTreeWidgetItem* item, const QString& name)
+{
+    for (int i = 0; item && i < item->childCount(); ++i) {
+        if (item->child(i)->text(0) == name)
+            return item->child(i);
+    }
+    return nullptr;
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QEvent>
+#include <QPoint>
+#include <QString>
+
+class QTreeWidgetItem;
+class QWidget;
+
+// A mouse event as a widget sees it while it holds the mouse, wherever the pointer is.
+void SendMouse(QWidget* widget, QEvent::Type type, const QPoint& at, Qt::MouseButton button,
+               Qt::MouseButtons held);
+
+// The child of a tree node shown with `name`, or null.
+QTreeWidgetItem* ChildNamed(QTreeWidgetItem* item, const QString& name);
