@@ -6,12 +6,10 @@
 #include <QScreen>
 #include <QScrollBar>
 
-#include <algorithm>
-
 namespace {
 
-// The first size, in lines of about this many characters of the window's font, so that it
-// grows with the font and the screen's scale; the user can change it.
+// The first size, counted in the window font's average characters across and lines down, so that
+// it grows with the font and the screen's scale; the user can change it.
 constexpr int kColumns = 80;
 constexpr int kLines = 36;
 // Never more of the screen's free area than this, in percent.
