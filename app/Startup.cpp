@@ -1,5 +1,7 @@
 #include "Startup.h"
 
+#include "HelpViewer.h"
+#include "Platform.h"
 #include "SPLASH.h"
 #include "TApplication.h"
 #include "Translations.h"
@@ -45,6 +47,8 @@ int Startup(TApplication& app, const StartupOptions& options)
     if (options.afterMainWindowShown)
         QTimer::singleShot(0, &app, options.afterMainWindowShown);
     const int code = app.exec();
+    // A help window opened meanwhile goes with the program.
+    Platform::helpViewer().close();
 
     Form2 = nullptr;
     Form1 = nullptr;

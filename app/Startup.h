@@ -15,7 +15,8 @@ struct StartupOptions
 
 // The start-up order: the splash first, then the application's settings, the main window, the
 // information window; the splash goes once its time is up, then the message loop shows the main
-// window and runs until it is closed. Returns the loop's exit code.
+// window and runs until it is closed; then the help viewer is told to close its window. Returns the
+// loop's exit code.
 int Startup(TApplication& app, const StartupOptions& options = {});
 
 // Runs `program`; an error that escapes it is printed to standard error and gives exit code 1.

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 
-// The help viewer: receives a help file name, a command and its data.
+class HelpWindow;
+
+// The help viewer: receives a help file name, a command and its data, and is told to close its
+// window when the program ends.
 class HelpViewer
 {
 public:
@@ -10,12 +14,24 @@ public:
 
     virtual ~HelpViewer() = default;
     virtual void request(const QString& file, int command, int data) = 0;
+    // Closes a help window opened through this viewer; nothing happens when there is none.
+    virtual void close() = 0;
 };
 
-// Resolves the name against the working directory and, when the file exists, asks the desktop
-// to open it. Shows nothing itself either way.
+// Shows the program's own help in a window of its own. The name stands for a Windows help file
+// that no Linux program shows, so the contents command shows this help whatever the name is; the
+// other commands do nothing.
 class DesktopHelpViewer : public HelpViewer
 {
 public:
+    ~DesktopHelpViewer() override;
+
     void request(const QString& file, int command, int data) override;
+    void close() override;
+
+    // The help window, once a request has made it and until it is closed.
+    HelpWindow* window() const;
+
+private:
+    QPointer<HelpWindow> window_;
 };

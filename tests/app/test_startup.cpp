@@ -1,3 +1,6 @@
+#include "HelpViewer.h"
+#include "HelpWindow.h"
+#include "Platform.h"
 #include "Recorders.h"
 #include "SPLASH.h"
 #include "Startup.h"
@@ -12,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include <stdexcept>
 
@@ -95,6 +99,65 @@ private slots:
         QCOMPARE(Startup(app(), options), 0);
         QVERIFY(infoShown);
         QVERIFY(Form1 == nullptr && Form2 == nullptr);
+    }
+
+    // The viewer is told to close once, when the message loop has ended.
+    void theHelpViewerIsToldToCloseAtTheEnd()
+    {
+        int closesWhileRunning = -1;
+        StartupOptions options;
+        options.splashMinimumMs = 50;
+        options.afterMainWindowShown = [&] {
+            QTest::mouseClick(Form1->LbSpeedButton2, Qt::LeftButton); // ПОМОЩЬ
+            closesWhileRunning = recorders->help->closes;
+            Form1->close();
+        };
+        QCOMPARE(Startup(app(), options), 0);
+        QCOMPARE(recorders->help->requests.size(), 1);
+        QCOMPARE(closesWhileRunning, 0);
+        QCOMPARE(recorders->help->closes, 1);
+    }
+
+    void theHelpWindowGoesWithTheProgram()
+    {
+        auto owned = std::make_unique<DesktopHelpViewer>();
+        DesktopHelpViewer* viewer = owned.get();
+        Platform::setHelpViewer(std::move(owned));
+        QPointer<HelpWindow> help;
+        bool helpShown = false;
+        StartupOptions options;
+        options.splashMinimumMs = 50;
+        options.afterMainWindowShown = [&] {
+            QTest::mouseClick(Form1->LbSpeedButton2, Qt::LeftButton); // ПОМОЩЬ
+            help = viewer->window();
+            helpShown = help && help->isVisible();
+            QTest::mouseClick(Form1->LbSpeedButton4, Qt::LeftButton); // ВЫХОД
+        };
+        QCOMPARE(Startup(app(), options), 0);
+        QVERIFY(helpShown);
+        QVERIFY(help.isNull());
+        QVERIFY(viewer->window() == nullptr);
+    }
+
+    // The help window is no main window: closing it leaves the program running.
+    void closingTheHelpWindowLeavesTheProgramRunning()
+    {
+        auto owned = std::make_unique<DesktopHelpViewer>();
+        DesktopHelpViewer* viewer = owned.get();
+        Platform::setHelpViewer(std::move(owned));
+        bool stillRunning = false;
+        StartupOptions options;
+        options.splashMinimumMs = 50;
+        options.afterMainWindowShown = [&] {
+            QTest::mouseClick(Form1->LbSpeedButton2, Qt::LeftButton); // ПОМОЩЬ
+            viewer->window()->close();
+            QTimer::singleShot(100, Form1, [&] {
+                stillRunning = Form1->isVisible();
+                Form1->close();
+            });
+        };
+        QCOMPARE(Startup(app(), options), 0);
+        QVERIFY(stillRunning);
     }
 
     void anErrorInStartupDestroysTheSplashAndEndsWithOne()

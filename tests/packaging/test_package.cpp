@@ -1,3 +1,4 @@
+#include "HelpWindow.h"
 #include "KvVersion.h"
 
 #include <QDir>
@@ -125,6 +126,7 @@ private slots:
                 << QStringLiteral("./usr/share/icons/hicolor/%1x%1/apps/kvilton.png").arg(size);
         QTest::newRow("scalable icon") << "./usr/share/icons/hicolor/scalable/apps/kvilton.svg";
         QTest::newRow("copyright") << "./usr/share/doc/kvilton/copyright";
+        QTest::newRow("help") << "./usr/share/doc/kvilton/help.html";
     }
     void contents()
     {
@@ -230,6 +232,8 @@ private slots:
                                        << "resources/icons/hicolor/scalable/apps/kvilton.svg";
         QTest::newRow("copyright") << "usr/share/doc/kvilton/copyright"
                                    << "resources/copyright";
+        QTest::newRow("help") << "usr/share/doc/kvilton/help.html"
+                              << "resources/help.html";
     }
     void installedFiles()
     {
@@ -238,6 +242,25 @@ private slots:
         const QByteArray expected = readAll(kSourceDir + QLatin1Char('/') + source);
         QVERIFY(!expected.isEmpty());
         QCOMPARE(readAll(root_ + QLatin1Char('/') + installed), expected);
+    }
+
+    // The help the program shows is the help the package installs, byte for byte.
+    void builtInHelpIsTheInstalledOne()
+    {
+        QFile builtIn(HelpWindow::documentPath());
+        QVERIFY(builtIn.open(QIODevice::ReadOnly));
+        const QByteArray shown = builtIn.readAll();
+        QVERIFY(!shown.isEmpty());
+        QCOMPARE(readAll(root_ + QStringLiteral("/usr/share/doc/kvilton/help.html")), shown);
+    }
+
+    // Its link to the program's home page is the package's.
+    void helpLinksTheHomePage()
+    {
+        const QString homepage = fields_.value(QStringLiteral("Homepage"));
+        QVERIFY(!homepage.isEmpty());
+        const QByteArray help = readAll(root_ + QStringLiteral("/usr/share/doc/kvilton/help.html"));
+        QVERIFY(help.contains("href=\"" + homepage.toUtf8() + '"'));
     }
 
     // The metainfo is installed with its version filled in.

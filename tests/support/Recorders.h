@@ -24,10 +24,12 @@ struct HelpRequest
 struct RecordingHelpViewer : HelpViewer
 {
     QList<HelpRequest> requests;
+    int closes = 0;
     void request(const QString& file, int command, int data) override
     {
         requests.append({file, command, data});
     }
+    void close() override { ++closes; }
 };
 
 struct MessageRecord

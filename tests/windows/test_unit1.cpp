@@ -1,4 +1,7 @@
 #include "FileList.h"
+#include "HelpViewer.h"
+#include "HelpWindow.h"
+#include "Platform.h"
 #include "Recorders.h"
 #include "TFileListBox.h"
 #include "TFourthHintPanel.h"
@@ -14,6 +17,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -329,6 +334,52 @@ private slots:
         QCOMPARE(recorders->help->requests[0].file, QStringLiteral("help.hlp"));
         QCOMPARE(recorders->help->requests[0].command, 3);
         QCOMPARE(recorders->help->requests[0].data, 0);
+    }
+
+    // With the desktop viewer: one help window, brought back to the front however it was left.
+    void helpShowsOneHelpWindow()
+    {
+        auto viewer = std::make_unique<DesktopHelpViewer>();
+        DesktopHelpViewer* desktop = viewer.get();
+        Platform::setHelpViewer(std::move(viewer));
+        const auto closeHelp = qScopeGuard([] { Platform::helpViewer().close(); });
+        const auto helpWindows = [] {
+            QList<QWidget*> found;
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (w->isVisible() && w->windowTitle() == QStringLiteral("Квилтон: справка"))
+                    found << w;
+            }
+            return found;
+        };
+        auto form = shownForm();
+
+        QTest::mouseClick(form->LbSpeedButton2, Qt::LeftButton);
+        const QPointer<HelpWindow> help = desktop->window();
+        QVERIFY(help);
+        QCOMPARE(helpWindows(), QList<QWidget*>{help.data()});
+        QVERIFY(QTest::qWaitForWindowActive(help));
+
+        QApplication::setActiveWindow(form.get());
+        help->showMinimized();
+        QTest::mouseClick(form->LbSpeedButton2, Qt::LeftButton);
+        QCOMPARE(desktop->window(), help.data());
+        QCOMPARE(helpWindows(), QList<QWidget*>{help.data()});
+        QVERIFY(!help->isMinimized());
+        QVERIFY(QTest::qWaitForWindowActive(help));
+        // The main window is still the one the program runs on.
+        QVERIFY(form->isVisible());
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+    }
+
+    // F1 is no way to the help; the button is.
+    void f1AsksForNoHelp()
+    {
+        auto form = shownForm();
+        form->FileListBox1->setFocus();
+        QTest::keyClick(form->FileListBox1, Qt::Key_F1);
+        QTest::keyClick(form.get(), Qt::Key_F1);
+        QTest::keyClick(form->LabeledEdit1, Qt::Key_F1);
+        QVERIFY(recorders->help->requests.isEmpty());
     }
 
     void exitClosesTheWindow()
