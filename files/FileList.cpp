@@ -1,5 +1,6 @@
 #include "FileList.h"
 
+#include "FileDescriptor.h"
 #include "WildcardPattern.h"
 
 #include <QStringDecoder>
@@ -40,12 +41,8 @@ QByteArray currentDirectory()
 // read would only show as an empty list.
 bool enterFolder(const QByteArray& path)
 {
-    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool entered = ::fchdir(fd) == 0;
-    ::close(fd);
-    return entered;
+    const FileDescriptor folder(::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return folder.isOpen() && ::fchdir(folder.get()) == 0;
 }
 
 bool isExistingFile(const QByteArray& path)
@@ -72,23 +69,6 @@ QByteArray tidyPath(const QByteArray& path)
     throw std::runtime_error(std::string(what) + " \"" + folder.toStdString() +
                              "\": " + std::strerror(error));
 }
-
-class FileDescriptor
-{
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 } // namespace
 
@@ -227,7 +207,7 @@ void FileList::readNames(ReadingScope& scope)
     if (::chdir(folder_.constData()) != 0)
         throwSystemError("Не удаётся перейти в папку", folder_, errno);
     const FileDescriptor folder(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.get() < 0)
+    if (!folder.isOpen())
         throwSystemError("Не удаётся прочитать папку", folder_, errno);
 
     // Each pattern in turn, exactly as written: an empty one finds nothing, and a name that two
@@ -251,7 +231,7 @@ void FileList::readPattern(int folderFd, const QString& pattern, ReadingScope& s
 
     // A folder part that names no readable folder finds nothing, as the file search would.
     const FileDescriptor dir(::openat(folderFd, where.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() < 0)
+    if (!dir.isOpen())
         return;
 
     // The entries are read in large blocks into a buffer kept from one reading to the next; a

@@ -1,6 +1,7 @@
 #include "RenameBatch.h"
 
 #include "ExtractExtension.h"
+#include "FileDescriptor.h"
 #include "NewName.h"
 #include "RenameNoReplace.h"
 
@@ -10,7 +11,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -39,14 +39,14 @@ QList<RenameResult> FailAll(const QList<QByteArray>& names, int error)
 }
 
 // The folder as a handle for the *at calls, so that every name is resolved against it and not
-// against whatever the working directory is by then. -1 with errno set when it cannot be opened.
-int OpenFolder(const QByteArray& folder)
+// against whatever the working directory is by then. None, with errno set, when it cannot be opened.
+FileDescriptor OpenFolder(const QByteArray& folder)
 {
     if (folder.contains('\0')) {
         errno = EINVAL;
-        return -1;
+        return FileDescriptor();
     }
-    return ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    return FileDescriptor(::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
 }
 
 // Told only after a failure, to say which of the two names ENOENT was about; the rename itself
@@ -77,9 +77,10 @@ QList<RenameResult> RenameBatch(const QByteArray& folder, const QList<QByteArray
     // A count this large gives no name that a file system holds, whatever the number.
     if (!PaddedNumber(1, digitCount))
         return FailAll(names, ENAMETOOLONG);
-    const int dirFd = OpenFolder(folder);
-    if (dirFd < 0)
+    const FileDescriptor folderFd = OpenFolder(folder);
+    if (!folderFd.isOpen())
         return FailAll(names, errno);
+    const int dirFd = folderFd.get();
 
     const QByteArray prefixBytes = QFile::encodeName(prefix);
     const QByteArray suffixBytes = QFile::encodeName(suffix);
@@ -104,6 +105,5 @@ QList<RenameResult> RenameBatch(const QByteArray& folder, const QList<QByteArray
             result.sourceMissing = error == ENOENT && IsGone(dirFd, oldName);
         }
     }
-    ::close(dirFd);
     return results;
 }

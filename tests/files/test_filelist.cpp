@@ -1,3 +1,4 @@
+#include "FileDescriptor.h"
 #include "FileList.h"
 
 #include <QDir>
@@ -25,9 +26,8 @@ QByteArray bytesOf(const QString& path)
 
 void makeFile(const QByteArray& path)
 {
-    const int fd = ::open(path.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
-    QVERIFY2(fd >= 0, path.constData());
-    ::close(fd);
+    const FileDescriptor file(::open(path.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644));
+    QVERIFY2(file.isOpen(), path.constData());
 }
 
 void makeFile(const QString& path)

@@ -1,3 +1,4 @@
+#include "FileDescriptor.h"
 #include "FileList.h"
 #include "FileListModel.h"
 
@@ -8,15 +9,13 @@
 #include <QTest>
 
 #include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
 void makeFile(const QByteArray& path)
 {
-    const int fd = ::open(path.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
-    QVERIFY2(fd >= 0, path.constData());
-    ::close(fd);
+    const FileDescriptor file(::open(path.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644));
+    QVERIFY2(file.isOpen(), path.constData());
 }
 
 } // namespace
