@@ -1,6 +1,7 @@
 #include "FileList.h"
 
 #include "FileDescriptor.h"
+#include "FolderError.h"
 #include "WildcardPattern.h"
 
 #include <QStringDecoder>
@@ -8,7 +9,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <stdexcept>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -62,12 +62,6 @@ QByteArray tidyPath(const QByteArray& path)
         tidy += part;
     }
     return tidy.isEmpty() ? QByteArray("/") : tidy;
-}
-
-[[noreturn]] void throwSystemError(const char* what, const QByteArray& folder, int error)
-{
-    throw std::runtime_error(std::string(what) + " \"" + folder.toStdString() +
-                             "\": " + std::strerror(error));
 }
 
 } // namespace
@@ -204,11 +198,15 @@ void FileList::read()
 
 void FileList::readNames(ReadingScope& scope)
 {
-    if (::chdir(folder_.constData()) != 0)
-        throwSystemError("Не удаётся перейти в папку", folder_, errno);
+    if (::chdir(folder_.constData()) != 0) {
+        const int error = errno;
+        throw FolderError(FolderError::Operation::Enter, folder_, error);
+    }
     const FileDescriptor folder(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!folder.isOpen())
-        throwSystemError("Не удаётся прочитать папку", folder_, errno);
+    if (!folder.isOpen()) {
+        const int error = errno;
+        throw FolderError(FolderError::Operation::Read, folder_, error);
+    }
 
     // Each pattern in turn, exactly as written: an empty one finds nothing, and a name that two
     // patterns find is listed twice.
@@ -286,7 +284,7 @@ void FileList::readPattern(int folderFd, const QString& pattern, ReadingScope& s
         }
     }
     if (error != 0 && slash < 0)
-        throwSystemError("Не удаётся прочитать папку", folder_, error);
+        throw FolderError(FolderError::Operation::Read, folder_, error);
 }
 
 void FileList::setMask(const QString& mask)

@@ -39,7 +39,7 @@ public:
     void setCurrentIndex(int index);
 
     // Empties the list and lists the folder's files that the mask finds, sorted. Throws
-    // std::runtime_error, leaving the list empty, when the folder cannot be entered or read.
+    // FolderError, leaving the list empty, when the folder cannot be entered or read.
     void read();
     // A text that differs from the mask becomes the mask and the folder is read again.
     void setMask(const QString& mask);

@@ -1,6 +1,7 @@
 #include "FileDescriptor.h"
 #include "FileList.h"
 #include "FileListModel.h"
+#include "FolderError.h"
 
 #include <QAbstractItemModelTester>
 #include <QDir>
@@ -98,7 +99,7 @@ void TestFileListModel::isResetAroundAFailedReading()
     QSignalSpy aboutToReset(&model, &QAbstractItemModel::modelAboutToBeReset);
     QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
     QVERIFY(QDir(dir.filePath("gone")).removeRecursively());
-    QVERIFY_THROWS_EXCEPTION(std::runtime_error, list.read());
+    QVERIFY_THROWS_EXCEPTION(FolderError, list.read());
     QCOMPARE(aboutToReset.size(), 1);
     QCOMPARE(reset.size(), 1);
     QCOMPARE(model.rowCount(), 0);
