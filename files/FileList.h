@@ -63,9 +63,15 @@ signals:
 
 private:
     class ReadingScope;
+    struct PathParts;
 
     void readNames(ReadingScope& scope);
     void readPattern(int folderFd, const QString& pattern, ReadingScope& scope);
+    char* directoryBuffer();
+
+    PathParts splitPath(const QByteArray& target) const;
+    void moveTo(const QByteArray& folder);
+    void takeLastPart(const PathParts& parts);
     QByteArray pathOf(const QByteArray& name) const;
     int indexOf(const QByteArray& name) const;
 
