@@ -1,6 +1,8 @@
 #include "TApplication.h"
 
+#include "BatchReport.h"
 #include "ErrorText.h"
+#include "FolderError.h"
 #include "MessageBoxes.h"
 #include "Platform.h"
 
@@ -18,6 +20,8 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
 {
     try {
         return QApplication::notify(receiver, event);
+    } catch (const FolderError& e) {
+        showException(FolderFailureText(e));
     } catch (const std::exception& e) {
         showException(QString::fromLocal8Bit(e.what()));
     } catch (...) {

@@ -1,5 +1,7 @@
 #include "FileList.h"
 
+#include "FileDescriptor.h"
+#include "FolderError.h"
 #include "WildcardPattern.h"
 
 #include <QStringDecoder>
@@ -7,7 +9,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <stdexcept>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -40,12 +41,8 @@ QByteArray currentDirectory()
 // read would only show as an empty list.
 bool enterFolder(const QByteArray& path)
 {
-    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool entered = ::fchdir(fd) == 0;
-    ::close(fd);
-    return entered;
+    const FileDescriptor folder(::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return folder.isOpen() && ::fchdir(folder.get()) == 0;
 }
 
 bool isExistingFile(const QByteArray& path)
@@ -67,27 +64,77 @@ QByteArray tidyPath(const QByteArray& path)
     return tidy.isEmpty() ? QByteArray("/") : tidy;
 }
 
-[[noreturn]] void throwSystemError(const char* what, const QByteArray& folder, int error)
+// One pattern of the mask, split at its last "/": the folder it searches, resolved from the
+// list's folder, and the wildcard for the names there.
+struct PatternParts
 {
-    throw std::runtime_error(std::string(what) + " \"" + folder.toStdString() +
-                             "\": " + std::strerror(error));
+    QByteArray where; // "." for the list's own folder
+    bool ownFolder;   // no folder part was written
+    WildcardPattern wildcard;
+};
+
+PatternParts splitPattern(const QString& pattern)
+{
+    const qsizetype slash = pattern.lastIndexOf(u'/');
+    if (slash < 0)
+        return {".", true, WildcardPattern(pattern)};
+    const QByteArray where = slash == 0 ? QByteArray("/") : FileList::encodeName(pattern.left(slash));
+    return {where, false, WildcardPattern(pattern.mid(slash + 1))};
 }
 
-class FileDescriptor
+// Calls `visit` with every entry of the folder open as `dirFd`. The entries come in large blocks
+// through `buffer`. 0 once all are read, else the errno of the reading that failed.
+template <typename Visit> int forEachEntry(int dirFd, char* buffer, size_t size, Visit&& visit)
+{
+    for (;;) {
+        const ssize_t filled = ::getdents64(dirFd, buffer, size);
+        if (filled <= 0)
+            return filled < 0 ? errno : 0;
+        for (ssize_t at = 0; at < filled;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+            at += entry->d_reclen;
+            visit(*entry);
+        }
+    }
+}
+
+// Whether the file search would find an entry: hidden files (this also passes over "." and "..")
+// and folders, links to folders included, are not listed; a link that leads nowhere is.
+bool isListed(int dirFd, const dirent64& entry)
+{
+    if (entry.d_name[0] == '.' || entry.d_type == DT_DIR)
+        return false;
+    if (entry.d_type == DT_LNK || entry.d_type == DT_UNKNOWN) {
+        struct stat st;
+        if (::fstatat(dirFd, entry.d_name, &st, 0) == 0 && S_ISDIR(st.st_mode))
+            return false;
+    }
+    return true;
+}
+
+// Decodes entry names one after the other into one buffer; an ASCII name, the most common kind,
+// is widened without the decoder. A view stays valid until the next name is decoded.
+class NameDecoder
 {
 public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor()
+    QStringView decode(const char* name, qsizetype length)
     {
-        if (fd_ >= 0)
-            ::close(fd_);
+        text_.resize(decoder_.requiredSpace(length));
+        qsizetype units = 0;
+        while (units < length && uchar(name[units]) < 0x80) {
+            text_[units] = char16_t(uchar(name[units]));
+            ++units;
+        }
+        if (units < length) {
+            QChar* const begin = reinterpret_cast<QChar*>(text_.data());
+            units = decoder_.appendToBuffer(begin, QByteArrayView(name, length)) - begin;
+        }
+        return QStringView(text_.data(), units);
     }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
 
 private:
-    int fd_;
+    QStringDecoder decoder_ = nameDecoder();
+    QVarLengthArray<char16_t, 512> text_;
 };
 
 } // namespace
@@ -224,11 +271,15 @@ void FileList::read()
 
 void FileList::readNames(ReadingScope& scope)
 {
-    if (::chdir(folder_.constData()) != 0)
-        throwSystemError("Не удаётся перейти в папку", folder_, errno);
+    if (::chdir(folder_.constData()) != 0) {
+        const int error = errno;
+        throw FolderError(FolderError::Operation::Enter, folder_, error);
+    }
     const FileDescriptor folder(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.get() < 0)
-        throwSystemError("Не удаётся прочитать папку", folder_, errno);
+    if (!folder.isOpen()) {
+        const int error = errno;
+        throw FolderError(FolderError::Operation::Read, folder_, error);
+    }
 
     // Each pattern in turn, exactly as written: an empty one finds nothing, and a name that two
     // patterns find is listed twice.
@@ -241,72 +292,39 @@ void FileList::readNames(ReadingScope& scope)
 void FileList::readPattern(int folderFd, const QString& pattern, ReadingScope& scope)
 {
     // A folder part is resolved from the list's folder; its files are listed as bare names.
-    const qsizetype slash = pattern.lastIndexOf(u'/');
-    const WildcardPattern wildcard(slash < 0 ? pattern : pattern.mid(slash + 1));
-    if (wildcard.matchesNothing())
+    const PatternParts parts = splitPattern(pattern);
+    if (parts.wildcard.matchesNothing())
         return;
-    QByteArray where = ".";
-    if (slash >= 0)
-        where = slash == 0 ? QByteArray("/") : encodeName(pattern.left(slash));
-
     // A folder part that names no readable folder finds nothing, as the file search would.
-    const FileDescriptor dir(::openat(folderFd, where.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() < 0)
+    const FileDescriptor dir(::openat(folderFd, parts.where.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir.isOpen())
         return;
 
-    // The entries are read in large blocks into a buffer kept from one reading to the next; a
-    // fresh buffer per reading would make the allocator sort through the names just freed.
+    NameDecoder decoder;
+    const bool everything = parts.wildcard.matchesEverything();
+    const int error =
+        forEachEntry(dir.get(), directoryBuffer(), kDirectoryBufferSize, [&](const dirent64& entry) {
+            if (!isListed(dir.get(), entry))
+                return;
+            const qsizetype length = qsizetype(std::strlen(entry.d_name));
+            const QStringView text = decoder.decode(entry.d_name, length);
+            if (!everything && !parts.wildcard.matches(text))
+                return;
+            sorting_.add(QByteArrayView(entry.d_name, length), text);
+            scope.nameAdded(sorting_.count());
+        });
+    // Another folder that fails half way is the pattern's matter, as its absence is.
+    if (error != 0 && parts.ownFolder)
+        throw FolderError(FolderError::Operation::Read, folder_, error);
+}
+
+char* FileList::directoryBuffer()
+{
+    // Kept from one reading to the next: a fresh buffer per reading would make the allocator sort
+    // through the names just freed.
     if (!directoryBuffer_)
         directoryBuffer_ = std::make_unique<char[]>(kDirectoryBufferSize);
-    char* const buffer = directoryBuffer_.get();
-
-    QStringDecoder decoder = nameDecoder();
-    QVarLengthArray<char16_t, 512> text;
-    const bool everything = wildcard.matchesEverything();
-    int error = 0;
-    for (;;) {
-        const ssize_t filled = ::getdents64(dir.get(), buffer, kDirectoryBufferSize);
-        if (filled <= 0) {
-            error = filled < 0 ? errno : 0;
-            break;
-        }
-        for (ssize_t at = 0; at < filled;) {
-            const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
-            at += entry->d_reclen;
-            const char* name = entry->d_name;
-            // Hidden files; this also passes over "." and "..".
-            if (name[0] == '.')
-                continue;
-            // Folders and links to folders are not listed; a link that leads nowhere is.
-            if (entry->d_type == DT_DIR)
-                continue;
-            if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
-                struct stat st;
-                if (::fstatat(dir.get(), name, &st, 0) == 0 && S_ISDIR(st.st_mode))
-                    continue;
-            }
-
-            const qsizetype length = qsizetype(std::strlen(name));
-            text.resize(decoder.requiredSpace(length));
-            qsizetype units = 0;
-            while (units < length && uchar(name[units]) < 0x80) {
-                text[units] = char16_t(uchar(name[units]));
-                ++units;
-            }
-            if (units < length) {
-                QChar* const begin = reinterpret_cast<QChar*>(text.data());
-                units = decoder.appendToBuffer(begin, QByteArrayView(name, length)) - begin;
-            }
-            const QStringView view(text.data(), units);
-            if (!everything && !wildcard.matches(view))
-                continue;
-
-            sorting_.add(QByteArrayView(name, length), view);
-            scope.nameAdded(sorting_.count());
-        }
-    }
-    if (error != 0 && slash < 0)
-        throwSystemError("Не удаётся прочитать папку", folder_, error);
+    return directoryBuffer_.get();
 }
 
 void FileList::setMask(const QString& mask)
@@ -331,6 +349,15 @@ int FileList::indexOf(const QByteArray& name) const
     return -1;
 }
 
+// A path taken apart: the folder it names, and a last part kept apart when it is a wildcard
+// pattern or names an existing file.
+struct FileList::PathParts
+{
+    QByteArray folder;
+    QByteArray lastPart; // empty when the whole path names the folder
+    bool pattern = false;
+};
+
 void FileList::takePath(const QString& path)
 {
     if (path.isEmpty())
@@ -339,45 +366,58 @@ void FileList::takePath(const QString& path)
     // Paths compare exactly: on Linux /data/A and /data/a are two folders.
     if (current_ >= 0 && target == pathOf(names_[current_].bytes))
         return;
+    const PathParts parts = splitPath(target);
+    if (parts.folder != folder_)
+        moveTo(parts.folder);
+    takeLastPart(parts);
+}
 
-    // The folder part, and a last part that stays apart when it is a pattern or an existing file;
-    // any other last part names a folder, whether or not there is one. A path with no root is
-    // resolved against the working directory, which is the list's folder.
-    const QByteArray noted = currentDirectory();
+FileList::PathParts FileList::splitPath(const QByteArray& target) const
+{
+    // Any last part that is neither a pattern nor an existing file names a folder, whether or not
+    // there is one. A path with no root is resolved against the working directory, which is the
+    // list's folder.
+    const QByteArray workingDirectory = currentDirectory();
     const qsizetype slash = target.lastIndexOf('/');
     QByteArray folderPart = target.left(slash + 1);
-    QByteArray lastPart = target.mid(slash + 1);
-    const bool pattern = lastPart.contains('*') || lastPart.contains('?');
-    if (!lastPart.isEmpty() && !pattern && !isExistingFile(folderPart + lastPart)) {
-        folderPart += lastPart;
-        lastPart.clear();
+    PathParts parts;
+    parts.lastPart = target.mid(slash + 1);
+    parts.pattern = parts.lastPart.contains('*') || parts.lastPart.contains('?');
+    if (!parts.lastPart.isEmpty() && !parts.pattern && !isExistingFile(folderPart + parts.lastPart)) {
+        folderPart += parts.lastPart;
+        parts.lastPart.clear();
     }
     if (!folderPart.startsWith('/'))
-        folderPart = (noted.isEmpty() ? folder_ : noted) + '/' + folderPart;
-    const QByteArray newFolder = tidyPath(folderPart);
+        folderPart = (workingDirectory.isEmpty() ? folder_ : workingDirectory) + '/' + folderPart;
+    parts.folder = tidyPath(folderPart);
+    return parts;
+}
 
-    if (newFolder != folder_) {
-        // A folder that cannot be entered leaves the working directory, and so the list, where
-        // they were; the list is read all the same.
-        (void)::chdir(folder_.constData());
-        enterFolder(newFolder);
-        const QByteArray entered = currentDirectory();
-        if (!entered.isEmpty())
-            folder_ = entered;
-        read();
-    }
+void FileList::moveTo(const QByteArray& folder)
+{
+    // A folder that cannot be entered leaves the working directory, and so the list, where they
+    // were; the list is read all the same.
+    (void)::chdir(folder_.constData());
+    enterFolder(folder);
+    const QByteArray entered = currentDirectory();
+    if (!entered.isEmpty())
+        folder_ = entered;
+    read();
+}
 
-    if (lastPart.isEmpty())
+void FileList::takeLastPart(const PathParts& parts)
+{
+    if (parts.lastPart.isEmpty())
         return;
-    const QString last = decodeName(lastPart);
-    if (pattern) {
+    const QString last = decodeName(parts.lastPart);
+    if (parts.pattern) {
         setMask(last);
         return;
     }
-    int index = indexOf(lastPart);
+    int index = indexOf(parts.lastPart);
     if (index < 0) {
         setMask(last);
-        index = indexOf(lastPart);
+        index = indexOf(parts.lastPart);
     }
     if (index >= 0)
         setCurrentIndex(index);

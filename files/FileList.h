@@ -39,7 +39,7 @@ public:
     void setCurrentIndex(int index);
 
     // Empties the list and lists the folder's files that the mask finds, sorted. Throws
-    // std::runtime_error, leaving the list empty, when the folder cannot be entered or read.
+    // FolderError, leaving the list empty, when the folder cannot be entered or read.
     void read();
     // A text that differs from the mask becomes the mask and the folder is read again.
     void setMask(const QString& mask);
@@ -63,9 +63,15 @@ signals:
 
 private:
     class ReadingScope;
+    struct PathParts;
 
     void readNames(ReadingScope& scope);
     void readPattern(int folderFd, const QString& pattern, ReadingScope& scope);
+    char* directoryBuffer();
+
+    PathParts splitPath(const QByteArray& target) const;
+    void moveTo(const QByteArray& folder);
+    void takeLastPart(const PathParts& parts);
     QByteArray pathOf(const QByteArray& name) const;
     int indexOf(const QByteArray& name) const;
 

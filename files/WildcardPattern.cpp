@@ -7,6 +7,9 @@
 
 namespace {
 
+// Case folding as the file system compares names: ASCII at once, the rest by Unicode's simple
+// folding, which keeps every BMP character in the BMP. A lone surrogate folds to itself, so a unit
+// of a pair never equals a character of the BMP.
 char32_t foldCase(char32_t c)
 {
     if (c < 0x80)
@@ -14,14 +17,14 @@ char32_t foldCase(char32_t c)
     return QChar::toCaseFolded(c);
 }
 
-// Folds one UTF-16 unit. A surrogate stays as it is, so it never equals a character of the BMP.
-char16_t foldUnit(char16_t u)
+// Whether the units from `text` on fold to `literal`, unit by unit; `text` holds at least as many.
+bool foldsTo(const char16_t* text, const std::u16string& literal)
 {
-    if (u < 0x80)
-        return (u >= u'A' && u <= u'Z') ? char16_t(u + (u'a' - u'A')) : u;
-    if (QChar::isSurrogate(u))
-        return u;
-    return char16_t(QChar::toCaseFolded(char32_t(u)));
+    for (size_t j = 0; j < literal.size(); ++j) {
+        if (char16_t(foldCase(text[j])) != literal[j])
+            return false;
+    }
+    return true;
 }
 
 bool isBmpText(const std::u16string& text)
@@ -157,28 +160,11 @@ bool WildcardPattern::matches(QStringView name) const
     case Kind::Everything:
         return true;
     case Kind::Extension: {
-        const qsizetype k = qsizetype(literal_.size());
-        const qsizetype start = name.size() - k;
-        if (start < 1 || name[start - 1] != u'.')
-            return false;
-        const char16_t* tail = name.utf16() + start;
-        for (qsizetype j = 0; j < k; ++j) {
-            if (foldUnit(tail[j]) != literal_[size_t(j)])
-                return false;
-        }
-        return true;
+        const qsizetype start = name.size() - qsizetype(literal_.size());
+        return start >= 1 && name[start - 1] == u'.' && foldsTo(name.utf16() + start, literal_);
     }
-    case Kind::Prefix: {
-        const qsizetype k = qsizetype(literal_.size());
-        if (name.size() < k)
-            return false;
-        const char16_t* head = name.utf16();
-        for (qsizetype j = 0; j < k; ++j) {
-            if (foldUnit(head[j]) != literal_[size_t(j)])
-                return false;
-        }
-        return true;
-    }
+    case Kind::Prefix:
+        return name.size() >= qsizetype(literal_.size()) && foldsTo(name.utf16(), literal_);
     case Kind::General:
         break;
     }

@@ -1,6 +1,10 @@
 #include "BatchReport.h"
 
+#include "FileList.h"
+#include "FolderError.h"
+
 #include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -50,4 +54,13 @@ QString BatchFailureText(const QList<RenameResult>& results)
     if (failed.size() > kListed)
         text += QStringLiteral("\nи ещё %1").arg(failed.size() - kListed);
     return text;
+}
+
+QString FolderFailureText(const FolderError& error)
+{
+    const QString text = error.operation() == FolderError::Operation::Enter
+                             ? QStringLiteral("Не удаётся перейти в папку \"%1\": %2")
+                             : QStringLiteral("Не удаётся прочитать папку \"%1\": %2");
+    return text.arg(FileList::decodeName(error.folder()),
+                    QString::fromLocal8Bit(std::strerror(error.error())));
 }

@@ -4,9 +4,9 @@
 #include "FileList.h"
 #include "FormLook.h"
 #include "HelpViewer.h"
+#include "ListedBatch.h"
 #include "MessageBoxes.h"
 #include "Platform.h"
-#include "RenameBatch.h"
 #include "TFileListBox.h"
 #include "TFourthHintPanel.h"
 #include "TLabeledEdit.h"
@@ -20,6 +20,8 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
+
+#include <exception>
 
 TForm1* Form1 = nullptr;
 
@@ -179,26 +181,15 @@ void TForm1::LabeledEdit1KeyPress(QChar& key)
 
 void TForm1::LbSpeedButton1Click()
 {
-    QList<QByteArray> names;
-    names.reserve(files_->count());
-    for (const FileName& name : files_->names())
-        names.append(name.bytes);
-    const QList<RenameResult> results = RenameBatch(files_->folderBytes(), names, LabeledEdit1->text(),
-                                                    LabeledEdit2->text(), SpinEdit1->Value());
-
-    // The failures are told even when the list cannot read its folder again afterwards.
-    const QString report = BatchFailureText(results);
-    const auto tell = [&] {
-        if (!report.isEmpty())
-            Platform::messageBoxes().warning(this, QStringLiteral("Квилтон"), report);
-    };
-    try {
-        files_->read();
-    } catch (...) {
-        tell();
-        throw;
-    }
-    tell();
+    const ListedBatchOutcome batch =
+        RunListedBatch(*files_, LabeledEdit1->text(), LabeledEdit2->text(), SpinEdit1->Value());
+    // The failures are told even when the list cannot read its folder again afterwards; that error
+    // then goes on to the default error handler.
+    const QString report = BatchFailureText(batch.results);
+    if (!report.isEmpty())
+        Platform::messageBoxes().warning(this, QStringLiteral("Квилтон"), report);
+    if (batch.readFailure)
+        std::rethrow_exception(batch.readFailure);
 }
 
 void TForm1::LbSpeedButton2Click()

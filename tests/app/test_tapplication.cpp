@@ -1,9 +1,12 @@
+#include "FolderError.h"
 #include "Recorders.h"
 #include "TApplication.h"
 
 #include <QTest>
 #include <QWidget>
 
+#include <cerrno>
+#include <clocale>
 #include <stdexcept>
 
 namespace {
@@ -19,6 +22,16 @@ protected:
     {
         if (++clicks == 1)
             throw std::runtime_error("Нет места на диске");
+    }
+};
+
+// A widget whose click handler meets a folder that the file list cannot enter.
+class MeetsAGoneFolder : public QWidget
+{
+protected:
+    void mousePressEvent(QMouseEvent*) override
+    {
+        throw FolderError(FolderError::Operation::Enter, "/home/u/gone", ENOENT);
     }
 };
 
@@ -44,6 +57,22 @@ private slots:
         QTest::mouseClick(&widget, Qt::LeftButton);
         QCOMPARE(widget.clicks, 2);
         QCOMPARE(recorders.messages->shown.size(), 1);
+    }
+
+    // The file list's failures are data; the handler shows them in the windows' words.
+    void aFolderErrorIsShownInWords()
+    {
+        std::setlocale(LC_ALL, "C.UTF-8");
+        Recorders recorders;
+        TApplication::instance()->setTitle(QStringLiteral("Квилтон"));
+        MeetsAGoneFolder widget;
+        widget.resize(50, 50);
+        widget.show();
+        QTest::mouseClick(&widget, Qt::LeftButton);
+        QCOMPARE(recorders.messages->shown.size(), 1);
+        QCOMPARE(recorders.messages->shown[0].kind, QStringLiteral("critical"));
+        QCOMPARE(recorders.messages->shown[0].text,
+                 QStringLiteral("Не удаётся перейти в папку \"/home/u/gone\": No such file or directory."));
     }
 };
 

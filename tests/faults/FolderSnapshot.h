@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RenameBatch.h"
+#include "RenameRun.h"
 
 #include <QByteArray>
 #include <QList>

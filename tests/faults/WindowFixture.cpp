@@ -2,7 +2,6 @@
 
 #include "DiskFiles.h"
 #include "FileList.h"
-#include "RenameBatch.h"
 #include "TApplication.h"
 
 #include <QApplication>
@@ -43,20 +42,4 @@ std::unique_ptr<TForm1> WindowFixture::shownForm(const QByteArray& folder) const
     if (!folder.isEmpty())
         form->Files()->takePath(QFile::decodeName(folder));
     return form;
-}
-
-QList<RenameResult> WindowFixture::ResultsFromDisk(const QByteArrayList& listed, const QByteArray& folder,
-                                                   const QString& prefix)
-{
-    QList<RenameResult> results;
-    for (qsizetype i = 0; i < listed.size(); ++i) {
-        RenameResult r;
-        r.oldName = listed[i];
-        const qsizetype dot = listed[i].lastIndexOf('.');
-        r.newName =
-            prefix.toUtf8() + QByteArray::number(i + 1) + (dot < 0 ? QByteArray() : listed[i].mid(dot));
-        r.renamed = Exists(folder + '/' + r.newName) && !Exists(folder + '/' + r.oldName);
-        results.append(r);
-    }
-    return results;
 }

@@ -4,13 +4,9 @@
 #include "Unit1.h"
 
 #include <QByteArray>
-#include <QList>
-#include <QString>
 #include <QTemporaryDir>
 
 #include <memory>
-
-struct RenameResult;
 
 // A home folder of the test's own with an empty Desktop, recorders for what leaves the program,
 // and main windows shown on it, headless, sorting in English.
@@ -28,11 +24,6 @@ public:
 
     // A shown, active main window, its list moved to `folder` unless that is empty.
     std::unique_ptr<TForm1> shownForm(const QByteArray& folder = {}) const;
-
-    // The results a window's batch must have had, read back from the disk: a listed file that is
-    // gone from the folder while its new name is there was renamed.
-    static QList<RenameResult> ResultsFromDisk(const QByteArrayList& listed, const QByteArray& folder,
-                                               const QString& prefix);
 
 private:
     QTemporaryDir home_;

@@ -1,8 +1,11 @@
 #include "BatchReport.h"
 #include "DiskFiles.h"
 #include "FaultTexts.h"
+#include "FileList.h"
+#include "FolderError.h"
 #include "FolderSnapshot.h"
 #include "ListedBatch.h"
+#include "ListedFolder.h"
 #include "Meddle.h"
 
 #include <QDir>
@@ -52,11 +55,25 @@ QByteArrayList Sorted(QByteArrayList names)
     return names;
 }
 
+// The words the window would show for a re-read's failure; empty when there was none.
+QString ReadFailureText(const std::exception_ptr& failure)
+{
+    if (!failure)
+        return {};
+    try {
+        std::rethrow_exception(failure);
+    } catch (const FolderError& e) {
+        return FolderFailureText(e);
+    } catch (const std::exception& e) {
+        return QStringLiteral("not a folder error: ") + QString::fromLocal8Bit(e.what());
+    }
+}
+
 } // namespace
 
-// Faults, races and awkward names, each through the list and the batch as the main window runs
-// them. Whatever happens, no content may be lost or duplicated, and each file that was renamed
-// carries what its old name held.
+// Faults, races and awkward names, each through the batch workflow that the main window runs.
+// Whatever happens, no content may be lost or duplicated, and each file that was renamed carries
+// what its old name held.
 class TestBatchFaults : public QObject
 {
     Q_OBJECT
@@ -217,13 +234,15 @@ void TestBatchFaults::faults()
     prefix.replace(QStringLiteral("{root}"), dir.path());
     message.replace(QStringLiteral("{root}"), dir.path());
 
-    ListedBatch batch(folder, mask);
-    const QByteArrayList listed = batch.listed();
+    FileList list;
+    ShowFolder(list, folder, mask);
+    const QByteArrayList listed = ListedNames(list);
 
     QVERIFY(ApplyMeddle(meddle, folder, meddled));
 
     const FolderSnapshot before = FolderSnapshot::Take(root);
-    const QList<RenameResult> results = batch.execute(prefix, suffix, 1);
+    const ListedBatchOutcome batch = RunListedBatch(list, prefix, suffix, 1);
+    const QList<RenameResult>& results = batch.results;
     const FolderSnapshot after = FolderSnapshot::Take(root);
 
     QCOMPARE(results.size(), listed.size());
@@ -233,11 +252,12 @@ void TestBatchFaults::faults()
     QCOMPARE(BatchFailureText(results), message);
 
     if (readFails) {
-        QCOMPARE(batch.readError, QStringLiteral("Не удаётся перейти в папку \"%1\": %2")
-                                      .arg(QFile::decodeName(folder), SystemWords(ENOENT)));
-        QCOMPARE(batch.list().count(), 0);
+        QCOMPARE(ReadFailureText(batch.readFailure),
+                 QStringLiteral("Не удаётся перейти в папку \"%1\": %2")
+                     .arg(QFile::decodeName(folder), SystemWords(ENOENT)));
+        QCOMPARE(list.count(), 0);
     } else {
-        QCOMPARE(batch.readError, QString());
+        QCOMPARE(ReadFailureText(batch.readFailure), QString());
         // The list shows the folder as it now is.
         QByteArrayList shown;
         for (const QByteArray& path : tree) {
@@ -245,7 +265,7 @@ void TestBatchFaults::faults()
             if (path.startsWith(kList + '/') && !name.contains('/') && !name.startsWith('.'))
                 shown.append(name);
         }
-        QCOMPARE(Sorted(batch.listed()), Sorted(shown));
+        QCOMPARE(Sorted(ListedNames(list)), Sorted(shown));
     }
 }
 
@@ -279,10 +299,12 @@ void TestBatchFaults::noWritePermission()
 
     QList<RenameResult> results;
     const std::optional<QByteArray> told = RunAsNobody([&] {
-        ListedBatch batch(folder);
-        const QList<RenameResult> inChild = batch.execute(QString(), QString(), 1);
-        QByteArray out = BatchFailureText(inChild).toUtf8() + '\0' + batch.readError.toUtf8() + '\0';
-        for (const RenameResult& r : inChild)
+        FileList list;
+        ShowFolder(list, folder);
+        const ListedBatchOutcome batch = RunListedBatch(list, QString(), QString(), 1);
+        QByteArray out = BatchFailureText(batch.results).toUtf8() + '\0' +
+                         ReadFailureText(batch.readFailure).toUtf8() + '\0';
+        for (const RenameResult& r : batch.results)
             out += r.oldName + '\0' + r.newName + '\0' + QByteArray::number(r.renamed) + '\0';
         return out;
     });
@@ -325,8 +347,9 @@ void TestBatchFaults::hundredThousandFiles()
         const QByteArray name = "f" + QByteArray::number(i).rightJustified(6, '0') + ".dat";
         WriteFile(folder + '/' + name, name);
     }
-    ListedBatch batch(folder);
-    QCOMPARE(batch.list().count(), kFiles);
+    FileList list;
+    ShowFolder(list, folder);
+    QCOMPARE(list.count(), kFiles);
     // Taken names, spread over the batch; the new names are "n" + six digits.
     for (int i = 0; i < kTaken; ++i) {
         const QByteArray name = "n" + QByteArray::number(i * 997 + 500).rightJustified(6, '0') + ".dat";
@@ -334,7 +357,8 @@ void TestBatchFaults::hundredThousandFiles()
     }
     const FolderSnapshot before = FolderSnapshot::Take(root);
 
-    const QList<RenameResult> results = batch.execute(QStringLiteral("n"), QString(), 6);
+    const ListedBatchOutcome batch = RunListedBatch(list, QStringLiteral("n"), QString(), 6);
+    const QList<RenameResult>& results = batch.results;
 
     QCOMPARE(results.size(), kFiles);
     const QString losses = before.lossesAfter(FolderSnapshot::Take(root), kList, results);
@@ -348,8 +372,8 @@ void TestBatchFaults::hundredThousandFiles()
             "Не переименовано файлов: 100 из 100000.\n\n«f000499.dat» → «n000500.dat»: имя уже занято\n")),
         qPrintable(text.left(200)));
     QVERIFY2(text.endsWith(QStringLiteral("\nи ещё 90")), qPrintable(text.right(100)));
-    QCOMPARE(batch.readError, QString());
-    QCOMPARE(batch.list().count(), kFiles + kTaken);
+    QCOMPARE(ReadFailureText(batch.readFailure), QString());
+    QCOMPARE(list.count(), kFiles + kTaken);
 }
 
 QTEST_GUILESS_MAIN(TestBatchFaults)

@@ -28,25 +28,35 @@ private slots:
     void noWritePermission();
 };
 
+// Every file below the test's root afterwards, with what it holds.
+using Tree = QMap<QByteArray, QByteArray>;
+
 void TestWindowFaults::execute_data()
 {
     QTest::addColumn<QString>("prefix");
     QTest::addColumn<Meddle>("meddle");
     QTest::addColumn<QByteArray>("meddled");
+    QTest::addColumn<Tree>("tree");
     QTest::addColumn<QStringList>("told");
 
     const QString p251(251, u'p');
-    QTest::newRow("all renamed: nothing to tell") << "n" << Meddle::Nothing << QByteArray() << QStringList{};
+    const QByteArray a = "list/a.txt", b = "list/b.txt",
+                     c = "list/c.txt"; // each file's first path and content
+    QTest::newRow("all renamed: nothing to tell")
+        << "n" << Meddle::Nothing << QByteArray()
+        << Tree{{"list/n1.txt", a}, {"list/n2.txt", b}, {"list/n3.txt", c}} << QStringList{};
     QTest::newRow("a listed file removed")
-        << "n" << Meddle::RemoveFile << QByteArray("b.txt")
+        << "n" << Meddle::RemoveFile << QByteArray("b.txt") << Tree{{"list/n1.txt", a}, {"list/n3.txt", c}}
         << QStringList{"warning: " + FailureText(1, 3, {"«b.txt» → «n2.txt»: файл не найден"})};
     QTest::newRow("a target made by another program")
         << "n" << Meddle::CreateFile << QByteArray("n3.txt")
+        << Tree{{"list/n1.txt", a}, {"list/n2.txt", b}, {c, c}, {"list/n3.txt", "made by another program"}}
         << QStringList{"warning: " + FailureText(1, 3, {"«c.txt» → «n3.txt»: имя уже занято"})};
     QTest::newRow("a listed file made a folder")
-        << "n" << Meddle::MakeFolder << QByteArray("a.txt") << QStringList{};
+        << "n" << Meddle::MakeFolder << QByteArray("a.txt")
+        << Tree{{"list/n1.txt/inside", "inside"}, {"list/n2.txt", b}, {"list/n3.txt", c}} << QStringList{};
     QTest::newRow("new names of 256 bytes")
-        << p251 << Meddle::Nothing << QByteArray()
+        << p251 << Meddle::Nothing << QByteArray() << Tree{{a, a}, {b, b}, {c, c}}
         << QStringList{"warning: " + FailureText(3, 3,
                                                  {"«a.txt» → «" + p251 + "1.txt»: слишком длинное имя",
                                                   "«b.txt» → «" + p251 + "2.txt»: слишком длинное имя",
@@ -58,6 +68,7 @@ void TestWindowFaults::execute()
     QFETCH(QString, prefix);
     QFETCH(Meddle, meddle);
     QFETCH(QByteArray, meddled);
+    QFETCH(Tree, tree);
     QFETCH(QStringList, told);
 
     QTemporaryDir dir;
@@ -72,13 +83,10 @@ void TestWindowFaults::execute()
     QCOMPARE(ShownNames(*form), (QStringList{"a.txt", "b.txt", "c.txt"}));
     form->LabeledEdit1->setText(prefix);
     QVERIFY(ApplyMeddle(meddle, folder, meddled));
-    const FolderSnapshot before = FolderSnapshot::Take(root);
 
     QTest::mouseClick(form->LbSpeedButton1, Qt::LeftButton);
 
-    const QString losses = before.lossesAfter(FolderSnapshot::Take(root), "list",
-                                              WindowFixture::ResultsFromDisk(files, folder, prefix));
-    QVERIFY2(losses.isEmpty(), qPrintable(losses));
+    QCOMPARE(FolderSnapshot::Take(root).files(), tree);
     QCOMPARE(ToldMessages(fixture->messages()), told);
     // The list shows the folder as it now is; the button is up again.
     QStringList onDisk;

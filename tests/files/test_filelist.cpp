@@ -1,4 +1,7 @@
+#include "DiskFiles.h"
+#include "FileDescriptor.h"
 #include "FileList.h"
+#include "FolderError.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -25,9 +28,8 @@ QByteArray bytesOf(const QString& path)
 
 void makeFile(const QByteArray& path)
 {
-    const int fd = ::open(path.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
-    QVERIFY2(fd >= 0, path.constData());
-    ::close(fd);
+    const FileDescriptor file(::open(path.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644));
+    QVERIFY2(file.isOpen(), path.constData());
 }
 
 void makeFile(const QString& path)
@@ -115,6 +117,7 @@ private slots:
     void longReading();
     void longReadingFinishesWhenAReceiverThrows();
     void removedFolderFailsWithTheSystemsReason();
+    void unreadableFolderFails_data();
     void unreadableFolderFails();
     void collationLocaleDecidesTheOrder();
 
@@ -411,7 +414,10 @@ void TestFileList::removedFolderFailsWithTheSystemsReason()
     try {
         f.list.read();
         QFAIL("reading a removed folder did not fail");
-    } catch (const std::runtime_error& e) {
+    } catch (const FolderError& e) {
+        QCOMPARE(e.operation(), FolderError::Operation::Enter);
+        QCOMPARE(e.folder(), bytesOf(f.path("gone")));
+        QCOMPARE(e.error(), ENOENT);
         const QString text = QString::fromUtf8(e.what());
         QVERIFY2(text.contains(f.path("gone")), e.what());
         QVERIFY2(text.contains(QString::fromUtf8(std::strerror(ENOENT))), e.what());
@@ -424,16 +430,58 @@ void TestFileList::removedFolderFailsWithTheSystemsReason()
     QCOMPARE(spy.longStarted.size(), spy.longFinished.size());
 }
 
+void TestFileList::unreadableFolderFails_data()
+{
+    QTest::addColumn<bool>("asNobody");
+    QTest::addColumn<int>("operation");
+    QTest::addColumn<int>("error");
+    // Root reads every folder; a folder that is not a folder any more fails for everyone.
+    QTest::newRow("a file where the folder was: it cannot be entered")
+        << false << int(FolderError::Operation::Enter) << ENOTDIR;
+    // Its owner took away the right to read it: it can be entered, not listed.
+    QTest::newRow("a folder that may be passed through only: it cannot be read")
+        << true << int(FolderError::Operation::Read) << EACCES;
+}
+
 void TestFileList::unreadableFolderFails()
 {
-    // Root reads every folder; a folder that is not a folder any more fails for everyone.
+    QFETCH(bool, asNobody);
+    QFETCH(int, operation);
+    QFETCH(int, error);
     Fixture f;
     makeFolder(f.path("sub"));
-    f.open("sub");
-    QVERIFY(QDir(f.path("sub")).removeRecursively());
-    makeFile(f.path("sub"));
-    QVERIFY_THROWS_EXCEPTION(std::runtime_error, f.list.read());
-    QCOMPARE(f.list.count(), 0);
+    makeFile(f.path("sub/a.txt"));
+    QVERIFY(ChangeMode(bytesOf(f.path()), 0755));
+    QVERIFY(GiveToNobody(bytesOf(f.path("sub"))));
+    const QByteArray folder = bytesOf(f.path("sub"));
+
+    // What the reading threw, as "operation errno count"; "none" when it did not fail.
+    const auto readFailure = [&]() -> QByteArray {
+        f.open("sub");
+        if (f.list.count() != 1)
+            return QByteArray("not listed at first");
+        if (asNobody) {
+            if (!ChangeMode(folder, 0311))
+                return QByteArray("mode not changed");
+        } else {
+            if (!RemoveTree(folder))
+                return QByteArray("not removed");
+            makeFile(folder);
+        }
+        try {
+            f.list.read();
+        } catch (const FolderError& e) {
+            if (e.folder() != folder)
+                return "another folder: " + e.folder();
+            return QByteArray::number(int(e.operation())) + ' ' + QByteArray::number(e.error()) + ' ' +
+                   QByteArray::number(f.list.count());
+        }
+        return QByteArray("none");
+    };
+    const std::optional<QByteArray> failure = asNobody ? RunAsNobody(readFailure) : readFailure();
+
+    QVERIFY(failure);
+    QCOMPARE(*failure, QByteArray::number(operation) + ' ' + QByteArray::number(error) + " 0");
 }
 
 void TestFileList::collationLocaleDecidesTheOrder()

@@ -1,5 +1,7 @@
+#include "FileDescriptor.h"
 #include "FileList.h"
 #include "FileListModel.h"
+#include "FolderError.h"
 
 #include <QAbstractItemModelTester>
 #include <QDir>
@@ -8,15 +10,13 @@
 #include <QTest>
 
 #include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
 void makeFile(const QByteArray& path)
 {
-    const int fd = ::open(path.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
-    QVERIFY2(fd >= 0, path.constData());
-    ::close(fd);
+    const FileDescriptor file(::open(path.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644));
+    QVERIFY2(file.isOpen(), path.constData());
 }
 
 } // namespace
@@ -99,7 +99,7 @@ void TestFileListModel::isResetAroundAFailedReading()
     QSignalSpy aboutToReset(&model, &QAbstractItemModel::modelAboutToBeReset);
     QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
     QVERIFY(QDir(dir.filePath("gone")).removeRecursively());
-    QVERIFY_THROWS_EXCEPTION(std::runtime_error, list.read());
+    QVERIFY_THROWS_EXCEPTION(FolderError, list.read());
     QCOMPARE(aboutToReset.size(), 1);
     QCOMPARE(reset.size(), 1);
     QCOMPARE(model.rowCount(), 0);

@@ -1,4 +1,5 @@
 #include "DiskFiles.h"
+#include "FileDescriptor.h"
 #include "RenameNoReplace.h"
 
 #include <QFile>
@@ -16,21 +17,10 @@ QByteArray ContentAt(const QByteArray& path)
     return ReadFile(path).value_or("(no such file)");
 }
 
-// An open folder handle that closes itself.
-class FolderFd
+FileDescriptor OpenFolder(const QByteArray& path)
 {
-public:
-    explicit FolderFd(const QByteArray& path) : fd(::open(path.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC))
-    {}
-    ~FolderFd()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    FolderFd(const FolderFd&) = delete;
-    FolderFd& operator=(const FolderFd&) = delete;
-    const int fd;
-};
+    return FileDescriptor(::open(path.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+}
 
 } // namespace
 
@@ -79,11 +69,11 @@ private slots:
         WriteFile(where + "/a.txt", "moving");
         if (targetTaken)
             WriteFile(where + '/' + newName, "keep");
-        FolderFd folder(where);
-        QVERIFY(folder.fd >= 0);
+        const FileDescriptor folder = OpenFolder(where);
+        QVERIFY(folder.isOpen());
 
         const auto move = byLink ? RenameByLink : RenameNoReplace;
-        QCOMPARE(move(folder.fd, oldName, newName), error);
+        QCOMPARE(move(folder.get(), oldName, newName), error);
 
         if (error == 0) {
             QCOMPARE(ContentAt(where + '/' + newName), QByteArray("moving"));
@@ -115,8 +105,8 @@ private slots:
         QVERIFY(GiveToNobody(where + "/own"));
 
         const std::optional<QByteArray> output = RunAsNobody([&] {
-            FolderFd folder(where);
-            return QByteArray::number(RenameByLink(folder.fd, "a.txt", "own/b.txt"));
+            const FileDescriptor folder = OpenFolder(where);
+            return QByteArray::number(RenameByLink(folder.get(), "a.txt", "own/b.txt"));
         });
 
         QVERIFY(output);

@@ -1,5 +1,7 @@
 #include "DiskFiles.h"
 
+#include "FileDescriptor.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <dirent.h>
@@ -45,22 +47,19 @@ QByteArray ReadAll(int fd)
 
 void WriteFile(const QByteArray& path, const QByteArray& content)
 {
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
+    const FileDescriptor file(::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    if (!file.isOpen())
         qFatal("cannot create %s", path.constData());
-    if (!WriteAll(fd, content.constData(), content.size()))
+    if (!WriteAll(file.get(), content.constData(), content.size()))
         qFatal("cannot write %s", path.constData());
-    ::close(fd);
 }
 
 std::optional<QByteArray> ReadFile(const QByteArray& path)
 {
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    const FileDescriptor file(::open(path.constData(), O_RDONLY | O_CLOEXEC));
+    if (!file.isOpen())
         return std::nullopt;
-    QByteArray content = ReadAll(fd);
-    ::close(fd);
-    return content;
+    return ReadAll(file.get());
 }
 
 bool Exists(const QByteArray& path)
@@ -118,25 +117,23 @@ std::optional<QByteArray> RunAsNobody(const std::function<QByteArray()>& work)
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0)
         return std::nullopt;
+    FileDescriptor reading(pipeFds[0]);
+    FileDescriptor writing(pipeFds[1]);
     const pid_t child = ::fork();
-    if (child < 0) {
-        ::close(pipeFds[0]);
-        ::close(pipeFds[1]);
+    if (child < 0)
         return std::nullopt;
-    }
     if (child == 0) {
-        ::close(pipeFds[0]);
+        reading.reset();
         // Groups first: after setuid there is no right left to change them.
         if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
             ::_exit(2);
         if (::geteuid() != uid)
             ::_exit(2);
         const QByteArray output = work();
-        ::_exit(WriteAll(pipeFds[1], output.constData(), output.size()) ? 0 : 3);
+        ::_exit(WriteAll(writing.get(), output.constData(), output.size()) ? 0 : 3);
     }
-    ::close(pipeFds[1]);
-    QByteArray output = ReadAll(pipeFds[0]);
-    ::close(pipeFds[0]);
+    writing.reset(); // so that the reading ends when the child's end closes
+    const QByteArray output = ReadAll(reading.get());
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }

@@ -1,8 +1,10 @@
 #include "BatchReport.h"
+#include "FolderError.h"
 
 #include <QTest>
 
 #include <cerrno>
+#include <clocale>
 
 namespace {
 
@@ -32,6 +34,12 @@ class TestBatchReport : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase()
+    {
+        // The system's words for the reasons stay the same on every machine.
+        std::setlocale(LC_ALL, "C.UTF-8");
+    }
+
     void reasons_data()
     {
         QTest::addColumn<int>("error");
@@ -81,6 +89,33 @@ private slots:
     {
         const QString text = BatchFailureText({failed("a.txt", "", ENAMETOOLONG)});
         QCOMPARE(text, QStringLiteral("Не переименовано файлов: 1 из 1.\n\n«a.txt»: слишком длинное имя"));
+    }
+
+    // The file list reports a folder it cannot enter or read as data; these are its words. A name
+    // that is not UTF-8 shows its undecodable bytes as replacement characters.
+    void folderFailures_data()
+    {
+        QTest::addColumn<int>("operation");
+        QTest::addColumn<QByteArray>("folder");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("a folder gone")
+            << int(FolderError::Operation::Enter) << QByteArray("/home/u/Фото") << ENOENT
+            << "Не удаётся перейти в папку \"/home/u/Фото\": No such file or directory";
+        QTest::newRow("a folder that may not be listed")
+            << int(FolderError::Operation::Read) << QByteArray("/srv/closed") << EACCES
+            << "Не удаётся прочитать папку \"/srv/closed\": Permission denied";
+        QTest::newRow("a folder name that is not UTF-8")
+            << int(FolderError::Operation::Enter) << QByteArray("/tmp/caf\xE9") << ENOTDIR
+            << "Не удаётся перейти в папку \"/tmp/caf\uFFFD\": Not a directory";
+    }
+    void folderFailures()
+    {
+        QFETCH(int, operation);
+        QFETCH(QByteArray, folder);
+        QFETCH(int, error);
+        QFETCH(QString, text);
+        QCOMPARE(FolderFailureText(FolderError(FolderError::Operation(operation), folder, error)), text);
     }
 };
 

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "RenamePlan.h"
+#include "RenameRun.h"
+
+#include <QList>
+#include <QString>
+
+#include <exception>
+
+class FileList;
+
+// The batch of the main window's EXECUTE button, without the window: the names the list shows,
+// taken once in its order, planned, renamed one after the other, and the list read again. The
+// window runs it, and the tests drive the same code.
+
+// The first step on its own: the plan for the names `list` shows now, in its order and folder.
+RenamePlan PlanListed(const FileList& list, const QString& prefix, const QString& suffix, int digitCount);
+
+struct ListedBatchOutcome
+{
+    QList<RenameResult> results; // one per listed name, in list order
+    // Why the list could not read its folder again afterwards, if it could not: kept apart from
+    // the results, so that they can be told before this is thrown on.
+    std::exception_ptr readFailure;
+};
+
+// Plans and runs the batch of `list`, then reads the list again.
+ListedBatchOutcome RunListedBatch(FileList& list, const QString& prefix, const QString& suffix,
+                                  int digitCount);

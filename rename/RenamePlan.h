@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// One file of a batch: the name it has and the name it is to get, as exact bytes, both bare names
+// in the plan's folder (a new name may lead elsewhere through a "/" typed into it).
+struct RenamePair
+{
+    QByteArray oldName;
+    QByteArray newName; // empty when no file system could hold it
+};
+
+// What a batch is to do, worked out before anything is done: its folder and, in list order, each
+// file's old and new name. Building it touches no file.
+struct RenamePlan
+{
+    QByteArray folder;
+    QList<RenamePair> pairs;
+};
+
+// The plan for `names`, bare names in `folder` in list order: the i-th becomes prefix + i+1 padded
+// with zeros to `digitCount` digits + suffix + its old extension. A count of 0 or below pads
+// nothing. A count too large for any name leaves every new name empty, and no name is built.
+RenamePlan PlanRename(const QByteArray& folder, const QList<QByteArray>& names, const QString& prefix,
+                      const QString& suffix, int digitCount);

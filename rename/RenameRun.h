@@ -1,0 +1,51 @@
+#pragma once
+
+#include "FileDescriptor.h"
+#include "RenamePlan.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+struct RenameResult
+{
+    QByteArray oldName;         // exact bytes, as listed
+    QByteArray newName;         // exact bytes; empty when nothing was tried: no name, no folder
+    bool renamed = false;       // also true when the new name is the current one
+    int error = 0;              // errno when not renamed
+    QString reason;             // the system's own words for `error`
+    bool sourceMissing = false; // ENOENT because the listed file itself is gone, not a folder of the new name
+};
+
+// Moves files from their old to their new names in one folder, pair after pair in the order
+// given, never replacing a file; a failure stays with its pair and the run goes on. A run holds
+// its folder open from start to end, so that every name is resolved in the same folder whatever
+// happens to its path, and it may run again there later; what it learns about the folder's file
+// system belongs to it, and lasts as long as the batch.
+class RenameRun
+{
+public:
+    // Opens `folder`. When it cannot be opened, every pair fails with the reason, and no new name
+    // is given in the results.
+    explicit RenameRun(const QByteArray& folder);
+    // Works in a folder that is open already, wherever it may be by now.
+    explicit RenameRun(FileDescriptor folder);
+
+    // One result per pair, in the same order. A pair with no new name fails with ENAMETOOLONG
+    // without a look at the disk; a pair whose new name is its old name counts as done when the
+    // file is there.
+    QList<RenameResult> run(const QList<RenamePair>& pairs);
+
+private:
+    int move(const QByteArray& oldName, const QByteArray& newName) const;
+    const QString& reason(int error);
+
+    FileDescriptor folder_;
+    int openError_ = 0;
+    // The words of the last error met: a batch's failures mostly share one reason.
+    int reasonError_ = 0;
+    QString reason_;
+};
+
+// A plan run in the plan's folder.
+QList<RenameResult> RunPlan(const RenamePlan& plan);

@@ -1,0 +1,113 @@
+#include "DiskFiles.h"
+#include "FileList.h"
+#include "FolderError.h"
+#include "ListedBatch.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+
+namespace {
+
+QByteArrayList Listed(const FileList& list)
+{
+    QByteArrayList names;
+    for (const FileName& name : list.names())
+        names.append(name.bytes);
+    return names;
+}
+
+// A list reading a folder of its own, sorted in English, with a mask that finds a1.txt twice.
+struct Fixture
+{
+    QTemporaryDir dir;
+    QByteArray folder = QFile::encodeName(dir.path());
+    FileList list;
+
+    Fixture()
+    {
+        for (const QByteArray name : {"b.txt", "a1.txt", "c.doc"})
+            WriteFile(folder + '/' + name, name);
+        list.setCollationLocale(QLocale(QLocale::English));
+        list.setMask(QStringLiteral("*.txt;a*"));
+        list.setReadingEnabled(true);
+        list.takePath(dir.path());
+    }
+};
+
+} // namespace
+
+// The main window's batch as one piece: the plan of what the list shows, the run, the re-read.
+class TestListedBatch : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { QVERIFY(QDir::setCurrent(QDir::tempPath())); }
+
+    // The plan is the list's names in its order, in its folder, and changes nothing.
+    void planFollowsTheList()
+    {
+        Fixture f;
+        QCOMPARE(Listed(f.list), (QByteArrayList{"a1.txt", "a1.txt", "b.txt"}));
+        f.list.setCurrentIndex(1);
+
+        const RenamePlan plan = PlanListed(f.list, QStringLiteral("n"), QStringLiteral("_x"), 2);
+
+        QCOMPARE(plan.folder, f.list.folderBytes());
+        QByteArrayList pairs;
+        for (const RenamePair& pair : plan.pairs)
+            pairs.append(pair.oldName + " -> " + pair.newName);
+        QCOMPARE(pairs, (QByteArrayList{"a1.txt -> n01_x.txt", "a1.txt -> n02_x.txt", "b.txt -> n03_x.txt"}));
+        QCOMPARE(FileNamesIn(f.folder), (QByteArrayList{"a1.txt", "b.txt", "c.doc"}));
+        QCOMPARE(f.list.currentIndex(), 1);
+    }
+
+    // One result a listed name, then the list shows the folder as it now is, with no selection.
+    void runRenamesThenReadsTheListAgain()
+    {
+        Fixture f;
+        f.list.setCurrentIndex(0);
+
+        const ListedBatchOutcome batch = RunListedBatch(f.list, QStringLiteral("n"), QString(), 1);
+
+        QByteArrayList outcome;
+        for (const RenameResult& r : batch.results)
+            outcome.append(r.oldName + (r.renamed ? " -> " + r.newName : ": " + QByteArray::number(r.error)));
+        QCOMPARE(outcome, (QByteArrayList{"a1.txt -> n1.txt", "a1.txt: " + QByteArray::number(ENOENT),
+                                          "b.txt -> n3.txt"}));
+        QVERIFY(!batch.readFailure);
+        QCOMPARE(Listed(f.list), (QByteArrayList{"n1.txt", "n3.txt"}));
+        QCOMPARE(f.list.currentIndex(), -1);
+        QCOMPARE(FileNamesIn(f.folder), (QByteArrayList{"c.doc", "n1.txt", "n3.txt"}));
+    }
+
+    // The list's folder gone before the batch: every file fails, and the re-read's error is kept
+    // apart from the results, as data.
+    void aFailedReReadIsKeptApart()
+    {
+        Fixture f;
+        QVERIFY(RemoveTree(f.folder));
+
+        const ListedBatchOutcome batch = RunListedBatch(f.list, QStringLiteral("n"), QString(), 1);
+
+        QCOMPARE(batch.results.size(), 3);
+        for (const RenameResult& r : batch.results)
+            QCOMPARE(r.error, ENOENT);
+        QVERIFY(batch.readFailure);
+        try {
+            std::rethrow_exception(batch.readFailure);
+        } catch (const FolderError& e) {
+            QCOMPARE(e.operation(), FolderError::Operation::Enter);
+            QCOMPARE(e.folder(), f.list.folderBytes());
+            QCOMPARE(e.error(), ENOENT);
+        } catch (...) {
+            QFAIL("the re-read failed with something else than a folder error");
+        }
+        QCOMPARE(f.list.count(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestListedBatch)
+#include "test_listedbatch.moc"

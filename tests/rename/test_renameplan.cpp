@@ -1,0 +1,107 @@
+#include "DiskFiles.h"
+#include "RenamePlan.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QByteArrayList NewNames(const RenamePlan& plan)
+{
+    QByteArrayList names;
+    for (const RenamePair& pair : plan.pairs)
+        names.append(pair.newName);
+    return names;
+}
+
+QByteArrayList OldNames(const RenamePlan& plan)
+{
+    QByteArrayList names;
+    for (const RenamePair& pair : plan.pairs)
+        names.append(pair.oldName);
+    return names;
+}
+
+} // namespace
+
+// The plan alone: every name worked out, in list order, from the names and the fields only. How
+// each name is made is pinned by test_newname and test_extractextension, and what a run makes of
+// it by test_renamebatch.
+class TestRenamePlan : public QObject
+{
+    Q_OBJECT
+private slots:
+    void plan_data()
+    {
+        QTest::addColumn<QByteArrayList>("names");
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<int>("digitCount");
+        QTest::addColumn<QByteArrayList>("newNames");
+
+        QTest::newRow("three files, prefix, count 3")
+            << QByteArrayList{"a.doc", "b.txt", "c"} << "img_"
+            << "" << 3 << QByteArrayList{"img_001.doc", "img_002.txt", "img_003"};
+        QTest::newRow("the same name twice gets two numbers")
+            << QByteArrayList{"a1.txt", "a1.txt"} << "n"
+            << "" << 1 << QByteArrayList{"n1.txt", "n2.txt"};
+        QTest::newRow("a new name equal to the old one is planned all the same")
+            << QByteArrayList{"1.txt", "b"} << ""
+            << "" << 1 << QByteArrayList{"1.txt", "2"};
+        QTest::newRow("Cyrillic fields as UTF-8, old bytes kept")
+            << QByteArrayList{"caf\xE9.t\xE9xt"} << "фото_"
+            << "_море" << 2 << QByteArrayList{"фото_01_море.t\xE9xt"};
+        QTest::newRow("255 digits still make a name")
+            << QByteArrayList{"a"} << ""
+            << "" << 255 << QByteArrayList{QByteArray(254, '0') + "1"};
+        QTest::newRow("256 digits make none") << QByteArrayList{"a.txt", "b"} << "x"
+                                              << "" << 256 << QByteArrayList{QByteArray(), QByteArray()};
+        QTest::newRow("the spin box's highest makes none")
+            << QByteArrayList{"a.txt"} << ""
+            << "" << 1000000000 << QByteArrayList{QByteArray()};
+        // Refused by the run, never cut short here.
+        QTest::newRow("NUL bytes stay in the names")
+            << QByteArrayList{QByteArray("a\0b.txt", 7)} << QString(u'n') + QChar(0) << "" << 1
+            << QByteArrayList{QByteArray("n\0"
+                                         "1.txt",
+                                         7)};
+        QTest::newRow("no names, no pairs") << QByteArrayList{} << "x"
+                                            << "y" << 3 << QByteArrayList{};
+    }
+    void plan()
+    {
+        QFETCH(QByteArrayList, names);
+        QFETCH(QString, prefix);
+        QFETCH(QString, suffix);
+        QFETCH(int, digitCount);
+        QFETCH(QByteArrayList, newNames);
+
+        const RenamePlan plan = PlanRename("/some/folder", names, prefix, suffix, digitCount);
+
+        QCOMPARE(plan.folder, QByteArray("/some/folder"));
+        QCOMPARE(OldNames(plan), names);
+        QCOMPARE(NewNames(plan), newNames);
+    }
+
+    // Planning looks at no file: the folder's files are as they were, taken names included, and a
+    // folder that is not there plans as well.
+    void planningTouchesNothing()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QByteArray where = QFile::encodeName(dir.path());
+        WriteFile(where + "/a.txt", "a");
+        WriteFile(where + "/1.txt", "taken");
+
+        const RenamePlan plan = PlanRename(where, {"a.txt", "gone.txt"}, "", "", 1);
+        const RenamePlan nowhere = PlanRename(where + "/missing", {"a.txt"}, "", "", 1);
+
+        QCOMPARE(NewNames(plan), (QByteArrayList{"1.txt", "2.txt"}));
+        QCOMPARE(NewNames(nowhere), QByteArrayList{"1.txt"});
+        QCOMPARE(FileNamesIn(where), (QByteArrayList{"1.txt", "a.txt"}));
+        QCOMPARE(ReadFile(where + "/1.txt"), QByteArray("taken"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRenamePlan)
+#include "test_renameplan.moc"

@@ -1,0 +1,152 @@
+#include "DiskFiles.h"
+#include "FileDescriptor.h"
+#include "RenameRun.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+
+namespace {
+
+QString Reason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// "old → new" for each renamed result, "old: errno" for each failed one, in order.
+QByteArrayList Outcome(const QList<RenameResult>& results)
+{
+    QByteArrayList lines;
+    for (const RenameResult& r : results)
+        lines.append(r.renamed ? r.oldName + " -> " + r.newName
+                               : r.oldName + ": " + QByteArray::number(r.error));
+    return lines;
+}
+
+FileDescriptor OpenFolder(const QByteArray& path)
+{
+    return FileDescriptor(::open(path.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+}
+
+// A folder of its own below a temporary one, so that it can be renamed and removed.
+struct Folder
+{
+    QTemporaryDir dir;
+    QByteArray parent = QFile::encodeName(dir.path());
+    QByteArray path = parent + "/list";
+
+    explicit Folder(const QByteArrayList& files)
+    {
+        MakeFolder(path);
+        for (const QByteArray& name : files)
+            WriteFile(path + '/' + name, "content of " + name);
+    }
+};
+
+} // namespace
+
+// A run over pairs of any kind, not only a batch's plan: in their order, never replacing a file,
+// in the folder it holds open.
+class TestRenameRun : public QObject
+{
+    Q_OBJECT
+private slots:
+    // A batch's renamed pairs, turned round and run last first, give every file its name back,
+    // also when the first pair could only go after the second had moved.
+    void reversePairsPutTheNamesBack()
+    {
+        Folder folder({"3.txt", "a.txt", "b.txt"});
+        RenameRun run(folder.path);
+        const QList<RenamePair> pairs{{"3.txt", "1.txt"}, {"a.txt", "2.txt"}, {"b.txt", "3.txt"}};
+        QCOMPARE(Outcome(run.run(pairs)),
+                 (QByteArrayList{"3.txt -> 1.txt", "a.txt -> 2.txt", "b.txt -> 3.txt"}));
+
+        QList<RenamePair> back;
+        for (auto it = pairs.rbegin(); it != pairs.rend(); ++it)
+            back.append({it->newName, it->oldName});
+        QCOMPARE(Outcome(run.run(back)),
+                 (QByteArrayList{"3.txt -> b.txt", "2.txt -> a.txt", "1.txt -> 3.txt"}));
+
+        QCOMPARE(FileNamesIn(folder.path), (QByteArrayList{"3.txt", "a.txt", "b.txt"}));
+        QCOMPARE(ReadFile(folder.path + "/3.txt"), QByteArray("content of 3.txt"));
+        QCOMPARE(ReadFile(folder.path + "/b.txt"), QByteArray("content of b.txt"));
+    }
+
+    // The run holds its folder, not its path: renamed or moved meanwhile, the folder is still the
+    // one its names are resolved in.
+    void theFolderIsHeldWhereverItGoes_data()
+    {
+        QTest::addColumn<bool>("openedByTheCaller");
+        QTest::newRow("opened by the run") << false;
+        QTest::newRow("opened by the caller and handed over") << true;
+    }
+    void theFolderIsHeldWhereverItGoes()
+    {
+        QFETCH(bool, openedByTheCaller);
+        Folder folder({"a.txt"});
+        RenameRun run = openedByTheCaller ? RenameRun(OpenFolder(folder.path)) : RenameRun(folder.path);
+        const QByteArray moved = folder.parent + "/moved";
+        QVERIFY(std::rename(folder.path.constData(), moved.constData()) == 0);
+        WriteFile(folder.parent + "/a.txt", "not the list's");
+
+        QCOMPARE(Outcome(run.run({{"a.txt", "1.txt"}})), QByteArrayList{"a.txt -> 1.txt"});
+
+        QCOMPARE(FileNamesIn(moved), QByteArrayList{"1.txt"});
+        QCOMPARE(ReadFile(folder.parent + "/a.txt"), QByteArray("not the list's"));
+    }
+
+    // Nothing is tried where the folder is not open, and no new name is reported; a pair without
+    // a new name fails for its own reason first.
+    void noFolder_data()
+    {
+        QTest::addColumn<bool>("handedNone");
+        QTest::addColumn<int>("error");
+        QTest::newRow("a path that names no folder") << false << ENOENT;
+        QTest::newRow("a descriptor that holds none") << true << EBADF;
+    }
+    void noFolder()
+    {
+        QFETCH(bool, handedNone);
+        QFETCH(int, error);
+        RenameRun run =
+            handedNone ? RenameRun(FileDescriptor()) : RenameRun(QByteArray("/nonexistent/folder"));
+
+        const QList<RenameResult> results = run.run({{"a.txt", "1.txt"}, {"b.txt", {}}, {"c", "3"}});
+
+        QCOMPARE(Outcome(results), (QByteArrayList{"a.txt: " + QByteArray::number(error),
+                                                   "b.txt: " + QByteArray::number(ENAMETOOLONG),
+                                                   "c: " + QByteArray::number(error)}));
+        for (const RenameResult& r : results) {
+            QVERIFY(r.newName.isEmpty());
+            QVERIFY(!r.sourceMissing);
+            QCOMPARE(r.reason, Reason(r.error));
+        }
+    }
+
+    // Each failure carries the system's words for its own errno, however the reasons alternate.
+    void eachFailureHasItsOwnReason()
+    {
+        Folder folder({"a.txt", "b.txt", "taken"});
+        RenameRun run(folder.path);
+
+        const QList<RenameResult> results = run.run(
+            {{"a.txt", "taken"}, {"gone", "x"}, {"b.txt", "taken"}, {"a.txt", "1.txt"}, {"b.txt", {}}});
+
+        QCOMPARE(Outcome(results), (QByteArrayList{"a.txt: " + QByteArray::number(EEXIST),
+                                                   "gone: " + QByteArray::number(ENOENT),
+                                                   "b.txt: " + QByteArray::number(EEXIST), "a.txt -> 1.txt",
+                                                   "b.txt: " + QByteArray::number(ENAMETOOLONG)}));
+        for (const RenameResult& r : results)
+            QCOMPARE(r.reason, r.renamed ? QString() : Reason(r.error));
+        QVERIFY(results[1].sourceMissing);
+        QCOMPARE(FileNamesIn(folder.path), (QByteArrayList{"1.txt", "b.txt", "taken"}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRenameRun)
+#include "test_renamerun.moc"
