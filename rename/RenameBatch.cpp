@@ -86,14 +86,14 @@ QList<RenameResult> RenameBatch(const QByteArray& folder, const QList<QByteArray
     QList<RenameResult> results;
     results.reserve(names.size());
     NumberBuffer numberBuffer;
+    RenameNoReplace rename(dirFd);
     for (qsizetype i = 0; i < names.size(); ++i) {
         const QByteArray& oldName = names[i];
         const QByteArrayView number = PaddedNumber(i + 1, digitCount, numberBuffer).value();
         QByteArray newName = NewName(prefixBytes, number, suffixBytes, ExtensionView(oldName));
         // The flag would refuse a name that is taken by the file itself: a file that is still
         // there already has its new name.
-        const int error =
-            newName == oldName ? Presence(dirFd, oldName) : RenameNoReplace(dirFd, oldName, newName);
+        const int error = newName == oldName ? Presence(dirFd, oldName) : rename(oldName, newName);
         RenameResult& result = results.emplace_back();
         result.oldName = oldName;
         result.newName = std::move(newName);

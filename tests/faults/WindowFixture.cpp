@@ -48,6 +48,9 @@ std::unique_ptr<TForm1> WindowFixture::shownForm(const QByteArray& folder) const
 QList<RenameResult> WindowFixture::ResultsFromDisk(const QByteArrayList& listed, const QByteArray& folder,
                                                    const QString& prefix)
 {
+    // By the folder's entries, spelled exactly: on a case-insensitive file system a look by
+    // name would find a file under either spelling.
+    const QByteArrayList entries = FileNamesIn(folder);
     QList<RenameResult> results;
     for (qsizetype i = 0; i < listed.size(); ++i) {
         RenameResult r;
@@ -55,7 +58,9 @@ QList<RenameResult> WindowFixture::ResultsFromDisk(const QByteArrayList& listed,
         const qsizetype dot = listed[i].lastIndexOf('.');
         r.newName =
             prefix.toUtf8() + QByteArray::number(i + 1) + (dot < 0 ? QByteArray() : listed[i].mid(dot));
-        r.renamed = Exists(folder + '/' + r.newName) && !Exists(folder + '/' + r.oldName);
+        const bool newThere =
+            r.newName.contains('/') ? Exists(folder + '/' + r.newName) : entries.contains(r.newName);
+        r.renamed = newThere && !entries.contains(r.oldName);
         results.append(r);
     }
     return results;

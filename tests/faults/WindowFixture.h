@@ -30,7 +30,7 @@ public:
     std::unique_ptr<TForm1> shownForm(const QByteArray& folder = {}) const;
 
     // The results a window's batch must have had, read back from the disk: a listed file that is
-    // gone from the folder while its new name is there was renamed.
+    // gone from the folder's entries while its new name is there was renamed.
     static QList<RenameResult> ResultsFromDisk(const QByteArrayList& listed, const QByteArray& folder,
                                                const QString& prefix);
 
