@@ -241,6 +241,11 @@ int RenameNoReplace::byClaim(const char* oldName, const char* newName, bool& ont
     // rename could replace a file another program made in between.
     FileIdentity claim;
     int error = calls_.createFile(dirFd_, newName, claim);
+    // Asked for a name it cannot hold (Cyrillic or ":" on FAT), fusefat says EPERM. File systems
+    // get here only without rename flags and hard links, FUSE ones, where a folder the user may
+    // not write to is EACCES, from the kernel or from the file system.
+    if (error == EPERM)
+        return EINVAL;
     if (error != 0)
         return error;
     error = calls_.rename(dirFd_, oldName, newName);

@@ -11,7 +11,7 @@ packages=(
     xvfb xauth
     desktop-file-utils appstream dpkg-dev file python3
     # The file-system tests: image files made and mounted on loop devices (mount has losetup).
-    mount e2fsprogs exfatprogs exfat-fuse ntfs-3g fuse3
+    mount e2fsprogs exfatprogs exfat-fuse ntfs-3g dosfstools fusefat fuse3
 )
 
 missing=()

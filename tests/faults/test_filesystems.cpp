@@ -26,6 +26,7 @@ namespace {
 const QString kExt4 = QStringLiteral("ext4");
 const QString kExFat = QStringLiteral("exFAT");
 const QString kNtfs = QStringLiteral("NTFS");
+const QString kFat = QStringLiteral("FAT");
 
 QByteArrayList Sorted(QByteArrayList names)
 {
@@ -58,9 +59,9 @@ struct RenameOntoClaimFails : RenameCalls
 } // namespace
 
 // Batches on the file systems users rename on, each a small image mounted on a loop device:
-// ext4 (renameat2 with the flag), NTFS through ntfs-3g (no flag, hard links) and exFAT through
-// exfat-fuse (no flag, no hard links, case-insensitive). Needs root, loop devices and /dev/fuse;
-// a file system that cannot be mounted skips its cases and says why. Every case compares the
+// ext4 (renameat2 with the flag), NTFS through ntfs-3g (no flag, hard links), exFAT through
+// exfat-fuse and FAT through fusefat (no flag, no hard links, case-insensitive). Needs root, loop devices and
+// /dev/fuse; a file system that cannot be mounted skips its cases and says why. Every case compares the
 // contents before and after: nothing lost, nothing duplicated, nothing left behind.
 class TestFileSystems : public QObject
 {
@@ -93,6 +94,7 @@ private slots:
         mounts[kExFat] = std::make_unique<LoopMount>(LoopMount::Kind::ExFat);
         // Windows names, as desktops mount NTFS sticks: ":" and the like are refused.
         mounts[kNtfs] = std::make_unique<LoopMount>(LoopMount::Kind::Ntfs, QStringList{"windows_names"});
+        mounts[kFat] = std::make_unique<LoopMount>(LoopMount::Kind::Fat);
         for (const auto& [fs, mount] : mounts) {
             if (!mount->isMounted())
                 qWarning("%s cases skip: %s", qPrintable(fs), qPrintable(mount->skipReason()));
@@ -105,7 +107,8 @@ private slots:
     void window();
     void wayRemembered_data();
     void wayRemembered();
-    void claimRecognisedOnExFat();
+    void claimRecognised_data();
+    void claimRecognised();
     void readOnly();
 };
 
@@ -120,38 +123,50 @@ void TestFileSystems::window_data()
     QTest::addColumn<QStringList>("told");
 
     const QByteArrayList abc{"a.txt", "b.txt", "c.txt"};
-    for (const QString& fs : {kExt4, kNtfs, kExFat}) {
+    for (const QString& fs : {kExt4, kNtfs, kExFat, kFat}) {
         const auto row = [&](const char* what, const QByteArrayList& files, const QString& prefix,
                              Meddle meddle = Meddle::Nothing, const QByteArray& meddled = {}) -> QTestData& {
             return QTest::addRow("%s: %s", qPrintable(fs), what)
                    << fs << files << prefix << meddle << meddled;
         };
+        const QString refused = QStringLiteral("файловая система не принимает такое имя");
         row("a plain batch", abc, "n")
             << QByteArrayList{"list/n1.txt", "list/n2.txt", "list/n3.txt"} << QStringList{};
         row("a taken name", {"a.txt", "b.txt", "n2.txt"}, "n")
             << QByteArrayList{"list/b.txt", "list/n1.txt", "list/n3.txt"}
             << QStringList{"warning: " + FailureText(1, 3, {"«b.txt» → «n2.txt»: имя уже занято"})};
-        row("a Cyrillic batch", {"отчёт.txt", "Фото.jpg"}, "фото_")
-            << QByteArrayList{"list/фото_1.txt", "list/фото_2.jpg"} << QStringList{};
+        if (fs != kFat) {
+            row("a Cyrillic batch", {"отчёт.txt", "Фото.jpg"}, "фото_")
+                << QByteArrayList{"list/фото_1.txt", "list/фото_2.jpg"} << QStringList{};
+        } else {
+            // fusefat has no character set for names beyond ASCII.
+            row("Cyrillic new names", {"a.txt", "b.jpg"}, "фото_")
+                << QByteArrayList{"list/a.txt", "list/b.jpg"}
+                << QStringList{"warning: " + FailureText(2, 2,
+                                                         {"«a.txt» → «фото_1.txt»: " + refused,
+                                                          "«b.jpg» → «фото_2.jpg»: " + refused})};
+        }
         row("a target made between listing and renaming", abc, "n", Meddle::CreateFile, "n3.txt")
             << QByteArrayList{"list/c.txt", "list/n1.txt", "list/n2.txt", "list/n3.txt"}
             << QStringList{"warning: " + FailureText(1, 3, {"«c.txt» → «n3.txt»: имя уже занято"})};
-        row("a listed file made a folder", abc, "n", Meddle::MakeFolder, "b.txt")
-            << QByteArrayList{"list/n1.txt", "list/n2.txt/inside", "list/n3.txt"} << QStringList{};
+        // fusefat moves no folder onto another.
+        if (fs != kFat) {
+            row("a listed file made a folder", abc, "n", Meddle::MakeFolder, "b.txt")
+                << QByteArrayList{"list/n1.txt", "list/n2.txt/inside", "list/n3.txt"} << QStringList{};
+        }
         row("a change of case only", {"IMG1.JPG", "IMG2.JPG"}, "img")
             << QByteArrayList{"list/img1.JPG", "list/img2.JPG"} << QStringList{};
         if (fs != kExt4) {
             row("a name the file system refuses", {"a.txt"}, "a:")
                 << QByteArrayList{"list/a.txt"}
-                << QStringList{
-                       "warning: " +
-                       FailureText(1, 1, {"«a.txt» → «a:1.txt»: файловая система не принимает такое имя"})};
+                << QStringList{"warning: " + FailureText(1, 1, {"«a.txt» → «a:1.txt»: " + refused})};
+        }
+        if (fs == kExFat || fs == kFat) {
+            row("a name taken in another case", {"a.jpg", "IMG1.JPG"}, "img")
+                << QByteArrayList{"list/a.jpg", "list/img2.JPG"}
+                << QStringList{"warning: " + FailureText(1, 2, {"«a.jpg» → «img1.jpg»: имя уже занято"})};
         }
     }
-    QTest::newRow("exFAT: a name taken in another case")
-        << kExFat << QByteArrayList{"a.jpg", "IMG1.JPG"} << "img" << Meddle::Nothing << QByteArray()
-        << QByteArrayList{"list/a.jpg", "list/img2.JPG"}
-        << QStringList{"warning: " + FailureText(1, 2, {"«a.jpg» → «img1.jpg»: имя уже занято"})};
 }
 
 // Through the main window, as a user renames on a stick.
@@ -201,6 +216,7 @@ void TestFileSystems::wayRemembered_data()
     QTest::newRow("ext4: the flag") << kExt4 << Way::Flag;
     QTest::newRow("NTFS: link and unlink") << kNtfs << Way::Link;
     QTest::newRow("exFAT: claim and rename") << kExFat << Way::Claim;
+    QTest::newRow("FAT: claim and rename") << kFat << Way::Claim;
 }
 
 // Which way each file system takes, as a batch learns it from its first file.
@@ -235,13 +251,22 @@ void TestFileSystems::wayRemembered()
     QVERIFY2(losses.isEmpty(), qPrintable(losses));
 }
 
-// exfat-fuse numbers one file differently for each spelling it is looked up by; by the claim's
-// own spelling it is recognised, so that a claim the rename did not replace goes again.
-void TestFileSystems::claimRecognisedOnExFat()
+void TestFileSystems::claimRecognised_data()
 {
-    LoopMount* mount = mountOf(kExFat);
+    QTest::addColumn<QString>("fs");
+    QTest::newRow("exFAT") << kExFat;
+    QTest::newRow("FAT") << kFat;
+}
+
+// exfat-fuse and fusefat number one file differently for each spelling it is looked up by; by
+// the claim's own spelling it is recognised, so that a claim the rename did not replace goes
+// again.
+void TestFileSystems::claimRecognised()
+{
+    QFETCH(QString, fs);
+    LoopMount* mount = mountOf(fs);
     if (!mount)
-        QSKIP(qPrintable(mounts.at(kExFat)->skipReason()));
+        QSKIP(qPrintable(mounts.at(fs)->skipReason()));
     const QByteArray root = freshFolder(*mount);
     QVERIFY(!root.isEmpty());
     WriteFile(root + "/a.txt", "a.txt");

@@ -279,6 +279,9 @@ private slots:
         row("the claim's error is the answer, never the link's EPERM", onlyA,
             {{"flag", EINVAL}, {"link", EPERM}, {"createFile", EACCES}})
             << EACCES << QStringList{"flag", "link", "createFile"} << kept;
+        row("the claim refused with EPERM: the file system does not take the name", onlyA,
+            {{"flag", EINVAL}, {"link", EPERM}, {"createFile", EPERM}})
+            << EINVAL << QStringList{"flag", "link", "createFile"} << kept;
         row("no space for the claim", onlyA, {{"flag", EINVAL}, {"link", EPERM}, {"createFile", ENOSPC}})
             << ENOSPC << QStringList{"flag", "link", "createFile"} << kept;
         row("the final rename fails: the claim goes", onlyA,

@@ -53,6 +53,12 @@ KindTools ToolsOf(LoopMount::Kind kind)
                 {QStringLiteral("-q"), QStringLiteral("-F"), QStringLiteral("-f")},
                 QStringLiteral("ntfs-3g"),
                 QStringLiteral("ntfs-3g")};
+    case LoopMount::Kind::Fat:
+        return {QStringLiteral("FAT (fusefat)"),
+                QStringLiteral("mkfs.fat"),
+                {QStringLiteral("-F"), QStringLiteral("32")},
+                QStringLiteral("fusefat"),
+                QStringLiteral("dosfstools, fusefat")};
     }
     return {};
 }
@@ -114,13 +120,13 @@ LoopMount::LoopMount(Kind kind, const QStringList& options) : kind_(kind)
     }
     // exfat-fuse wants a block device ("Block device required" with -o loop): attach one. Other
     // developers' tests take loop devices too; a device taken in between is tried again.
-    for (int attempt = 0; attempt < 5 && device_.isEmpty(); ++attempt) {
+    for (int attempt = 0; kind != Kind::Fat && attempt < 5 && device_.isEmpty(); ++attempt) {
         if (run(QStringLiteral("losetup"), {QStringLiteral("-f"), QStringLiteral("--show"), image}, &output))
             device_ = output.trimmed();
         else
             QThread::msleep(100);
     }
-    if (device_.isEmpty()) {
+    if (kind != Kind::Fat && device_.isEmpty()) {
         skipReason_ = QStringLiteral("no loop device could be attached: %1").arg(output);
         return;
     }
@@ -168,12 +174,15 @@ bool LoopMount::mount(const QStringList& options)
 {
     const KindTools tools = ToolsOf(kind_);
     QStringList arguments;
+    QStringList allOptions = options;
     if (kind_ == Kind::Ext4)
         arguments << QStringLiteral("-t") << QStringLiteral("ext4");
-    if (!options.isEmpty())
-        arguments << QStringLiteral("-o") << options.join(u',');
+    if (kind_ == Kind::Fat)
+        allOptions.prepend(QStringLiteral("rw+")); // fusefat mounts read-only unless told
+    if (!allOptions.isEmpty())
+        arguments << QStringLiteral("-o") << allOptions.join(u',');
     const QString where = QFile::decodeName(path());
-    arguments << device_ << where;
+    arguments << (kind_ == Kind::Fat ? work_.filePath(QStringLiteral("image")) : device_) << where;
     QString output;
     if (!run(tools.mount, arguments, &output) || !IsMountPoint(where)) {
         skipReason_ = QStringLiteral("%1 could not be mounted: %2").arg(tools.name, output.trimmed());

@@ -6,9 +6,10 @@
 #include <QTemporaryDir>
 
 // A small file system of a kind users rename on, made in an image file, attached to a loop
-// device and mounted below a temporary folder for the life of the object; unmounted and detached
-// again when it goes, however the test ended. Needs root, loop devices and, for the FUSE kinds,
-// /dev/fuse: where one of them is missing, skipReason() says which, for the test to skip.
+// device (fusefat reads the image itself) and mounted below a temporary folder for the life of
+// the object; unmounted and detached again when it goes, however the test ended. Needs root, loop
+// devices and, for the FUSE kinds, /dev/fuse: where one of them is missing, skipReason() says
+// which, for the test to skip.
 class LoopMount
 {
 public:
@@ -16,6 +17,7 @@ public:
         Ext4,  // the kernel's: renameat2 with RENAME_NOREPLACE
         ExFat, // exfat-fuse: no rename flags, no hard links, case-insensitive
         Ntfs,  // ntfs-3g: no rename flags, hard links
+        Fat,   // fusefat: no rename flags, no hard links, case-insensitive, no Cyrillic
     };
 
     // `options` go to the mount as "-o" options.
