@@ -198,7 +198,7 @@ int RenameNoReplace::operator()(const QByteArray& oldName, const QByteArray& new
     const char* from = oldName.constData();
     const char* to = newName.constData();
     // Only a call that starts with the flag can learn that the file system refuses the earlier
-    // ways: where a later way has worked for a folder before, a refusal is about this file.
+    // ways: once a later way has worked in this folder, a refusal is about one file.
     const bool probing = first_ == Way::Flag;
 
     int error = 0;

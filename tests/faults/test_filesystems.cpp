@@ -34,22 +34,6 @@ QByteArrayList Sorted(QByteArrayList names)
     return names;
 }
 
-// An open folder handle that closes itself.
-class FolderFd
-{
-public:
-    explicit FolderFd(const QByteArray& path) : fd(::open(path.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC))
-    {}
-    ~FolderFd()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    FolderFd(const FolderFd&) = delete;
-    FolderFd& operator=(const FolderFd&) = delete;
-    const int fd;
-};
-
 // The real system calls, except that the final rename of the claim way fails.
 struct RenameOntoClaimFails : RenameCalls
 {

@@ -42,22 +42,6 @@ QByteArrayList Tree(const QByteArray& folder, const QByteArray& below = {})
     return entries;
 }
 
-// An open folder handle that closes itself.
-class FolderFd
-{
-public:
-    explicit FolderFd(const QByteArray& path) : fd(::open(path.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC))
-    {}
-    ~FolderFd()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    FolderFd(const FolderFd&) = delete;
-    FolderFd& operator=(const FolderFd&) = delete;
-    const int fd;
-};
-
 // What another program does while the final rename of the claim way fails.
 enum class Meddle {
     Nothing,

@@ -152,3 +152,11 @@ bool RemoveTree(const QByteArray& path)
     };
     return ::nftw(path.constData(), remove, 16, FTW_DEPTH | FTW_PHYS) == 0;
 }
+
+FolderFd::FolderFd(const QByteArray& path) : fd(::open(path.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
+
+FolderFd::~FolderFd()
+{
+    if (fd >= 0)
+        ::close(fd);
+}

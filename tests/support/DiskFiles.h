@@ -25,3 +25,15 @@ std::optional<QByteArray> RunAsNobody(const std::function<QByteArray()>& work);
 // Removes a folder and everything in it by the exact bytes of the names, which QDir cannot do for
 // names that are not UTF-8.
 bool RemoveTree(const QByteArray& path);
+
+// A folder open as a handle for the *at calls (O_PATH), closed when the object goes; -1 when it
+// could not be opened.
+class FolderFd
+{
+public:
+    explicit FolderFd(const QByteArray& path);
+    ~FolderFd();
+    FolderFd(const FolderFd&) = delete;
+    FolderFd& operator=(const FolderFd&) = delete;
+    const int fd;
+};
