@@ -57,7 +57,7 @@ namespace {
 
 // The real system calls on a temporary folder, except for the steps a case refuses; records
 // every step it is asked for. It can also play a file system it cannot mount: a name said to be
-// another name's file (a case-insensitive kernel file system), or a folder listing of its own.
+// another name's file is a case-insensitive kernel file system.
 class ScriptedCalls : public RenameCalls
 {
 public:
@@ -248,7 +248,8 @@ private slots:
         row("the unlink fails: the new link goes again", onlyA, {{"flag", EINVAL}, {"unlink a.txt", EACCES}})
             << EACCES << QStringList{"flag", "link", "unlink", "unlink"} << kept;
 
-        // The claim, where hard links are refused too.
+        // The claim, where hard links are refused too: FUSE exFAT and FAT, and what cannot be
+        // mounted here, sshfs without its hard-link extension and phones.
         for (const auto& [refusal, name] :
              {std::pair{EPERM, "EPERM"}, {ENOTSUP, "ENOTSUP"}, {ENOSYS, "ENOSYS"}, {EMLINK, "EMLINK"}})
             QTest::addRow("link refused with %s: claim and rename", name)
