@@ -7,6 +7,7 @@
 #include "Measurements.h"
 #include "NewName.h"
 #include "RenameBatch.h"
+#include "RenameNoReplace.h"
 #include "TFileListBox.h"
 #include "Unit1.h"
 
@@ -29,8 +30,10 @@
 #include <exception>
 #include <fcntl.h>
 #include <functional>
+#include <optional>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/vfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -47,6 +50,7 @@ struct Options
     int files = 100000;
     int rounds = 5;
     bool json = false;
+    QString folder; // where the measured folders are made; the current folder when empty
 };
 
 // Problems that make a figure meaningless; the run still prints what it has, then fails.
@@ -87,6 +91,8 @@ QString FileSystemName(const QByteArray& path)
         return QStringLiteral("tmpfs");
     case 0x794C7630:
         return QStringLiteral("overlayfs");
+    case 0x65735546:
+        return QStringLiteral("FUSE");
     default:
         return QStringLiteral("type 0x%1").arg(static_cast<unsigned long>(info.f_type), 0, 16);
     }
@@ -287,19 +293,57 @@ double BatchMs(const BenchFolder& folder, const QByteArrayList& order, const Nam
     return ms;
 }
 
-// The least the system needs: the same renames in the same order, names made beforehand.
-double FloorMs(const BenchFolder& folder, const QByteArrayList& order, const NameTable& newNames)
+using Way = RenameNoReplace::Way;
+
+QString WayName(Way way)
+{
+    switch (way) {
+    case Way::Flag:
+        return QStringLiteral("flag");
+    case Way::Link:
+        return QStringLiteral("link");
+    case Way::Claim:
+        return QStringLiteral("claim");
+    }
+    return {};
+}
+
+// The least the system needs: the same renames in the same order, names made beforehand, by the
+// bare calls of the way the folder's file system takes.
+double FloorMs(const BenchFolder& folder, const QByteArrayList& order, const NameTable& newNames, Way way)
 {
     const int dirFd = ::open(folder.path().constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0) {
         Problem(QStringLiteral("cannot open the floor's folder"));
         return 0;
     }
+    const auto claimAndRename = [dirFd](const char* oldName, const char* newName) {
+        const int fd = ::openat(dirFd, newName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0)
+            return false;
+        struct stat info;
+        const bool noted = ::fstat(fd, &info) == 0;
+        ::close(fd);
+        return noted && ::renameat(dirFd, oldName, dirFd, newName) == 0;
+    };
     QElapsedTimer timer;
     timer.start();
     qsizetype failed = 0;
-    for (qsizetype i = 0; i < order.size(); ++i)
-        failed += ::renameat2(dirFd, order[i].constData(), dirFd, newNames.at(i), RENAME_NOREPLACE) != 0;
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        const char* oldName = order[i].constData();
+        const char* newName = newNames.at(i);
+        switch (way) {
+        case Way::Flag:
+            failed += ::renameat2(dirFd, oldName, dirFd, newName, RENAME_NOREPLACE) != 0;
+            break;
+        case Way::Link:
+            failed += ::linkat(dirFd, oldName, dirFd, newName, 0) != 0 || ::unlinkat(dirFd, oldName, 0) != 0;
+            break;
+        case Way::Claim:
+            failed += !claimAndRename(oldName, newName);
+            break;
+        }
+    }
     const double ms = ElapsedMs(timer);
     ::close(dirFd);
     if (failed > 0)
@@ -307,8 +351,88 @@ double FloorMs(const BenchFolder& folder, const QByteArrayList& order, const Nam
     return ms;
 }
 
+// The system calls of the chain, counted: which steps ran tells which way renamed.
+struct CountedCalls : RenameCalls
+{
+    mutable qint64 flags = 0, links = 0, claims = 0;
+    int renameNoReplace(int dirFd, const char* oldName, const char* newName) const override
+    {
+        ++flags;
+        return RenameCalls::renameNoReplace(dirFd, oldName, newName);
+    }
+    int link(int dirFd, const char* oldName, const char* newName) const override
+    {
+        ++links;
+        return RenameCalls::link(dirFd, oldName, newName);
+    }
+    int createFile(int dirFd, const char* name, FileIdentity& made) const override
+    {
+        ++claims;
+        return RenameCalls::createFile(dirFd, name, made);
+    }
+};
+
+// One folder renamed by the chain starting with `way`; the time, or nothing when the file
+// system does not take that way (the chain went on to a later one).
+std::optional<double> WayMs(const BenchFolder& folder, const QByteArrayList& order, const NameTable& newNames,
+                            Way way)
+{
+    const int dirFd = ::open(folder.path().constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0) {
+        Problem(QStringLiteral("cannot open the folder of the %1 way").arg(WayName(way)));
+        return std::nullopt;
+    }
+    const CountedCalls calls;
+    RenameNoReplace rename(dirFd, way, calls);
+    QElapsedTimer timer;
+    timer.start();
+    qsizetype failed = 0;
+    for (qsizetype i = 0; i < order.size(); ++i)
+        failed += rename(order[i], QByteArray(newNames.at(i))) != 0;
+    const double ms = ElapsedMs(timer);
+    ::close(dirFd);
+    const qint64 count = order.size();
+    const bool taken = failed == 0 && (way == Way::Flag   ? calls.flags == count && calls.links == 0
+                                       : way == Way::Link ? calls.links == count && calls.claims == 0
+                                                          : calls.claims == count);
+    return taken ? std::optional<double>(ms) : std::nullopt;
+}
+
+// Each of the three ways on its own, forced from the first file, in microseconds per file; a way
+// the file system refuses is left out. Gives the first way that works: the batch's.
+std::optional<Way> MeasureWays(const QByteArray& root, const QByteArrayList& order, const NameTable& newNames,
+                               const Options& options, Measurements& measurements, QStringList& refused)
+{
+    std::optional<Way> first;
+    for (const Way way : {Way::Flag, Way::Link, Way::Claim}) {
+        QList<double> rounds;
+        for (int round = 0; round < options.rounds; ++round) {
+            const BenchFolder folder(root + "/way", options.files);
+            if (!folder.isValid()) {
+                Problem(QStringLiteral("cannot make the folder of the %1 way").arg(WayName(way)));
+                return first;
+            }
+            Settle(folder);
+            const std::optional<double> ms = WayMs(folder, order, newNames, way);
+            if (!ms)
+                break;
+            rounds.append(*ms);
+        }
+        if (rounds.size() < options.rounds) {
+            refused.append(WayName(way));
+            continue;
+        }
+        if (!first)
+            first = way;
+        const double perFile = order.isEmpty() ? 0 : Measurements::Median(rounds) * 1000 / order.size();
+        measurements.add(QStringLiteral("way_%1_us_per_file").arg(WayName(way)), perFile,
+                         QStringLiteral("us"));
+    }
+    return first;
+}
+
 void MeasureRenaming(const QByteArray& root, const QByteArrayList& order, const Options& options,
-                     Measurements& measurements)
+                     Measurements& measurements, QStringList& refused)
 {
     const QByteArray prefix = QFile::encodeName(kRenamePrefix);
     NameTable newNames;
@@ -316,6 +440,11 @@ void MeasureRenaming(const QByteArray& root, const QByteArrayList& order, const 
         newNames.append(NewName(prefix, PaddedNumber(i + 1, kRenameDigits).value(), QByteArrayView(),
                                 ExtractExtension(order[i])));
 
+    const std::optional<Way> way = MeasureWays(root, order, newNames, options, measurements, refused);
+    if (!way) {
+        Problem(QStringLiteral("no way of renaming without replacing works in this folder"));
+        return;
+    }
     QList<double> batch, floor;
     for (int round = 0; round < options.rounds; ++round) {
         const BenchFolder batchFolder(root + "/batch", options.files);
@@ -329,9 +458,9 @@ void MeasureRenaming(const QByteArray& root, const QByteArrayList& order, const 
         // Taking turns at going first evens out whatever the first one leaves behind.
         if (round % 2 == 0) {
             batch.append(BatchMs(batchFolder, order, newNames));
-            floor.append(FloorMs(floorFolder, order, newNames));
+            floor.append(FloorMs(floorFolder, order, newNames, *way));
         } else {
-            floor.append(FloorMs(floorFolder, order, newNames));
+            floor.append(FloorMs(floorFolder, order, newNames, *way));
             batch.append(BatchMs(batchFolder, order, newNames));
         }
     }
@@ -352,7 +481,7 @@ Options ParseOptions(const QCoreApplication& app)
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Measures reading and renaming a large folder, made in a temporary folder below the "
-                       "current one."));
+                       "current one or the one given."));
     parser.addHelpOption();
     const QCommandLineOption files(QStringLiteral("files"),
                                    QStringLiteral("Number of files (default 100000)."), QStringLiteral("N"),
@@ -361,7 +490,12 @@ Options ParseOptions(const QCoreApplication& app)
                                     QStringLiteral("Timed rounds per figure; the median counts (default 5)."),
                                     QStringLiteral("R"), QStringLiteral("5"));
     const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Print one JSON object instead."));
-    parser.addOptions({files, rounds, json});
+    const QCommandLineOption folder(
+        QStringLiteral("folder"),
+        QStringLiteral("Make the folders below PATH instead, for example on a mounted "
+                       "stick, so that the figures are that file system's."),
+        QStringLiteral("PATH"));
+    parser.addOptions({files, rounds, json, folder});
     parser.process(app);
 
     Options options;
@@ -373,6 +507,7 @@ Options ParseOptions(const QCoreApplication& app)
     if (!ok || options.rounds < 1)
         parser.showHelp(2);
     options.json = parser.isSet(json);
+    options.folder = parser.value(folder);
     return options;
 }
 
@@ -397,19 +532,22 @@ int main(int argc, char** argv)
     QTextStream out(stdout);
     QTextStream err(stderr);
 
-    // On the file system of the current folder, which is the one the figures are about.
-    QTemporaryDir work(QDir::current().filePath(QStringLiteral("kvilton-bench-XXXXXX")));
+    // On the file system of the current folder or the one given, which is the one the figures are
+    // about.
+    const QDir base = options.folder.isEmpty() ? QDir::current() : QDir(options.folder);
+    QTemporaryDir work(base.filePath(QStringLiteral("kvilton-bench-XXXXXX")));
     if (!work.isValid()) {
-        err << "kvilton-bench: cannot make a folder in " << QDir::currentPath() << ": " << work.errorString()
+        err << "kvilton-bench: cannot make a folder in " << base.absolutePath() << ": " << work.errorString()
             << "\n";
         return 1;
     }
     const QByteArray root = QFile::encodeName(work.path());
 
     Measurements measurements;
+    QStringList refused; // the ways this file system does not take
     try {
         const QByteArrayList order = MeasureReading(root, options, measurements);
-        MeasureRenaming(root, order, options, measurements);
+        MeasureRenaming(root, order, options, measurements, refused);
     } catch (const std::exception& error) {
         Problem(QString::fromLocal8Bit(error.what()));
     }
@@ -420,8 +558,10 @@ int main(int argc, char** argv)
     } else {
         out << "kvilton-bench: " << options.files << " files, median of " << options.rounds << " rounds, in "
             << work.path() << " (" << FileSystemName(root) << "), locale " << QLocale::system().name()
-            << "\n\n"
-            << measurements.table();
+            << "\n";
+        if (!refused.isEmpty())
+            out << "renaming ways this file system refuses: " << refused.join(QStringLiteral(", ")) << "\n";
+        out << "\n" << measurements.table();
     }
     for (const QString& problem : problems)
         err << "kvilton-bench: " << problem << "\n";

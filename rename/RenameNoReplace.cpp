@@ -1,11 +1,47 @@
 #include "RenameNoReplace.h"
 
+#include <QString>
+#include <QStringDecoder>
+
 #include <cerrno>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+int Result(int returned)
+{
+    return returned == 0 ? 0 : errno;
+}
+
+FileIdentity IdentityOf(const struct stat& info)
+{
+    FileIdentity identity;
+    identity.device = info.st_dev;
+    identity.inode = info.st_ino;
+    identity.links = info.st_nlink;
+    identity.folder = S_ISDIR(info.st_mode);
+    identity.emptyFile = S_ISREG(info.st_mode) && info.st_size == 0;
+    return identity;
+}
+
+int Identify(int dirFd, const char* name, FileIdentity& found)
+{
+    struct stat info;
+    if (::fstatat(dirFd, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno;
+    found = IdentityOf(info);
+    return 0;
+}
+
+bool SameFile(const FileIdentity& a, const FileIdentity& b)
+{
+    return a.device == b.device && a.inode == b.inode && a.folder == b.folder;
+}
 
 // The system calls take C strings: a name holding a NUL byte would silently name another file.
 bool HoldsNul(const QByteArray& name)
@@ -13,31 +49,272 @@ bool HoldsNul(const QByteArray& name)
     return name.contains('\0');
 }
 
-} // namespace
-
-int RenameNoReplace(int dirFd, const QByteArray& oldName, const QByteArray& newName)
+// The file system does not know RENAME_NOREPLACE (nor, with ENOSYS, the kernel renameat2).
+// ENOTSUP is EOPNOTSUPP on Linux.
+bool FlagRefused(int error)
 {
-    if (HoldsNul(oldName) || HoldsNul(newName))
-        return EINVAL;
-    if (::renameat2(dirFd, oldName.constData(), dirFd, newName.constData(), RENAME_NOREPLACE) == 0)
-        return 0;
-    const int error = errno;
-    // EINVAL or ENOSYS: the file system or the kernel does not know the flag.
-    if (error != EINVAL && error != ENOSYS)
-        return error;
-    return RenameByLink(dirFd, oldName, newName);
+    return error == EINVAL || error == ENOSYS || error == ENOTSUP;
 }
 
-int RenameByLink(int dirFd, const QByteArray& oldName, const QByteArray& newName)
+// The file system makes no hard links (FUSE turns a missing link operation into EPERM), or no
+// more of them for this file.
+bool LinksRefused(int error)
+{
+    return error == EPERM || error == ENOTSUP || error == ENOSYS || error == EMLINK;
+}
+
+bool IsAscii(QByteArrayView name)
+{
+    for (const char c : name) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+// The name as text, or nothing when its bytes are not UTF-8: such names are compared only as
+// bytes.
+std::optional<QString> Decoded(QByteArrayView name)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(name);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+// Two spellings of one name that differ in case. File systems tell names apart by upper-casing
+// (exFAT, NTFS, FAT) or by case folding (casefolded ext4); to count as one name here, two
+// spellings must be equal both ways, so that no file system takes them for two names. `loose`
+// counts them as one when either way makes them equal, for the search of anything that might
+// hold the name.
+bool SameInAnyCase(QByteArrayView a, QByteArrayView b, bool loose)
+{
+    if (IsAscii(a) && IsAscii(b))
+        return a.size() == b.size() && qstrnicmp(a.data(), a.size(), b.data(), b.size()) == 0;
+    const std::optional<QString> textA = Decoded(a);
+    const std::optional<QString> textB = Decoded(b);
+    if (!textA || !textB)
+        return false;
+    const bool folded = textA->toCaseFolded() == textB->toCaseFolded();
+    const bool upper = textA->toUpper() == textB->toUpper();
+    return loose ? folded || upper : folded && upper;
+}
+
+} // namespace
+
+int RenameCalls::renameNoReplace(int dirFd, const char* oldName, const char* newName) const
+{
+    return Result(::renameat2(dirFd, oldName, dirFd, newName, RENAME_NOREPLACE));
+}
+
+int RenameCalls::link(int dirFd, const char* oldName, const char* newName) const
+{
+    return Result(::linkat(dirFd, oldName, dirFd, newName, 0));
+}
+
+int RenameCalls::unlink(int dirFd, const char* name) const
+{
+    return Result(::unlinkat(dirFd, name, 0));
+}
+
+int RenameCalls::createFile(int dirFd, const char* name, FileIdentity& made) const
+{
+    const int fd = ::openat(dirFd, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return errno;
+    struct stat info;
+    const int error = Result(::fstat(fd, &info));
+    ::close(fd);
+    // Without its identity the claim could never be told apart from another program's file: it
+    // stays, empty.
+    if (error != 0)
+        return error;
+    made = IdentityOf(info);
+    return 0;
+}
+
+int RenameCalls::createFolder(int dirFd, const char* name, FileIdentity& made) const
+{
+    if (::mkdirat(dirFd, name, 0777) != 0)
+        return errno;
+    return Identify(dirFd, name, made);
+}
+
+int RenameCalls::removeFolder(int dirFd, const char* name) const
+{
+    return Result(::unlinkat(dirFd, name, AT_REMOVEDIR));
+}
+
+int RenameCalls::rename(int dirFd, const char* oldName, const char* newName) const
+{
+    return Result(::renameat(dirFd, oldName, dirFd, newName));
+}
+
+int RenameCalls::identify(int dirFd, const char* name, FileIdentity& found) const
+{
+    return Identify(dirFd, name, found);
+}
+
+int RenameCalls::readNames(int dirFd, QByteArrayList& names) const
+{
+    // The batch's handle may be O_PATH, which cannot be read: a readable one of the same folder.
+    const int readable = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (readable < 0)
+        return errno;
+    DIR* dir = ::fdopendir(readable);
+    if (!dir) {
+        const int error = errno;
+        ::close(readable);
+        return error;
+    }
+    names.clear();
+    errno = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const char* name = entry->d_name;
+        if (!(name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))))
+            names.append(QByteArray(name));
+        errno = 0;
+    }
+    const int error = errno;
+    ::closedir(dir);
+    return error;
+}
+
+const RenameCalls& RenameCalls::System()
+{
+    static const RenameCalls calls;
+    return calls;
+}
+
+RenameNoReplace::RenameNoReplace(int dirFd, Way first, const RenameCalls& calls)
+    : dirFd_(dirFd), first_(first), calls_(calls)
+{}
+
+int RenameNoReplace::operator()(const QByteArray& oldName, const QByteArray& newName)
 {
     if (HoldsNul(oldName) || HoldsNul(newName))
         return EINVAL;
-    if (::linkat(dirFd, oldName.constData(), dirFd, newName.constData(), 0) != 0)
-        return errno;
-    if (::unlinkat(dirFd, oldName.constData(), 0) != 0) {
-        const int error = errno;
-        ::unlinkat(dirFd, newName.constData(), 0);
-        return error;
+    const char* from = oldName.constData();
+    const char* to = newName.constData();
+    // Only a call that starts with the flag can learn that the file system refuses the earlier
+    // ways: once a later way has worked in this folder, a refusal is about one file.
+    const bool probing = first_ == Way::Flag;
+
+    int error = 0;
+    if (first_ == Way::Flag) {
+        error = calls_.renameNoReplace(dirFd_, from, to);
+        if (!FlagRefused(error))
+            return error == EEXIST ? taken(oldName, newName) : error;
     }
-    return 0;
+    if (first_ <= Way::Link) {
+        error = calls_.link(dirFd_, from, to);
+        if (error == 0) {
+            error = unlinkOld(from, to);
+            if (error == 0 && probing)
+                first_ = Way::Link;
+            return error;
+        }
+        if (!LinksRefused(error))
+            return error == EEXIST ? taken(oldName, newName) : error;
+    }
+    bool ontoFile = false;
+    error = byClaim(from, to, ontoFile);
+    // A folder cannot be linked on any file system: its refusal tells nothing about this one.
+    if (error == 0 && probing && ontoFile)
+        first_ = Way::Claim;
+    return error == EEXIST ? taken(oldName, newName) : error;
+}
+
+int RenameNoReplace::unlinkOld(const char* oldName, const char* newName) const
+{
+    const int error = calls_.unlink(dirFd_, oldName);
+    // The file keeps one name, the one it had.
+    if (error != 0)
+        calls_.unlink(dirFd_, newName);
+    return error;
+}
+
+int RenameNoReplace::byClaim(const char* oldName, const char* newName, bool& ontoFile) const
+{
+    // The exclusive create refuses a taken name as the other ways do; a look followed by a plain
+    // rename could replace a file another program made in between.
+    FileIdentity claim;
+    int error = calls_.createFile(dirFd_, newName, claim);
+    // Asked for a name it cannot hold (Cyrillic or ":" on FAT), fusefat says EPERM. File systems
+    // get here only without rename flags and hard links, FUSE ones, where a folder the user may
+    // not write to is EACCES, from the kernel or from the file system.
+    if (error == EPERM)
+        return EINVAL;
+    if (error != 0)
+        return error;
+    error = calls_.rename(dirFd_, oldName, newName);
+    if (error == 0) {
+        ontoFile = true;
+        return 0;
+    }
+    if (!removeClaim(newName, claim) || error != ENOTDIR)
+        return error;
+    // ENOTDIR: the listed name is a folder, which replaces only an empty folder.
+    error = calls_.createFolder(dirFd_, newName, claim);
+    if (error != 0)
+        return error;
+    error = calls_.rename(dirFd_, oldName, newName);
+    if (error != 0)
+        removeClaim(newName, claim);
+    return error;
+}
+
+bool RenameNoReplace::removeClaim(const char* name, const FileIdentity& claim) const
+{
+    // Asked by the claim's own spelling: some FUSE file systems number one file differently for
+    // each spelling. When the claim cannot be recognised it stays: an empty file left over is
+    // better than another program's file removed.
+    FileIdentity now;
+    if (calls_.identify(dirFd_, name, now) != 0 || !SameFile(now, claim))
+        return false;
+    if (claim.folder)
+        return calls_.removeFolder(dirFd_, name) == 0; // only ever removes an empty folder
+    return now.emptyFile && calls_.unlink(dirFd_, name) == 0;
+}
+
+int RenameNoReplace::taken(const QByteArray& oldName, const QByteArray& newName) const
+{
+    if (!SpellingOnly(dirFd_, oldName, newName, calls_))
+        return EEXIST;
+    return calls_.rename(dirFd_, oldName.constData(), newName.constData());
+}
+
+bool SpellingOnly(int dirFd, QByteArrayView oldName, QByteArrayView newName, const RenameCalls& calls)
+{
+    if (oldName == newName || !SameInAnyCase(oldName, newName, false))
+        return false;
+    const QByteArray oldBytes = oldName.toByteArray();
+    const QByteArray newBytes = newName.toByteArray();
+    FileIdentity source, holder;
+    if (calls.identify(dirFd, oldBytes.constData(), source) != 0)
+        return false;
+    // A kernel file system gives one file one inode number, however it is spelled. Two names of
+    // one file on a file system that tells case apart would be hard links: a rename between them
+    // does nothing at all.
+    if (calls.identify(dirFd, newBytes.constData(), holder) == 0 && SameFile(source, holder) &&
+        (source.folder || source.links == 1))
+        return true;
+    // Some FUSE file systems give one file a new inode number for each spelling it is looked up
+    // by; there the folder's entries tell. A case-insensitive file system holds no two entries
+    // that are one name in different case, and one that tells case apart lists the new spelling.
+    QByteArrayList names;
+    if (calls.readNames(dirFd, names) != 0)
+        return false;
+    bool sourceListed = false;
+    for (const QByteArray& name : names) {
+        if (name == newName)
+            return false;
+        if (!SameInAnyCase(name, newName, true))
+            continue;
+        if (name != oldName)
+            return false;
+        sourceListed = true;
+    }
+    return sourceListed;
 }

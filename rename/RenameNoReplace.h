@@ -1,13 +1,93 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayList>
+#include <QByteArrayView>
 
-// Moves `oldName` to `newName`, both relative to the folder open as `dirFd`, never replacing an
-// existing file: renameat2 with RENAME_NOREPLACE, or RenameByLink where the file system refuses
-// that flag. 0 on success, else the errno of the failure.
-int RenameNoReplace(int dirFd, const QByteArray& oldName, const QByteArray& newName);
+#include <sys/types.h>
 
-// The same move as a hard link to the new name and an unlink of the old one; the link refuses a
-// taken name. When the unlink fails, the new link is taken away again so that the file keeps one
-// name, and the unlink's errno is returned.
-int RenameByLink(int dirFd, const QByteArray& oldName, const QByteArray& newName);
+// What a name leads to, as far as telling one file from another goes.
+struct FileIdentity
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    nlink_t links = 0;
+    bool folder = false;
+    bool emptyFile = false; // a regular file that holds nothing
+};
+
+// The system calls of a rename that never replaces, one per step, each giving 0 or the errno of
+// its failure. Names are relative to the folder open as `dirFd`. The batch uses these as they
+// are; a test derives from them to refuse any step, or to play a file system it cannot mount.
+class RenameCalls
+{
+public:
+    virtual ~RenameCalls() = default;
+
+    virtual int renameNoReplace(int dirFd, const char* oldName, const char* newName) const; // renameat2
+    virtual int link(int dirFd, const char* oldName, const char* newName) const;
+    virtual int unlink(int dirFd, const char* name) const;
+    // An empty file made only if the name is free (O_CREAT | O_EXCL), and what it is.
+    virtual int createFile(int dirFd, const char* name, FileIdentity& made) const;
+    // An empty folder made only if the name is free, and what it is.
+    virtual int createFolder(int dirFd, const char* name, FileIdentity& made) const;
+    virtual int removeFolder(int dirFd, const char* name) const;
+    // renameat: replaces what the new name holds.
+    virtual int rename(int dirFd, const char* oldName, const char* newName) const;
+    // What the name itself is (a link is not followed).
+    virtual int identify(int dirFd, const char* name, FileIdentity& found) const;
+    // The names of the folder's entries, without "." and "..".
+    virtual int readNames(int dirFd, QByteArrayList& names) const;
+
+    static const RenameCalls& System();
+};
+
+// Moves a file of one folder to a new name, never replacing an existing file, on every file
+// system a user renames on. Three ways, tried in this order:
+//   Flag:  renameat2 with RENAME_NOREPLACE;
+//   Link:  where the file system refuses the flag, a hard link to the new name (which refuses a
+//          taken name), then an unlink of the old one;
+//   Claim: where it also refuses hard links (FUSE exFAT and FAT, sshfs without the extension,
+//          phones), the new name is claimed with an exclusive create and the file renamed onto
+//          the claim. A claim that the rename did not replace is removed only while it is still
+//          the empty file made here.
+// One object serves one batch in one folder: it remembers the first way worth trying, so that a
+// large batch on such a file system does not pay for two refused calls per file. A way is
+// remembered only once it worked after the earlier ways were refused, since some refusals are
+// about one name and not about the file system (EINVAL is also what a file system says of a
+// name it does not take).
+class RenameNoReplace
+{
+public:
+    enum class Way { Flag, Link, Claim };
+
+    // `dirFd` must stay open as long as the object is used.
+    explicit RenameNoReplace(int dirFd, Way first = Way::Flag,
+                             const RenameCalls& calls = RenameCalls::System());
+
+    // 0 when `oldName` now has `newName`, else the errno of the step that stopped it: EEXIST when
+    // the new name is taken by another file. A name that differs only in case and is "taken" by
+    // the file itself (SpellingOnly) is renamed.
+    int operator()(const QByteArray& oldName, const QByteArray& newName);
+
+    // The way the next file starts with.
+    Way firstWay() const { return first_; }
+
+private:
+    int unlinkOld(const char* oldName, const char* newName) const;
+    int byClaim(const char* oldName, const char* newName, bool& ontoFile) const;
+    bool removeClaim(const char* name, const FileIdentity& claim) const;
+    int taken(const QByteArray& oldName, const QByteArray& newName) const;
+
+    int dirFd_;
+    Way first_;
+    const RenameCalls& calls_;
+};
+
+// Whether a rename from `oldName` to `newName` (both relative to the folder open as `dirFd`) only
+// changes the spelling of one file: the names differ only in case and the new one, which a
+// case-insensitive file system reports as taken, is held by the file itself. Then the rename
+// replaces nothing. False whenever that cannot be told for sure, so that no other file is
+// replaced on the strength of it.
+bool SpellingOnly(int dirFd, QByteArrayView oldName, QByteArrayView newName,
+                  const RenameCalls& calls = RenameCalls::System());

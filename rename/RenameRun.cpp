@@ -40,13 +40,11 @@ int Presence(int dirFd, const QByteArray& name)
 
 } // namespace
 
-RenameRun::RenameRun(const QByteArray& folder) : folder_(OpenFolder(folder))
-{
-    if (!folder_.isOpen())
-        openError_ = errno;
-}
+RenameRun::RenameRun(const QByteArray& folder)
+    : folder_(OpenFolder(folder)), openError_(folder_.isOpen() ? 0 : errno), move_(folder_.get())
+{}
 
-RenameRun::RenameRun(FileDescriptor folder) : folder_(std::move(folder))
+RenameRun::RenameRun(FileDescriptor folder) : folder_(std::move(folder)), move_(folder_.get())
 {
     if (!folder_.isOpen())
         openError_ = EBADF;
@@ -69,7 +67,7 @@ QList<RenameResult> RenameRun::run(const QList<RenamePair>& pairs)
             // The flag would refuse a name that is taken by the file itself: a file that is still
             // there already has its new name.
             error = pair.newName == pair.oldName ? Presence(folder_.get(), pair.oldName)
-                                                 : move(pair.oldName, pair.newName);
+                                                 : move_(pair.oldName, pair.newName);
             result.sourceMissing = error == ENOENT && IsGone(folder_.get(), pair.oldName);
         }
         result.renamed = error == 0;
@@ -79,11 +77,6 @@ QList<RenameResult> RenameRun::run(const QList<RenamePair>& pairs)
         }
     }
     return results;
-}
-
-int RenameRun::move(const QByteArray& oldName, const QByteArray& newName) const
-{
-    return RenameNoReplace(folder_.get(), oldName, newName);
 }
 
 const QString& RenameRun::reason(int error)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FileDescriptor.h"
+#include "RenameNoReplace.h"
 #include "RenamePlan.h"
 
 #include <QByteArray>
@@ -37,11 +38,12 @@ public:
     QList<RenameResult> run(const QList<RenamePair>& pairs);
 
 private:
-    int move(const QByteArray& oldName, const QByteArray& newName) const;
     const QString& reason(int error);
 
     FileDescriptor folder_;
     int openError_ = 0;
+    // Made after the folder is open; remembers which way of renaming the folder's file system takes.
+    RenameNoReplace move_;
     // The words of the last error met: a batch's failures mostly share one reason.
     int reasonError_ = 0;
     QString reason_;

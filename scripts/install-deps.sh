@@ -10,6 +10,8 @@ packages=(
     clang libclang-rt-14-dev
     xvfb xauth
     desktop-file-utils appstream dpkg-dev file python3
+    # The file-system tests: image files made and mounted on loop devices (mount has losetup).
+    mount e2fsprogs exfatprogs exfat-fuse ntfs-3g dosfstools fusefat fuse3
 )
 
 missing=()

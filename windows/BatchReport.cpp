@@ -10,6 +10,13 @@ namespace {
 
 constexpr int kListed = 10;
 
+// A ":" on an NTFS mount with Windows names, a Cyrillic name on a FAT mount without a character
+// set.
+QString NameRefused()
+{
+    return QStringLiteral("файловая система не принимает такое имя");
+}
+
 } // namespace
 
 QString FailureReason(const RenameResult& result)
@@ -19,7 +26,13 @@ QString FailureReason(const RenameResult& result)
     case ENOTEMPTY:
         return QStringLiteral("имя уже занято");
     case ENOENT:
-        return result.sourceMissing ? QStringLiteral("файл не найден") : QStringLiteral("нет такой папки");
+        if (result.sourceMissing)
+            return QStringLiteral("файл не найден");
+        // The file is there, and so is its folder, which the new name stays in: FUSE exFAT says
+        // ENOENT of a name it does not take.
+        if (!result.newName.isEmpty() && !result.newName.contains('/'))
+            return NameRefused();
+        return QStringLiteral("нет такой папки");
     case ENOTDIR:
         return QStringLiteral("нет такой папки");
     case EACCES:
@@ -27,6 +40,19 @@ QString FailureReason(const RenameResult& result)
         return QStringLiteral("нет доступа");
     case ENAMETOOLONG:
         return QStringLiteral("слишком длинное имя");
+    case EINVAL:
+        return NameRefused();
+    case EROFS:
+        return QStringLiteral("диск только для чтения");
+    case ENOSPC:
+        return QStringLiteral("на диске нет места");
+    case EBUSY:
+    case ETXTBSY:
+        return QStringLiteral("файл занят");
+    // Only when every way of renaming without replacing was refused.
+    case ENOTSUP:
+    case ENOSYS:
+        return QStringLiteral("файловая система не поддерживает такое переименование");
     default:
         return result.reason;
     }

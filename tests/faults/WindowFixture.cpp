@@ -43,3 +43,21 @@ std::unique_ptr<TForm1> WindowFixture::shownForm(const QByteArray& folder) const
         form->Files()->takePath(QFile::decodeName(folder));
     return form;
 }
+
+QList<RenameResult> WindowFixture::ResultsFromDisk(const RenamePlan& plan)
+{
+    // By the folder's entries, spelled exactly: on a case-insensitive file system a look by
+    // name would find a file under either spelling.
+    const QByteArrayList entries = FileNamesIn(plan.folder);
+    QList<RenameResult> results;
+    for (const RenamePair& pair : plan.pairs) {
+        RenameResult r;
+        r.oldName = pair.oldName;
+        r.newName = pair.newName;
+        const bool newThere =
+            r.newName.contains('/') ? Exists(plan.folder + '/' + r.newName) : entries.contains(r.newName);
+        r.renamed = newThere && !entries.contains(r.oldName);
+        results.append(r);
+    }
+    return results;
+}

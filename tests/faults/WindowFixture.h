@@ -1,9 +1,11 @@
 #pragma once
 
 #include "Recorders.h"
+#include "RenameRun.h"
 #include "Unit1.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -24,6 +26,10 @@ public:
 
     // A shown, active main window, its list moved to `folder` unless that is empty.
     std::unique_ptr<TForm1> shownForm(const QByteArray& folder = {}) const;
+
+    // The results a window's batch must have had for the pairs of `plan`, read back from the disk:
+    // a listed file that is gone from the folder's entries while its new name is there was renamed.
+    static QList<RenameResult> ResultsFromDisk(const RenamePlan& plan);
 
 private:
     QTemporaryDir home_;

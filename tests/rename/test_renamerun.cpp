@@ -28,11 +28,6 @@ QByteArrayList Outcome(const QList<RenameResult>& results)
     return lines;
 }
 
-FileDescriptor OpenFolder(const QByteArray& path)
-{
-    return FileDescriptor(::open(path.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-}
-
 // A folder of its own below a temporary one, so that it can be renamed and removed.
 struct Folder
 {

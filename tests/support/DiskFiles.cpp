@@ -149,3 +149,8 @@ bool RemoveTree(const QByteArray& path)
     };
     return ::nftw(path.constData(), remove, 16, FTW_DEPTH | FTW_PHYS) == 0;
 }
+
+FileDescriptor OpenFolder(const QByteArray& path)
+{
+    return FileDescriptor(::open(path.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileDescriptor.h"
+
 #include <QByteArray>
 #include <QByteArrayList>
 
@@ -25,3 +27,6 @@ std::optional<QByteArray> RunAsNobody(const std::function<QByteArray()>& work);
 // Removes a folder and everything in it by the exact bytes of the names, which QDir cannot do for
 // names that are not UTF-8.
 bool RemoveTree(const QByteArray& path);
+
+// A folder open as a handle for the *at calls (O_PATH); not open when it could not be opened.
+FileDescriptor OpenFolder(const QByteArray& path);

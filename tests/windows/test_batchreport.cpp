@@ -44,24 +44,43 @@ private slots:
     {
         QTest::addColumn<int>("error");
         QTest::addColumn<bool>("sourceMissing");
+        QTest::addColumn<QByteArray>("newName");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("name taken") << EEXIST << false << "имя уже занято";
-        QTest::newRow("folder in the way not empty") << ENOTEMPTY << false << "имя уже занято";
-        QTest::newRow("file gone") << ENOENT << true << "файл не найден";
-        QTest::newRow("target folder missing") << ENOENT << false << "нет такой папки";
-        QTest::newRow("path part not a folder") << ENOTDIR << false << "нет такой папки";
-        QTest::newRow("access denied") << EACCES << false << "нет доступа";
-        QTest::newRow("not permitted") << EPERM << false << "нет доступа";
-        QTest::newRow("too long") << ENAMETOOLONG << false << "слишком длинное имя";
+        QTest::newRow("name taken") << EEXIST << false << QByteArray("b") << "имя уже занято";
+        QTest::newRow("folder in the way not empty")
+            << ENOTEMPTY << false << QByteArray("b") << "имя уже занято";
+        QTest::newRow("file gone") << ENOENT << true << QByteArray("b") << "файл не найден";
+        QTest::newRow("target folder missing") << ENOENT << false << QByteArray("sub/b") << "нет такой папки";
+        QTest::newRow("target folder above missing")
+            << ENOENT << false << QByteArray("../x/b") << "нет такой папки";
+        // The file and its folder are there: FUSE exFAT answers so for a name it does not take.
+        QTest::newRow("no such name beside the file")
+            << ENOENT << false << QByteArray("b:c") << "файловая система не принимает такое имя";
+        QTest::newRow("path part not a folder") << ENOTDIR << false << QByteArray("b") << "нет такой папки";
+        QTest::newRow("access denied") << EACCES << false << QByteArray("b") << "нет доступа";
+        QTest::newRow("not permitted") << EPERM << false << QByteArray("b") << "нет доступа";
+        QTest::newRow("too long") << ENAMETOOLONG << false << QByteArray("b") << "слишком длинное имя";
+        QTest::newRow("a name the file system refuses")
+            << EINVAL << false << QByteArray("b:c") << "файловая система не принимает такое имя";
+        QTest::newRow("read-only file system")
+            << EROFS << false << QByteArray("b") << "диск только для чтения";
+        QTest::newRow("no space") << ENOSPC << false << QByteArray("b") << "на диске нет места";
+        QTest::newRow("busy") << EBUSY << false << QByteArray("b") << "файл занят";
+        QTest::newRow("a running program's file") << ETXTBSY << false << QByteArray("b") << "файл занят";
+        QTest::newRow("every way unsupported")
+            << ENOTSUP << false << QByteArray("b") << "файловая система не поддерживает такое переименование";
+        QTest::newRow("every way missing")
+            << ENOSYS << false << QByteArray("b") << "файловая система не поддерживает такое переименование";
         QTest::newRow("other errors in the system's words")
-            << EROFS << false << QStringLiteral("system words %1").arg(EROFS);
+            << EIO << false << QByteArray("b") << QStringLiteral("system words %1").arg(EIO);
     }
     void reasons()
     {
         QFETCH(int, error);
         QFETCH(bool, sourceMissing);
+        QFETCH(QByteArray, newName);
         QFETCH(QString, reason);
-        QCOMPARE(FailureReason(failed("a", "b", error, sourceMissing)), reason);
+        QCOMPARE(FailureReason(failed("a", newName.constData(), error, sourceMissing)), reason);
     }
 
     void nothingToSayWhenAllWereRenamed()
