@@ -11,7 +11,9 @@
 #include <unicode/utf16.h>
 
 #include <algorithm>
+#include <compare>
 #include <cstring>
+#include <initializer_list>
 #include <map>
 #include <mutex>
 #include <string>
@@ -107,6 +109,25 @@ std::shared_ptr<const std::vector<bool>> contractionsOf(const UCollator* collato
 }
 
 } // namespace
+
+// Short texts one after another in one buffer, so that tens of thousands cost a few allocations.
+struct CollationWeights::TextList
+{
+    std::vector<char16_t> chars;
+    std::vector<quint32> ends;
+
+    void add(std::initializer_list<char16_t> text)
+    {
+        chars.insert(chars.end(), text);
+        ends.push_back(quint32(chars.size()));
+    }
+    size_t size() const { return ends.size(); }
+    QStringView operator[](size_t i) const
+    {
+        const quint32 start = i == 0 ? 0 : ends[i - 1];
+        return QStringView(chars.data() + start, ends[i] - start);
+    }
+};
 
 CollationWeights::CollationWeights(const QCollator& collator) : collator_(collator)
 {
@@ -242,16 +263,13 @@ void CollationWeights::buildAscii()
 
     // All one- and two-character texts: a contraction or a context rule of the locale among ASCII
     // characters shows up here.
-    std::vector<QString> texts;
-    texts.reserve(0x80 + 0x80 * 0x80);
+    TextList texts;
     for (char16_t a = 0; a < 0x80; ++a) {
-        texts.emplace_back(QChar(a));
-        for (char16_t b = 0; b < 0x80; ++b) {
-            const QChar pair[] = {QChar(a), QChar(b)};
-            texts.emplace_back(pair, 2);
-        }
+        texts.add({a});
+        for (char16_t b = 0; b < 0x80; ++b)
+            texts.add({a, b});
     }
-    asciiInTable_ = agreesWithCollator(std::move(texts));
+    asciiInTable_ = agreesWithCollator(texts);
 }
 
 const CollationWeights::Page* CollationWeights::buildPage(int page)
@@ -261,7 +279,7 @@ const CollationWeights::Page* CollationWeights::buildPage(int page)
     if (icu_ && !surrogates) {
         if (!inContraction_)
             inContraction_ = contractionsOf(icu_);
-        std::vector<QString> texts;
+        TextList texts;
         std::vector<char16_t> inTable;
         for (int low = 0; low < 0x100; ++low) {
             const char16_t c = char16_t(page << 8 | low);
@@ -277,20 +295,17 @@ const CollationWeights::Page* CollationWeights::buildPage(int page)
         // ASCII in the table, the characters alone.
         const QStringView probes =
             asciiInTable_ ? QStringView(kProbes, qsizetype(std::size(kProbes)) - 1) : QStringView();
-        texts.reserve(inTable.size() * (2 * std::size(kProbes) + 1) + std::size(kProbes));
         for (const QChar probe : probes)
-            texts.emplace_back(probe);
+            texts.add({probe.unicode()});
         for (const char16_t c : inTable) {
-            texts.emplace_back(QChar(c));
+            texts.add({c});
             for (const QChar probe : probes) {
-                const QChar before[] = {probe, QChar(c)};
-                const QChar after[] = {QChar(c), probe};
-                texts.emplace_back(before, 2);
-                texts.emplace_back(after, 2);
+                texts.add({probe.unicode(), c});
+                texts.add({c, probe.unicode()});
             }
         }
         pages_[page] = std::move(built);
-        if (!agreesWithCollator(std::move(texts)))
+        if (!agreesWithCollator(texts))
             pages_[page] = std::make_unique<Page>();
     } else {
         pages_[page] = std::move(built);
@@ -300,9 +315,9 @@ const CollationWeights::Page* CollationWeights::buildPage(int page)
 
 // Sorting the texts by the table and checking each neighbour with the collator proves the two
 // orders equal on those texts (the collator's order is transitive). Each text is weighed once.
-bool CollationWeights::agreesWithCollator(std::vector<QString> texts)
+bool CollationWeights::agreesWithCollator(const TextList& texts)
 {
-    struct Weighed
+    struct Weights
     {
         std::vector<quint8> primaries;
         std::vector<quint16> secondaries;
@@ -314,24 +329,38 @@ bool CollationWeights::agreesWithCollator(std::vector<QString> texts)
         {
             secondaries.insert(secondaries.end(), weights, weights + count);
         }
-        auto operator<=>(const Weighed& other) const = default;
     };
-    std::vector<Weighed> weighed(texts.size());
+    Weights weights;
+    std::vector<quint32> primaryEnds(texts.size());
+    std::vector<quint32> secondaryEnds(texts.size());
     for (size_t i = 0; i < texts.size(); ++i) {
         bool plain = true;
-        if (!appendPrimaries(texts[i], weighed[i], plain))
+        if (!appendPrimaries(texts[i], weights, plain))
             return false;
-        appendSecondaries(texts[i], weighed[i]);
+        appendSecondaries(texts[i], weights);
+        primaryEnds[i] = quint32(weights.primaries.size());
+        secondaryEnds[i] = quint32(weights.secondaries.size());
     }
+    auto byTable = [&](quint32 a, quint32 b) {
+        const auto span = [](const auto& all, const std::vector<quint32>& ends, quint32 i) {
+            const auto* begin = all.data() + (i == 0 ? 0 : ends[i - 1]);
+            return std::make_pair(begin, all.data() + ends[i]);
+        };
+        const auto [pa, paEnd] = span(weights.primaries, primaryEnds, a);
+        const auto [pb, pbEnd] = span(weights.primaries, primaryEnds, b);
+        if (const auto c = std::lexicographical_compare_three_way(pa, paEnd, pb, pbEnd); c != 0)
+            return c < 0 ? -1 : 1;
+        const auto [sa, saEnd] = span(weights.secondaries, secondaryEnds, a);
+        const auto [sb, sbEnd] = span(weights.secondaries, secondaryEnds, b);
+        const auto c = std::lexicographical_compare_three_way(sa, saEnd, sb, sbEnd);
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    };
     std::vector<quint32> order(texts.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = quint32(i);
-    std::sort(order.begin(), order.end(), [&](quint32 a, quint32 b) { return weighed[a] < weighed[b]; });
+    std::sort(order.begin(), order.end(), [&](quint32 a, quint32 b) { return byTable(a, b) < 0; });
     for (size_t i = 0; i + 1 < order.size(); ++i) {
-        const Weighed& a = weighed[order[i]];
-        const Weighed& b = weighed[order[i + 1]];
-        const int byTable = a < b ? -1 : 0;
-        if (byTable != sign(collator_.compare(texts[order[i]], texts[order[i + 1]])))
+        if (byTable(order[i], order[i + 1]) != sign(collator_.compare(texts[order[i]], texts[order[i + 1]])))
             return false;
     }
     return true;

@@ -106,7 +106,8 @@ private:
     Character weigh(char16_t c);
     void buildAscii();
     const Page* buildPage(int page);
-    bool agreesWithCollator(std::vector<QString> texts);
+    struct TextList;
+    bool agreesWithCollator(const TextList& texts);
 
     QCollator collator_;
     UCollator* icu_ = nullptr;

@@ -150,7 +150,7 @@ void FileNameOrder::Sorting::add(QByteArrayView bytes, QStringView text)
         addOther(entry, text);
         return;
     }
-    Key key{{0, 0}, index, quint16(primaries.size()), plain};
+    Key key{{}, index, quint16(primaries.size()), plain};
     const qsizetype inHead = std::min<qsizetype>(primaries.size(), kHeadBytes);
     for (qsizetype i = 0; i < inHead; ++i)
         key.head[i / 8] |= quint64(primaries[i]) << (8 * (7 - i % 8));
@@ -195,10 +195,10 @@ int FileNameOrder::Sorting::compareSecondaries(const Entry& a, const Entry& b)
 
 int FileNameOrder::Sorting::compareKeys(const Key& x, const Key& y)
 {
-    if (x.head[0] != y.head[0])
-        return x.head[0] < y.head[0] ? -1 : 1;
-    if (x.head[1] != y.head[1])
-        return x.head[1] < y.head[1] ? -1 : 1;
+    for (int i = 0; i < kHeadWords; ++i) {
+        if (x.head[i] != y.head[i])
+            return x.head[i] < y.head[i] ? -1 : 1;
+    }
     const Entry& a = entries_[x.entry];
     const Entry& b = entries_[y.entry];
     if (x.primaryLength > kHeadBytes && y.primaryLength > kHeadBytes) {

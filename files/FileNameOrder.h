@@ -71,19 +71,21 @@ public:
             quint32 size;      // of the name's bytes
             quint32 text;      // offset of the name's text in texts_; kNone: the bytes are ASCII
             quint32 length;    // of the text
-            quint32 primaries; // table names: offset in primaries_ of the bytes after the first sixteen
+            quint32 primaries; // table names: offset in primaries_ of the bytes after the head
             quint32 other;     // other names: index in otherTexts_ and otherKeys_; kNone for table names
         };
-        // What a table name is sorted by: the first sixteen bytes of its primary weights, which
-        // settle most comparisons without looking further, their full length, and its entry.
+        // What a table name is sorted by: the first 24 bytes of its primary weights, which settle
+        // most comparisons without looking further (a camera's names share their first twenty),
+        // their full length, and its entry.
+        static constexpr int kHeadWords = 3;
+        static constexpr int kHeadBytes = 8 * kHeadWords;
         struct Key
         {
-            quint64 head[2];
+            quint64 head[kHeadWords];
             quint32 entry;
             quint16 primaryLength;
             bool plain;
         };
-        static constexpr int kHeadBytes = 16;
 
         QByteArrayView bytesOf(const Entry& entry) const;
         QStringView textOf(const Entry& entry);
