@@ -11,7 +11,6 @@
 #include <unicode/utf16.h>
 
 #include <algorithm>
-#include <compare>
 #include <cstring>
 #include <initializer_list>
 #include <map>
@@ -35,16 +34,6 @@ bool isContinuation(quint32 element)
 
 // A few characters that a name often holds, paired with each character of a block to check it.
 constexpr char16_t kProbes[] = u"aAzZ09 _-.,()[]~";
-
-template <typename Buffer> int compareBuffers(const Buffer& a, const Buffer& b)
-{
-    const qsizetype common = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < common; ++i) {
-        if (a[i] != b[i])
-            return a[i] < b[i] ? -1 : 1;
-    }
-    return (a.size() > b.size()) - (a.size() < b.size());
-}
 
 // Whether a character can be in the table at all, whatever its weights: not a character that
 // canonical reordering could move before the one in front of it (a combining mark), nor a
@@ -373,7 +362,7 @@ std::optional<int> CollationWeights::compare(QStringView a, QStringView b)
     bool plain = true;
     if (!appendPrimaries(a, primariesA, plain) || !appendPrimaries(b, primariesB, plain))
         return std::nullopt;
-    if (const int c = compareBuffers(primariesA, primariesB))
+    if (const int c = CollationWeights::CompareWeights(primariesA, primariesB))
         return c;
     if (plain)
         return 0;
@@ -381,5 +370,5 @@ std::optional<int> CollationWeights::compare(QStringView a, QStringView b)
     QVarLengthArray<quint16, 128> secondariesB;
     appendSecondaries(a, secondariesA);
     appendSecondaries(b, secondariesB);
-    return compareBuffers(secondariesA, secondariesB);
+    return CollationWeights::CompareWeights(secondariesA, secondariesB);
 }

@@ -3,7 +3,9 @@
 #include <QCollator>
 #include <QStringView>
 
+#include <algorithm>
 #include <array>
+#include <compare>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -69,6 +71,13 @@ public:
             page = buildPage(c >> 8);
         const Character& weights = page->characters[c & 0xff];
         return weights.inTable ? &weights : nullptr;
+    }
+
+    // -1, 0 or 1: runs of weights compared one by one, a shorter run of equal weights first.
+    template <typename Buffer> static int CompareWeights(const Buffer& a, const Buffer& b)
+    {
+        const auto c = std::lexicographical_compare_three_way(a.begin(), a.end(), b.begin(), b.end());
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
     }
 
     // -1, 0 or 1 by the table, or nullopt when a character of either text is not in it.

@@ -30,16 +30,6 @@ int compareBytes(QByteArrayView a, QByteArrayView b)
     return (a.size() > b.size()) - (a.size() < b.size());
 }
 
-template <typename Buffer> int compareWeights(const Buffer& a, const Buffer& b)
-{
-    const qsizetype common = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < common; ++i) {
-        if (a[i] != b[i])
-            return a[i] < b[i] ? -1 : 1;
-    }
-    return (a.size() > b.size()) - (a.size() < b.size());
-}
-
 } // namespace
 
 FileNameOrder::FileNameOrder(const QLocale& locale) : collator_(CollationLocale(locale))
@@ -190,7 +180,7 @@ int FileNameOrder::Sorting::compareSecondaries(const Entry& a, const Entry& b)
     secondariesB_.clear();
     weights.appendSecondaries(textOf(a), secondariesA_);
     weights.appendSecondaries(textOf(b), secondariesB_);
-    return compareWeights(secondariesA_, secondariesB_);
+    return CollationWeights::CompareWeights(secondariesA_, secondariesB_);
 }
 
 int FileNameOrder::Sorting::compareKeys(const Key& x, const Key& y)

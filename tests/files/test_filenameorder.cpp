@@ -51,6 +51,15 @@ QByteArrayList bytesOf(const QList<FileName>& names)
     return list;
 }
 
+// Rows of the locales whose collation is without contractions among ASCII characters.
+void addLocaleRows()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::newRow("English") << QLocale(QLocale::English);
+    QTest::newRow("Russian") << QLocale(QLocale::Russian, QLocale::Russia);
+    QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany);
+}
+
 // ASCII texts that stress the rank table: punctuation, digits, both cases, control characters
 // (most of which the collation ignores), and runs that share long beginnings so that comparisons
 // go past the first sixteen characters.
@@ -199,10 +208,7 @@ void TestFileNameOrder::theCLocaleSortsLikeEnglish()
 
 void TestFileNameOrder::asciiShortcutIsUsedWhereItHolds_data()
 {
-    QTest::addColumn<QLocale>("locale");
-    QTest::newRow("English") << QLocale(QLocale::English);
-    QTest::newRow("Russian") << QLocale(QLocale::Russian, QLocale::Russia);
-    QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany);
+    addLocaleRows();
 }
 
 void TestFileNameOrder::asciiShortcutIsUsedWhereItHolds()
@@ -429,10 +435,7 @@ void TestFileNameOrder::tiesOfCaseAccentsAndIgnoredCharacters()
 
 void TestFileNameOrder::usersNamesCompareAsTheCollatorSays_data()
 {
-    QTest::addColumn<QLocale>("locale");
-    QTest::newRow("English") << QLocale(QLocale::English);
-    QTest::newRow("Russian") << QLocale(QLocale::Russian, QLocale::Russia);
-    QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany);
+    addLocaleRows();
 }
 
 void TestFileNameOrder::usersNamesCompareAsTheCollatorSays()
