@@ -30,6 +30,23 @@ int compareBytes(QByteArrayView a, QByteArrayView b)
     return (a.size() > b.size()) - (a.size() < b.size());
 }
 
+// The primary weights of one name, written byte by byte: a character has one to a few bytes, and a
+// call to copy them would cost more than the copy.
+struct PrimaryBuffer
+{
+    QVarLengthArray<quint8, 2048> bytes;
+    qsizetype written = 0;
+
+    void reserve(qsizetype count) { bytes.resize(std::max(bytes.size(), count)); }
+    void append(const quint8* weights, qsizetype count)
+    {
+        for (qsizetype i = 0; i < count; ++i)
+            bytes[written + i] = weights[i];
+        written += count;
+    }
+    qsizetype size() const { return written; }
+};
+
 } // namespace
 
 FileNameOrder::FileNameOrder(const QLocale& locale) : collator_(CollationLocale(locale))
@@ -115,7 +132,8 @@ void FileNameOrder::Sorting::add(QByteArrayView bytes, QStringView text)
     }
 
     CollationWeights& weights = *order_->weights_;
-    QVarLengthArray<quint8, 1024> primaries;
+    PrimaryBuffer primaries;
+    primaries.reserve(std::max(bytes.size(), text.size()) * CollationWeights::Character::kMaxPrimaryBytes);
     bool plain = true;
     if (weights.hasAscii() && isAscii(bytes)) {
         // An ASCII name's text is its bytes.
@@ -143,8 +161,9 @@ void FileNameOrder::Sorting::add(QByteArrayView bytes, QStringView text)
     Key key{{}, index, quint16(primaries.size()), plain};
     const qsizetype inHead = std::min<qsizetype>(primaries.size(), kHeadBytes);
     for (qsizetype i = 0; i < inHead; ++i)
-        key.head[i / 8] |= quint64(primaries[i]) << (8 * (7 - i % 8));
-    primaries_.insert(primaries_.end(), primaries.begin() + inHead, primaries.begin() + key.primaryLength);
+        key.head[i / 8] |= quint64(primaries.bytes[i]) << (8 * (7 - i % 8));
+    primaries_.insert(primaries_.end(), primaries.bytes.begin() + inHead,
+                      primaries.bytes.begin() + key.primaryLength);
     entries_.push_back(entry);
     keys_.push_back(key);
 }
