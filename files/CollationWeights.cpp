@@ -55,7 +55,8 @@ std::shared_ptr<const std::vector<bool>> contractionsOf(const UCollator* collato
     static std::mutex mutex;
     static std::map<std::string, std::shared_ptr<const std::vector<bool>>> found;
     UErrorCode status = U_ZERO_ERROR;
-    const std::string locale = ucol_getLocaleByType(collator, ULOC_ACTUAL_LOCALE, &status);
+    const char* actual = ucol_getLocaleByType(collator, ULOC_ACTUAL_LOCALE, &status);
+    const std::string locale = actual ? actual : "";
     const std::lock_guard<std::mutex> lock(mutex);
     std::shared_ptr<const std::vector<bool>>& known = found[locale];
     if (known)
@@ -120,7 +121,8 @@ struct CollationWeights::TextList
 
 CollationWeights::CollationWeights(const QCollator& collator) : collator_(collator)
 {
-    if (openCollator(collator))
+    usable_ = openCollator(collator);
+    if (usable_)
         buildAscii();
 }
 
@@ -265,7 +267,7 @@ const CollationWeights::Page* CollationWeights::buildPage(int page)
 {
     auto built = std::make_unique<Page>();
     const bool surrogates = page >= 0xd8 && page <= 0xdf;
-    if (icu_ && !surrogates) {
+    if (usable_ && !surrogates) {
         if (!inContraction_)
             inContraction_ = contractionsOf(icu_);
         TextList texts;

@@ -121,6 +121,7 @@ private:
     QCollator collator_;
     UCollator* icu_ = nullptr;
     UCollationElements* elements_ = nullptr;
+    bool usable_ = false;    // the collator opened, and compares level by level from the start
     bool reordered_ = false; // the locale moves scripts: primaries take the lead byte of a sort key
     // The lead bytes of reordered primaries by the collation elements' lead bytes: 0 while unknown.
     static constexpr quint16 kUnsureLead = 0x100;

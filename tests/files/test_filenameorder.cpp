@@ -369,6 +369,8 @@ void TestFileNameOrder::charactersLeftToTheCollator_data()
     QTest::newRow("a noncharacter") << english << QStringLiteral("a﷑b") << QStringLiteral("ab");
     QTest::newRow("Czech ch, a letter of its own")
         << czech << QStringLiteral("chata") << QStringLiteral("hrad");
+    QTest::newRow("Canadian French, accents weighed from the end")
+        << QLocale(QLocale::French, QLocale::Canada) << QStringLiteral("éè") << QStringLiteral("èé");
 }
 
 // A text holding a character that the table cannot weigh alone goes to the collator, and the
