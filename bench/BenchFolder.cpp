@@ -1,7 +1,5 @@
 #include "BenchFolder.h"
 
-#include <QRandomGenerator>
-
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -47,7 +45,7 @@ bool RemoveEntries(int dirFd)
 
 } // namespace
 
-BenchFolder::BenchFolder(const QByteArray& path, int count) : path_(path)
+BenchFolder::BenchFolder(const QByteArray& path, int count, BenchNames::Set names) : path_(path)
 {
     if (::mkdir(path.constData(), 0755) != 0)
         return;
@@ -55,18 +53,10 @@ BenchFolder::BenchFolder(const QByteArray& path, int count) : path_(path)
     if (dirFd < 0)
         return;
     valid_ = true;
-    // A fixed seed gives the same names every time.
-    QRandomGenerator random(20240601);
-    QByteArray name;
+    BenchNames sequence(names);
     for (int i = 0; i < count; ++i) {
-        name.clear();
-        const int length = 3 + random.bounded(10);
-        for (int c = 0; c < length; ++c) {
-            const char letter = char('a' + random.bounded(26));
-            name.append(random.bounded(2) ? char(letter - 'a' + 'A') : letter);
-        }
-        // The running index keeps the names apart.
-        name.append('_').append(QByteArray::number(i)).append(i % 4 == 3 ? ".TXT" : ".txt");
+        const QByteArray name = sequence.next(i);
+        txtCount_ += name.toLower().endsWith(".txt");
         valid_ = CreateEmptyFile(dirFd, name) && valid_;
     }
     for (const QByteArray& name : HiddenNames())

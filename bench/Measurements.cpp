@@ -88,10 +88,11 @@ QString Measurements::table() const
     return text;
 }
 
-QByteArray Measurements::json(qint64 files) const
+QByteArray Measurements::json(qint64 files, const QString& names) const
 {
     QJsonObject object;
     object.insert(QStringLiteral("files"), files);
+    object.insert(QStringLiteral("names"), names);
     for (const Entry& entry : entries_)
         object.insert(entry.key, std::round(entry.value * 1000) / 1000);
     return QJsonDocument(object).toJson(QJsonDocument::Compact);

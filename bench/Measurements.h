@@ -24,7 +24,7 @@ public:
     double value(const QString& key) const; // 0 when missing
 
     QString table() const;
-    QByteArray json(qint64 files) const;
+    QByteArray json(qint64 files, const QString& names) const;
 
     // The median of the rounds: robust against one round that the system disturbed.
     static double Median(QList<double> rounds);

@@ -4,11 +4,13 @@
 #include "BenchFolder.h"
 #include "ExtractExtension.h"
 #include "FileList.h"
+#include "FileNameOrder.h"
 #include "Measurements.h"
 #include "NewName.h"
 #include "RenameBatch.h"
 #include "RenameNoReplace.h"
 #include "TFileListBox.h"
+#include "TShellTreeView.h"
 #include "Unit1.h"
 
 #include <QAbstractItemModel>
@@ -43,6 +45,7 @@ extern char** environ;
 namespace {
 
 constexpr int kRenameDigits = 6;
+constexpr char kTreeLinkName[] = "folder";
 const QString kRenamePrefix = QStringLiteral("renamed-");
 
 struct Options
@@ -51,6 +54,7 @@ struct Options
     int rounds = 5;
     bool json = false;
     QString folder; // where the measured folders are made; the current folder when empty
+    BenchNames::Set names = BenchNames::Set::Ascii;
 };
 
 // Problems that make a figure meaningless; the run still prints what it has, then fails.
@@ -163,8 +167,8 @@ double ListReadMs(FileList& list, int rounds, int expected)
 }
 
 // A change of the main window's mask field until the names are in the list's model (offscreen,
-// nothing painted): each keystroke reads the folder again.
-double MaskKeystrokeMs(const QByteArray& path, const Options& options)
+// nothing painted): each keystroke reads the folder again. "*.txt" finds `txtFiles` of the files.
+double MaskKeystrokeMs(const QByteArray& path, const Options& options, int txtFiles)
 {
     const QString workingDirectory = QDir::currentPath();
     TForm1 form;
@@ -173,46 +177,118 @@ double MaskKeystrokeMs(const QByteArray& path, const Options& options)
     const QAbstractItemModel* model = form.FileListBox1->model();
     const QString masks[] = {QStringLiteral("*.txt"), QStringLiteral("*.*")};
     form.MaskEdit1->setText(masks[1]);
+    const int expected[] = {txtFiles, options.files};
     int round = 0;
     const double ms = MedianOf(options.rounds * 2, [&] {
         QElapsedTimer timer;
         timer.start();
-        form.MaskEdit1->setText(masks[round++ % 2]);
+        const int mask = round++ % 2;
+        form.MaskEdit1->setText(masks[mask]);
         const double elapsed = ElapsedMs(timer);
-        if (model->rowCount() != options.files)
+        if (model->rowCount() != expected[mask])
             Problem(QStringLiteral("the list's model holds %1 rows, not %2")
                         .arg(model->rowCount())
-                        .arg(options.files));
+                        .arg(expected[mask]));
         return elapsed;
     });
     QDir::setCurrent(workingDirectory);
     return ms;
 }
 
-// The window's libraries would weigh on the benchmark's own peak memory: the keystroke is
-// measured by a second run of this program, in a process of its own.
-constexpr char kKeystrokeMode[] = "--mask-keystroke";
-
-double MaskKeystrokeInChild(const QByteArray& path, const Options& options)
+// Expanding a folder's node in the folder tree, in a fresh tree each round: the node is a link
+// to the folder on the desktop of `home`, which is this process's home folder.
+double TreeExpandMs(const Options& options)
 {
+    return MedianOf(options.rounds, [&] {
+        TShellTreeView tree;
+        tree.Populate();
+        QTreeWidgetItem* node = nullptr;
+        for (int i = 0; i < tree.topLevelItem(0)->childCount(); ++i) {
+            if (tree.topLevelItem(0)->child(i)->text(0) == QLatin1String(kTreeLinkName))
+                node = tree.topLevelItem(0)->child(i);
+        }
+        if (!node) {
+            Problem(QStringLiteral("the tree shows no node for the folder"));
+            return 0.0;
+        }
+        QElapsedTimer timer;
+        timer.start();
+        node->setExpanded(true);
+        const double elapsed = ElapsedMs(timer);
+        if (node->childCount() != 1 ||
+            node->child(0)->text(0) != QFile::decodeName(BenchFolder::SubfolderName()))
+            Problem(QStringLiteral("the folder's node shows %1 subfolders, not 1").arg(node->childCount()));
+        return elapsed;
+    });
+}
+
+// The window's libraries would weigh on the benchmark's own peak memory: the keystroke and the
+// tree's expansion are measured by a second run of this program, in a process of its own, whose
+// home folder's desktop holds a link to the folder.
+constexpr char kWindowMode[] = "--window";
+
+struct WindowFigures
+{
+    double maskKeystrokeMs = 0;
+    double treeExpandMs = 0;
+};
+
+WindowFigures MeasureWindowInChild(const QByteArray& root, const BenchFolder& folder, const Options& options)
+{
+    const QByteArray home = root + "/home";
+    if (::mkdir(home.constData(), 0755) != 0 || ::mkdir((home + "/Desktop").constData(), 0755) != 0 ||
+        ::symlink(folder.path().constData(), (home + "/Desktop/" + kTreeLinkName).constData()) != 0) {
+        Problem(QStringLiteral("cannot make the home folder of the window's run"));
+        return {};
+    }
     QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), QFile::decodeName(home));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), QFile::decodeName(home + "/.config"));
+    child.setProcessEnvironment(environment);
     child.start(QCoreApplication::applicationFilePath(),
-                {QLatin1String(kKeystrokeMode), QFile::decodeName(path), QString::number(options.files),
-                 QString::number(options.rounds)});
+                {QLatin1String(kWindowMode), QFile::decodeName(folder.path()), QString::number(options.files),
+                 QString::number(folder.txtCount()), QString::number(options.rounds)});
     const bool finished =
         child.waitForFinished(-1) && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
-    bool number = false;
-    const double ms = child.readAllStandardOutput().trimmed().toDouble(&number);
-    if (!finished || !number)
-        Problem(QStringLiteral("the keystroke run failed: %1")
+    const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
+    WindowFigures result;
+    bool numbers = figures.size() == 2;
+    if (numbers) {
+        bool ok = false;
+        result.maskKeystrokeMs = figures[0].toDouble(&ok);
+        numbers = ok;
+        result.treeExpandMs = figures[1].toDouble(&ok);
+        numbers = numbers && ok;
+    }
+    if (!finished || !numbers)
+        Problem(QStringLiteral("the window's run failed: %1")
                     .arg(QString::fromLocal8Bit(child.readAllStandardError())));
-    return ms;
+    return result;
+}
+
+// What the list's order costs before its first reading: the collator and the table of ASCII
+// weights, made when the program starts; then the first name beyond ASCII, which lists the
+// collation's contractions and weighs the block of Cyrillic letters. Measured first, while the
+// process has not loaded ICU's data.
+void MeasureOrderStart(Measurements& measurements)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const FileNameOrder order(QLocale::system());
+    const double start = ElapsedMs(timer);
+    timer.restart();
+    if (!order.comparesByTable(u"Отчёт"))
+        Problem(QStringLiteral("Cyrillic letters are not in the order's table"));
+    const double firstBlock = ElapsedMs(timer);
+    measurements.add(QStringLiteral("order_start_ms"), start, QStringLiteral("ms"));
+    measurements.add(QStringLiteral("order_first_block_ms"), firstBlock, QStringLiteral("ms"));
 }
 
 // Reads the folder every way; gives the names in the list's order, the order of a batch.
 QByteArrayList MeasureReading(const QByteArray& root, const Options& options, Measurements& measurements)
 {
-    BenchFolder folder(root + "/read", options.files);
+    BenchFolder folder(root + "/read", options.files, options.names);
     if (!folder.isValid()) {
         Problem(QStringLiteral("cannot make the folder to read"));
         return {};
@@ -230,7 +306,7 @@ QByteArrayList MeasureReading(const QByteArray& root, const Options& options, Me
     for (const FileName& name : list.names())
         order.append(name.bytes);
     list.setMask(QStringLiteral("*.txt"));
-    const double readTxt = ListReadMs(list, options.rounds, options.files);
+    const double readTxt = ListReadMs(list, options.rounds, folder.txtCount());
     QDir::setCurrent(workingDirectory); // the list moved it into a folder that is removed below
 
     qint64 entries = 0;
@@ -248,8 +324,10 @@ QByteArrayList MeasureReading(const QByteArray& root, const Options& options, Me
     measurements.add(QStringLiteral("read_txt_ms"), readTxt, QStringLiteral("ms"), halfOfLs);
     measurements.add(QStringLiteral("readdir_ms"), readdir, QStringLiteral("ms"));
     measurements.add(QStringLiteral("ls_ms"), ls, QStringLiteral("ms"));
-    measurements.add(QStringLiteral("mask_keystroke_ms"), MaskKeystrokeInChild(folder.path(), options),
-                     QStringLiteral("ms"), {0.75, QStringLiteral("ls_ms")});
+    const WindowFigures window = MeasureWindowInChild(root, folder, options);
+    measurements.add(QStringLiteral("mask_keystroke_ms"), window.maskKeystrokeMs, QStringLiteral("ms"),
+                     {0.75, QStringLiteral("ls_ms")});
+    measurements.add(QStringLiteral("tree_expand_ms"), window.treeExpandMs, QStringLiteral("ms"), halfOfLs);
     return order;
 }
 
@@ -407,7 +485,7 @@ std::optional<Way> MeasureWays(const QByteArray& root, const QByteArrayList& ord
     for (const Way way : {Way::Flag, Way::Link, Way::Claim}) {
         QList<double> rounds;
         for (int round = 0; round < options.rounds; ++round) {
-            const BenchFolder folder(root + "/way", options.files);
+            const BenchFolder folder(root + "/way", options.files, options.names);
             if (!folder.isValid()) {
                 Problem(QStringLiteral("cannot make the folder of the %1 way").arg(WayName(way)));
                 return first;
@@ -447,8 +525,8 @@ void MeasureRenaming(const QByteArray& root, const QByteArrayList& order, const 
     }
     QList<double> batch, floor;
     for (int round = 0; round < options.rounds; ++round) {
-        const BenchFolder batchFolder(root + "/batch", options.files);
-        const BenchFolder floorFolder(root + "/floor", options.files);
+        const BenchFolder batchFolder(root + "/batch", options.files, options.names);
+        const BenchFolder floorFolder(root + "/floor", options.files, options.names);
         if (!batchFolder.isValid() || !floorFolder.isValid()) {
             Problem(QStringLiteral("cannot make the folders to rename"));
             return;
@@ -495,7 +573,11 @@ Options ParseOptions(const QCoreApplication& app)
         QStringLiteral("Make the folders below PATH instead, for example on a mounted "
                        "stick, so that the figures are that file system's."),
         QStringLiteral("PATH"));
-    parser.addOptions({files, rounds, json, folder});
+        const QCommandLineOption names(
+        QStringLiteral("names"),
+        QStringLiteral("Names of the files: ascii, cyrillic or mixed (default ascii)."),
+        QStringLiteral("SET"), QStringLiteral("ascii"));
+    parser.addOptions({files, rounds, json, folder, names});
     parser.process(app);
 
     Options options;
@@ -508,6 +590,10 @@ Options ParseOptions(const QCoreApplication& app)
         parser.showHelp(2);
     options.json = parser.isSet(json);
     options.folder = parser.value(folder);
+    const std::optional<BenchNames::Set> set = BenchNames::SetNamed(parser.value(names));
+    if (!set)
+        parser.showHelp(2);
+    options.names = *set;
     return options;
 }
 
@@ -518,13 +604,16 @@ int main(int argc, char** argv)
     // The main window is measured without a screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (argc == 5 && std::strcmp(argv[1], kKeystrokeMode) == 0) {
+    if (argc == 6 && std::strcmp(argv[1], kWindowMode) == 0) {
         QApplication app(argc, argv);
         Options options;
         options.files = std::atoi(argv[3]);
-        options.rounds = std::atoi(argv[4]);
-        const double ms = MaskKeystrokeMs(QByteArray(argv[2]), options);
-        QTextStream(stdout) << ms << "\n";
+        options.rounds = std::atoi(argv[5]);
+        const double keystroke = MaskKeystrokeMs(QByteArray(argv[2]), options, std::atoi(argv[4]));
+        const double expand = TreeExpandMs(options);
+        QTextStream(stdout) << keystroke << " " << expand << "\n";
+        for (const QString& problem : problems)
+            QTextStream(stderr) << problem << "\n";
         return problems.isEmpty() ? 0 : 1;
     }
     QCoreApplication app(argc, argv);
@@ -545,6 +634,7 @@ int main(int argc, char** argv)
 
     Measurements measurements;
     QStringList refused; // the ways this file system does not take
+    MeasureOrderStart(measurements);
     try {
         const QByteArrayList order = MeasureReading(root, options, measurements);
         MeasureRenaming(root, order, options, measurements, refused);
@@ -554,11 +644,11 @@ int main(int argc, char** argv)
     measurements.add(QStringLiteral("peak_rss_mb"), PeakRssMb(), QStringLiteral("MB"), {60, {}, true});
 
     if (options.json) {
-        out << measurements.json(options.files) << "\n";
+        out << measurements.json(options.files, BenchNames::SetName(options.names)) << "\n";
     } else {
-        out << "kvilton-bench: " << options.files << " files, median of " << options.rounds << " rounds, in "
-            << work.path() << " (" << FileSystemName(root) << "), locale " << QLocale::system().name()
-            << "\n";
+        out << "kvilton-bench: " << options.files << " files named " << BenchNames::SetName(options.names)
+            << ", median of " << options.rounds << " rounds, in " << work.path() << " ("
+            << FileSystemName(root) << "), locale " << QLocale::system().name() << "\n";
         if (!refused.isEmpty())
             out << "renaming ways this file system refuses: " << refused.join(QStringLiteral(", ")) << "\n";
         out << "\n" << measurements.table();

@@ -1,15 +1,21 @@
 #include "TShellTreeView.h"
 
+#include "FileNameOrder.h"
+#include "FolderEntries.h"
+#include "MountedVolume.h"
+
 #include <QCollator>
 #include <QDir>
-#include <QDirIterator>
+#include <QFile>
 #include <QFileIconProvider>
 #include <QMouseEvent>
 #include <QStandardPaths>
-#include <QStorageInfo>
 #include <QStyle>
 
 #include <algorithm>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -23,11 +29,10 @@ QIcon themeIcon(const char* name, QStyle::StandardPixmap fallback, const QWidget
     return QIcon::fromTheme(QLatin1String(name), widget->style()->standardIcon(fallback));
 }
 
-// The order a file manager shows folders in: case ignored, numbers by value.
+// The order a file manager shows folders in: the list's collation, but numbers by value.
 QStringList sortedForShowing(QStringList names)
 {
-    QCollator collator(QLocale::system().language() == QLocale::C ? QLocale(QLocale::English)
-                                                                  : QLocale::system());
+    QCollator collator(FileNameOrder::CollationLocale(QLocale::system()));
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     collator.setNumericMode(true);
     std::sort(names.begin(), names.end(),
@@ -35,9 +40,28 @@ QStringList sortedForShowing(QStringList names)
     return names;
 }
 
+// The names of the folders in a folder, hidden ones left out; links that lead to folders are
+// folders to the user. Only the folder itself is read (and the targets of links in it), so a hung
+// mount elsewhere, even one mounted in this folder, does not hold it up.
+QStringList subfolderNames(const QString& folder)
+{
+    QStringList names;
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return names;
+    FolderEntries entries(fd);
+    while (entries.next()) {
+        if (!entries.isHidden() && entries.isFolder())
+            names << QFile::decodeName(entries.name().toByteArray());
+    }
+    ::close(fd);
+    return names;
+}
+
 } // namespace
 
-TShellTreeView::TShellTreeView(QWidget* parent) : QTreeWidget(parent), icons_(new QFileIconProvider)
+TShellTreeView::TShellTreeView(QWidget* parent)
+    : QTreeWidget(parent), icons_(std::make_unique<QFileIconProvider>())
 {
     setHeaderHidden(true);
     setColumnCount(1);
@@ -58,10 +82,7 @@ TShellTreeView::TShellTreeView(QWidget* parent) : QTreeWidget(parent), icons_(ne
     connect(this, &QTreeWidget::currentItemChanged, this, &TShellTreeView::onCurrentChanged);
 }
 
-TShellTreeView::~TShellTreeView()
-{
-    delete icons_;
-}
+TShellTreeView::~TShellTreeView() = default;
 
 QString TShellTreeView::DesktopPath()
 {
@@ -141,13 +162,7 @@ void TShellTreeView::readChildren(QTreeWidgetItem* item)
 
 void TShellTreeView::addSubfolders(QTreeWidgetItem* parent, const QString& folder)
 {
-    // Links that lead to folders are folders to the user; hidden ones are left out.
-    QDirIterator it(folder, QDir::Dirs | QDir::NoDotAndDotDot);
-    QStringList names;
-    while (it.hasNext()) {
-        it.next();
-        names << it.fileName();
-    }
+    const QStringList names = subfolderNames(folder);
     const QIcon icon = icons_->icon(QFileIconProvider::Folder);
     const QString base = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
     for (const QString& name : sortedForShowing(names))
@@ -158,17 +173,15 @@ void TShellTreeView::addVolumes(QTreeWidgetItem* computer)
 {
     const QIcon drive = themeIcon("drive-harddisk", QStyle::SP_DriveHDIcon, this);
     addNode(computer, Folder, QStringLiteral("/"), QStringLiteral("/"), drive, true);
-    // Only the volumes that hold the user's data: real devices, not the system's own mounts.
-    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
-        const QString root = volume.rootPath();
-        if (!volume.isValid() || !volume.isReady() || root == QLatin1String("/"))
+    // The kernel's mount table and udev's labels: no mounted volume is asked anything, so a hung
+    // one holds up only the expansion of its own node.
+    const QHash<QByteArray, QString> labels = MountedVolume::Labels();
+    for (const MountedVolume& volume : MountedVolume::Read()) {
+        if (!volume.holdsUserData())
             continue;
-        if (!volume.device().startsWith("/dev/") || volume.fileSystemType() == "squashfs")
-            continue;
-        if (root.startsWith(QLatin1String("/boot")) || root.startsWith(QLatin1String("/snap")))
-            continue;
-        const QString name = volume.name().isEmpty() ? root : volume.name();
-        addNode(computer, Folder, name, root, drive, true);
+        const QString root = QFile::decodeName(volume.mountPoint);
+        const QString label = volume.labelIn(labels);
+        addNode(computer, Folder, label.isEmpty() ? root : label, root, drive, true);
     }
 }
 

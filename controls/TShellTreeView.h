@@ -2,6 +2,8 @@
 
 #include <QTreeWidget>
 
+#include <memory>
+
 class QFileIconProvider;
 
 // The folder tree from the Desktop down: folders only, no hidden ones, children read once on
@@ -45,5 +47,5 @@ private:
     void onCollapsed(QTreeWidgetItem* item);
     void onCurrentChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous);
 
-    QFileIconProvider* icons_;
+    std::unique_ptr<QFileIconProvider> icons_;
 };

@@ -1,5 +1,7 @@
 #include "FileNameOrder.h"
 
+#include "CollationWeights.h"
+
 #include <QString>
 
 #include <algorithm>
@@ -18,11 +20,6 @@ bool isAscii(QByteArrayView bytes)
     return std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
 }
 
-bool isAscii(QStringView text)
-{
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
-}
-
 int compareBytes(QByteArrayView a, QByteArrayView b)
 {
     const qsizetype common = std::min(a.size(), b.size());
@@ -33,90 +30,52 @@ int compareBytes(QByteArrayView a, QByteArrayView b)
     return (a.size() > b.size()) - (a.size() < b.size());
 }
 
+// The primary weights of one name, written byte by byte: a character has one to a few bytes, and a
+// call to copy them would cost more than the copy.
+struct PrimaryBuffer
+{
+    QVarLengthArray<quint8, 2048> bytes;
+    qsizetype written = 0;
+
+    void reserve(qsizetype count) { bytes.resize(std::max(bytes.size(), count)); }
+    void append(const quint8* weights, qsizetype count)
+    {
+        for (qsizetype i = 0; i < count; ++i)
+            bytes[written + i] = weights[i];
+        written += count;
+    }
+    qsizetype size() const { return written; }
+};
+
 } // namespace
 
-FileNameOrder::FileNameOrder(const QLocale& locale) : collator_(collationLocale(locale))
+FileNameOrder::FileNameOrder(const QLocale& locale) : collator_(CollationLocale(locale))
 {
     collator_.setCaseSensitivity(Qt::CaseInsensitive);
     collator_.setNumericMode(false);
     collator_.setIgnorePunctuation(false);
-    buildRanks();
-    asciiShortcut_ = ranksAgreeWithCollator();
+    weights_ = std::make_shared<CollationWeights>(collator_);
 }
 
 // Qt's collator falls back to code-point order in the C locale, which would put every capital
 // before every small letter and Cyrillic after Latin in Unicode's order. An English collator is
 // ICU's root collation, the language-neutral Unicode order.
-QLocale FileNameOrder::collationLocale(const QLocale& locale)
+QLocale FileNameOrder::CollationLocale(const QLocale& locale)
 {
     if (locale.language() == QLocale::C)
         return QLocale(QLocale::English);
     return locale;
 }
 
-void FileNameOrder::buildRanks()
+bool FileNameOrder::hasAsciiShortcut() const
 {
-    // A character the collation ignores leaves a text equal to the text without it. The test text
-    // must not be empty: Qt's collator puts an empty text first without asking ICU.
-    const QString base = QStringLiteral("a");
-    std::vector<char16_t> kept;
-    for (char16_t c = 0; c < 0x80; ++c) {
-        if (collator_.compare(base + QChar(c), base) != 0)
-            kept.push_back(c);
-    }
-    std::stable_sort(kept.begin(), kept.end(), [this](char16_t a, char16_t b) {
-        return collator_.compare(QStringView(&a, 1), QStringView(&b, 1)) < 0;
-    });
-    quint8 rank = 0;
-    for (size_t i = 0; i < kept.size(); ++i) {
-        if (i == 0 || collator_.compare(QStringView(&kept[i - 1], 1), QStringView(&kept[i], 1)) != 0)
-            ++rank;
-        rank_[kept[i]] = rank;
-    }
+    return weights_->hasAscii();
 }
 
-// The table stands for the collator only if every ASCII character weighs the same wherever it
-// stands. Sorting all one- and two-character texts by the table and checking each neighbour
-// with the collator proves the two orders equal on those texts (the collator's order is
-// transitive); a contraction or a context rule of the locale would show up here.
-bool FileNameOrder::ranksAgreeWithCollator() const
+bool FileNameOrder::comparesByTable(QStringView text) const
 {
-    std::vector<QString> texts;
-    texts.reserve(0x80 + 0x80 * 0x80);
-    for (char16_t a = 0; a < 0x80; ++a) {
-        texts.emplace_back(QChar(a));
-        for (char16_t b = 0; b < 0x80; ++b) {
-            const QChar pair[] = {QChar(a), QChar(b)};
-            texts.emplace_back(pair, 2);
-        }
-    }
-    std::sort(texts.begin(), texts.end(),
-              [this](const QString& a, const QString& b) { return compareAsciiRanks(a, b) < 0; });
-    for (size_t i = 0; i + 1 < texts.size(); ++i) {
-        if (compareByCollator(texts[i], texts[i + 1]) != compareAsciiRanks(texts[i], texts[i + 1]))
-            return false;
-    }
-    return true;
-}
-
-int FileNameOrder::compareAsciiRanks(QStringView a, QStringView b) const
-{
-    qsizetype i = 0;
-    qsizetype j = 0;
-    for (;;) {
-        while (i < a.size() && rank_[a[i].unicode()] == 0)
-            ++i;
-        while (j < b.size() && rank_[b[j].unicode()] == 0)
-            ++j;
-        if (i == a.size() || j == b.size())
-            return int(i < a.size()) - int(j < b.size());
-        const int ra = rank_[a[i].unicode()];
-        const int rb = rank_[b[j].unicode()];
-        if (ra != rb)
-            return ra < rb ? -1 : 1;
-        ++i;
-        ++j;
-    }
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(),
+                                          [this](QChar c) { return weights_->of(c.unicode()) != nullptr; });
 }
 
 int FileNameOrder::compareByCollator(QStringView a, QStringView b) const
@@ -126,8 +85,11 @@ int FileNameOrder::compareByCollator(QStringView a, QStringView b) const
 
 int FileNameOrder::compareText(QStringView a, QStringView b) const
 {
-    if (asciiShortcut_ && isAscii(a) && isAscii(b))
-        return compareAsciiRanks(a, b);
+    // Qt's collator puts an empty text first without asking ICU, even before ignored characters.
+    if (!a.isEmpty() && !b.isEmpty()) {
+        if (const std::optional<int> byTable = weights_->compare(a, b))
+            return *byTable;
+    }
     return compareByCollator(a, b);
 }
 
@@ -151,9 +113,10 @@ void FileNameOrder::sort(QList<FileName>& names) const
 void FileNameOrder::Sorting::start()
 {
     entries_.clear();
-    asciiKeys_.clear();
+    keys_.clear();
     bytes_.clear();
-    ranks_.clear();
+    texts_.clear();
+    primaries_.clear();
     otherTexts_.clear();
     otherKeys_.clear();
 }
@@ -161,31 +124,56 @@ void FileNameOrder::Sorting::start()
 void FileNameOrder::Sorting::add(QByteArrayView bytes, QStringView text)
 {
     const quint32 index = quint32(entries_.size());
-    Entry entry{quint32(bytes_.size()), quint32(bytes.size()), quint32(ranks_.size()), 0, -1};
+    Entry entry{quint32(bytes_.size()), quint32(bytes.size()), kNone, 0, quint32(primaries_.size()), kNone};
     bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
-    if (!order_->asciiShortcut_ || !isAscii(bytes)) {
-        entry.other = qint32(otherTexts_.size());
-        otherTexts_.push_back(text.toString());
-        otherKeys_.push_back(order_->collator_.sortKey(otherTexts_.back()));
-        entries_.push_back(entry);
+    if (bytes.isEmpty()) {
+        addOther(entry, text);
         return;
     }
-    AsciiKey key{{0, 0}, index};
-    int inHead = 0;
-    for (char c : bytes) {
-        const quint8 r = order_->rank_[uchar(c)];
-        if (r == 0)
-            continue;
-        if (inHead < kHeadRanks) {
-            key.head[inHead / 8] |= quint64(r) << (8 * (7 - inHead % 8));
-            ++inHead;
-        } else {
-            ranks_.push_back(r);
+
+    CollationWeights& weights = *order_->weights_;
+    PrimaryBuffer primaries;
+    primaries.reserve(std::max(bytes.size(), text.size()) * CollationWeights::Character::kMaxPrimaryBytes);
+    bool plain = true;
+    if (weights.hasAscii() && isAscii(bytes)) {
+        // An ASCII name's text is its bytes.
+        for (const char c : bytes) {
+            const CollationWeights::Character* w = weights.ascii(uchar(c));
+            primaries.append(w->primary.data(), w->primaryLength);
+            plain = plain && w->plain;
         }
+    } else {
+        if (!weights.appendPrimaries(text, primaries, plain)) {
+            addOther(entry, text);
+            return;
+        }
+        entry.text = quint32(texts_.size());
+        entry.length = quint32(text.size());
+        texts_.insert(texts_.end(), text.utf16(), text.utf16() + text.size());
     }
-    entry.length = quint32(ranks_.size() - entry.ranks);
+
+    // Longer than any file name can be.
+    if (primaries.size() > 0xffff) {
+        entry.text = kNone;
+        addOther(entry, text);
+        return;
+    }
+    Key key{{}, index, quint16(primaries.size()), plain};
+    const qsizetype inHead = std::min<qsizetype>(primaries.size(), kHeadBytes);
+    for (qsizetype i = 0; i < inHead; ++i)
+        key.head[i / 8] |= quint64(primaries.bytes[i]) << (8 * (7 - i % 8));
+    primaries_.insert(primaries_.end(), primaries.bytes.begin() + inHead,
+                      primaries.bytes.begin() + key.primaryLength);
     entries_.push_back(entry);
-    asciiKeys_.push_back(key);
+    keys_.push_back(key);
+}
+
+void FileNameOrder::Sorting::addOther(Entry entry, QStringView text)
+{
+    entry.other = quint32(otherTexts_.size());
+    otherTexts_.push_back(text.toString());
+    otherKeys_.push_back(order_->collator_.sortKey(otherTexts_.back()));
+    entries_.push_back(entry);
 }
 
 QByteArrayView FileNameOrder::Sorting::bytesOf(const Entry& entry) const
@@ -193,71 +181,124 @@ QByteArrayView FileNameOrder::Sorting::bytesOf(const Entry& entry) const
     return QByteArrayView(bytes_.data() + entry.bytes, entry.size);
 }
 
-int FileNameOrder::Sorting::compareAscii(const AsciiKey& x, const AsciiKey& y) const
+// A table name's text; an ASCII name's is decoded into a buffer that the next call reuses.
+QStringView FileNameOrder::Sorting::textOf(const Entry& entry)
 {
-    if (x.head[0] != y.head[0])
-        return x.head[0] < y.head[0] ? -1 : 1;
-    if (x.head[1] != y.head[1])
-        return x.head[1] < y.head[1] ? -1 : 1;
+    if (entry.text != kNone)
+        return QStringView(texts_.data() + entry.text, entry.length);
+    const QByteArrayView bytes = bytesOf(entry);
+    asciiText_.resize(bytes.size());
+    std::copy(bytes.begin(), bytes.end(), asciiText_.begin());
+    return asciiText_;
+}
+
+int FileNameOrder::Sorting::compareSecondaries(const Entry& a, const Entry& b)
+{
+    CollationWeights& weights = *order_->weights_;
+    secondariesA_.clear();
+    secondariesB_.clear();
+    weights.appendSecondaries(textOf(a), secondariesA_);
+    weights.appendSecondaries(textOf(b), secondariesB_);
+    return CollationWeights::CompareWeights(secondariesA_, secondariesB_);
+}
+
+int FileNameOrder::Sorting::compareKeys(const Key& x, const Key& y)
+{
+    for (int i = 0; i < kHeadWords; ++i) {
+        if (x.head[i] != y.head[i])
+            return x.head[i] < y.head[i] ? -1 : 1;
+    }
     const Entry& a = entries_[x.entry];
     const Entry& b = entries_[y.entry];
-    const quint32 common = std::min(a.length, b.length);
-    if (common > 0) {
-        if (const int c = std::memcmp(ranks_.data() + a.ranks, ranks_.data() + b.ranks, common))
+    if (x.primaryLength > kHeadBytes && y.primaryLength > kHeadBytes) {
+        const size_t common = std::min(x.primaryLength, y.primaryLength) - kHeadBytes;
+        if (const int c =
+                std::memcmp(primaries_.data() + a.primaries, primaries_.data() + b.primaries, common))
             return sign(c);
     }
-    if (a.length != b.length)
-        return a.length < b.length ? -1 : 1;
+    if (x.primaryLength != y.primaryLength)
+        return x.primaryLength < y.primaryLength ? -1 : 1;
+    // Equal primaries: plain names weigh the same at the second level too.
+    if (!(x.plain && y.plain)) {
+        if (const int c = compareSecondaries(a, b))
+            return c;
+    }
     return compareBytes(bytesOf(a), bytesOf(b));
 }
 
-int FileNameOrder::Sorting::compareAcross(const Entry& ascii, const Entry& other)
+int FileNameOrder::Sorting::compareAcross(const Entry& table, const Entry& other)
 {
-    asciiText_ = QString::fromLatin1(bytesOf(ascii));
-    if (const int c = order_->compareByCollator(asciiText_, otherTexts_[size_t(other.other)]))
+    if (const int c = order_->compareByCollator(textOf(table), otherTexts_[other.other]))
         return c;
-    return compareBytes(bytesOf(ascii), bytesOf(other));
+    return compareBytes(bytesOf(table), bytesOf(other));
+}
+
+QString FileNameOrder::Sorting::takeText(const Entry& entry)
+{
+    if (entry.other != kNone)
+        return std::move(otherTexts_[entry.other]);
+    if (entry.text == kNone)
+        return QString::fromLatin1(bytesOf(entry));
+    return QString(reinterpret_cast<const QChar*>(texts_.data() + entry.text), entry.length);
 }
 
 void FileNameOrder::Sorting::appendSorted(QList<FileName>& names)
 {
     otherOrder_.clear();
     for (quint32 i = 0; i < quint32(entries_.size()); ++i) {
-        if (entries_[i].other >= 0)
+        if (entries_[i].other != kNone)
             otherOrder_.push_back(i);
     }
 
-    std::sort(asciiKeys_.begin(), asciiKeys_.end(),
-              [this](const AsciiKey& a, const AsciiKey& b) { return compareAscii(a, b) < 0; });
+    std::sort(keys_.begin(), keys_.end(),
+              [this](const Key& a, const Key& b) { return compareKeys(a, b) < 0; });
     std::sort(otherOrder_.begin(), otherOrder_.end(), [this](quint32 a, quint32 b) {
         const Entry& x = entries_[a];
         const Entry& y = entries_[b];
-        if (const int c = otherKeys_[size_t(x.other)].compare(otherKeys_[size_t(y.other)]))
+        if (const int c = otherKeys_[x.other].compare(otherKeys_[y.other]))
             return c < 0;
         return compareBytes(bytesOf(x), bytesOf(y)) < 0;
     });
 
-    // Both runs are in the same order; merging them asks the collator at most once per name.
     names.reserve(names.size() + count());
-    size_t a = 0;
-    size_t o = 0;
-    while (a < asciiKeys_.size() || o < otherOrder_.size()) {
-        bool takeAscii = o == otherOrder_.size();
-        if (a < asciiKeys_.size() && o < otherOrder_.size())
-            takeAscii = compareAcross(entries_[asciiKeys_[a].entry], entries_[otherOrder_[o]]) <= 0;
-        if (takeAscii) {
+    const size_t tableCount = keys_.size();
+    size_t next = 0;
+    auto appendTable = [&](size_t end) {
+        for (; next < end; ++next) {
             // The names are read in their new order, all over the buffers: ask for them early.
             constexpr size_t kAhead = 8;
-            if (a + 2 * kAhead < asciiKeys_.size())
-                __builtin_prefetch(&entries_[asciiKeys_[a + 2 * kAhead].entry]);
-            if (a + kAhead < asciiKeys_.size())
-                __builtin_prefetch(bytes_.data() + entries_[asciiKeys_[a + kAhead].entry].bytes);
-            const QByteArrayView bytes = bytesOf(entries_[asciiKeys_[a++].entry]);
-            names.push_back(FileName{bytes.toByteArray(), QString::fromLatin1(bytes)});
-        } else {
-            const Entry& entry = entries_[otherOrder_[o++]];
-            names.push_back(
-                FileName{bytesOf(entry).toByteArray(), std::move(otherTexts_[size_t(entry.other)])});
+            if (next + 2 * kAhead < tableCount)
+                __builtin_prefetch(&entries_[keys_[next + 2 * kAhead].entry]);
+            if (next + kAhead < tableCount)
+                __builtin_prefetch(bytes_.data() + entries_[keys_[next + kAhead].entry].bytes);
+            const Entry& entry = entries_[keys_[next].entry];
+            names.push_back(FileName{bytesOf(entry).toByteArray(), takeText(entry)});
         }
+    };
+    // Both runs are in the same order. The few names the table leaves out go in where the
+    // collator puts them, found by galloping and halving, so that the collator is asked about
+    // a few names per such name rather than once per name.
+    for (const quint32 o : otherOrder_) {
+        const Entry& other = entries_[o];
+        auto before = [&](size_t i) {
+            return compareAcross(entries_[keys_[i].entry], other) <= 0;
+        };
+        size_t low = next;
+        size_t high = next;
+        for (size_t step = 1; high < tableCount && before(high); step *= 2) {
+            low = high + 1;
+            high = low + step - 1;
+        }
+        high = std::min(high, tableCount);
+        while (low < high) {
+            const size_t middle = low + (high - low) / 2;
+            if (before(middle))
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        appendTable(low);
+        names.push_back(FileName{bytesOf(other).toByteArray(), takeText(other)});
     }
+    appendTable(tableCount);
 }

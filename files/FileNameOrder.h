@@ -6,28 +6,40 @@
 #include <QList>
 #include <QLocale>
 #include <QStringView>
+#include <QVarLengthArray>
 
-#include <array>
+#include <memory>
 #include <vector>
+
+class CollationWeights;
 
 // The list's order: the locale's case-insensitive text order, not numeric. In the C locale a
 // language-neutral Unicode order (ICU's root collation, as an English collator gives it) is used
 // instead of code points. Names whose texts collate equal are ordered by their bytes, so the
 // order is total and does not depend on the order the names arrived in.
 //
-// Sorting a large folder with QCollator alone is slow, so names of plain ASCII are compared by a
-// table of per-character ranks taken from the same collator. The table is checked against the
-// collator when it is built (all one- and two-character ASCII texts, which shows up contractions
-// such as Czech "ch"); where it disagrees, every comparison goes to the collator.
+// Sorting a large folder with QCollator alone is slow, so names are compared by a table of the
+// collator's own per-character weights (CollationWeights), which is checked against the collator
+// as it is built. A name holding a character that the table leaves out (a contraction of the
+// locale, a combining mark, an emoji) is sorted by the collator's sort key instead.
+//
+// Copies share the table, which grows as names meet new blocks of characters: an order and its
+// copies are for one thread at a time.
 class FileNameOrder
 {
 public:
     explicit FileNameOrder(const QLocale& locale = QLocale::system());
 
+    // Where names are ordered for a user of `locale`: the locale itself, or English in the C locale,
+    // where Qt's collator would fall back to code-point order.
+    static QLocale CollationLocale(const QLocale& locale);
+
     // The locale whose collation is used.
     QLocale locale() const { return collator_.locale(); }
-    // Whether ASCII names are compared by the rank table.
-    bool hasAsciiShortcut() const { return asciiShortcut_; }
+    // Whether ASCII names are compared by the table.
+    bool hasAsciiShortcut() const;
+    // Whether a text is compared by the table rather than by the collator.
+    bool comparesByTable(QStringView text) const;
 
     // -1, 0 or 1: the collation alone, so texts that differ only in case compare equal.
     int compareText(QStringView a, QStringView b) const;
@@ -52,46 +64,54 @@ public:
         void appendSorted(QList<FileName>& names);
 
     private:
+        static constexpr quint32 kNone = 0xffffffff;
         struct Entry
         {
-            quint32 bytes;  // offset of the name's bytes in bytes_
-            quint32 size;   // of the name's bytes
-            quint32 ranks;  // ASCII names: offset in ranks_ of the ranks after the first sixteen
-            quint32 length; // ASCII names: how many ranks follow the first sixteen
-            qint32 other;   // other names: index in otherTexts_ and otherKeys_; -1 for ASCII names
+            quint32 bytes;     // offset of the name's bytes in bytes_
+            quint32 size;      // of the name's bytes
+            quint32 text;      // offset of the name's text in texts_; kNone: the bytes are ASCII
+            quint32 length;    // of the text
+            quint32 primaries; // table names: offset in primaries_ of the bytes after the head
+            quint32 other;     // other names: index in otherTexts_ and otherKeys_; kNone for table names
         };
-        // What an ASCII name is sorted by: the first sixteen ranks, which settle most comparisons
-        // without looking further, and its entry.
-        struct AsciiKey
+        // What a table name is sorted by: the first 24 bytes of its primary weights, which settle
+        // most comparisons without looking further (a camera's names share their first twenty),
+        // their full length, and its entry.
+        static constexpr int kHeadWords = 3;
+        static constexpr int kHeadBytes = 8 * kHeadWords;
+        struct Key
         {
-            quint64 head[2];
+            quint64 head[kHeadWords];
             quint32 entry;
+            quint16 primaryLength;
+            bool plain;
         };
-        static constexpr int kHeadRanks = 16;
 
         QByteArrayView bytesOf(const Entry& entry) const;
-        int compareAscii(const AsciiKey& a, const AsciiKey& b) const;
-        int compareAcross(const Entry& ascii, const Entry& other);
+        QStringView textOf(const Entry& entry);
+        void addOther(Entry entry, QStringView text);
+        int compareKeys(const Key& a, const Key& b);
+        int compareSecondaries(const Entry& a, const Entry& b);
+        int compareAcross(const Entry& table, const Entry& other);
+        QString takeText(const Entry& entry);
 
         const FileNameOrder* order_;
         std::vector<Entry> entries_;
         std::vector<char> bytes_;
-        std::vector<quint8> ranks_;
-        std::vector<QString> otherTexts_; // names that are not plain ASCII, by the collator's keys
+        std::vector<char16_t> texts_;
+        std::vector<quint8> primaries_;
+        std::vector<Key> keys_;
+        std::vector<QString> otherTexts_; // names that are not in the table, by the collator's keys
         std::vector<QCollatorSortKey> otherKeys_;
-        std::vector<AsciiKey> asciiKeys_;
         std::vector<quint32> otherOrder_;
-        QString asciiText_; // an ASCII name decoded, to be compared with another name
+        QString asciiText_; // an ASCII name decoded, to be compared by the collator
+        QVarLengthArray<quint16, 256> secondariesA_;
+        QVarLengthArray<quint16, 256> secondariesB_;
     };
 
 private:
-    static QLocale collationLocale(const QLocale& locale);
-    void buildRanks();
-    bool ranksAgreeWithCollator() const;
-    int compareAsciiRanks(QStringView a, QStringView b) const;
     int compareByCollator(QStringView a, QStringView b) const;
 
     QCollator collator_;
-    std::array<quint8, 128> rank_{}; // 0: ignored by the collation (most control characters)
-    bool asciiShortcut_ = false;
+    std::shared_ptr<CollationWeights> weights_;
 };

@@ -26,11 +26,11 @@
 //   read returns, and looks further only at an entry that is a link (its target, which may lie on
 //   the hung mount). Selecting a folder on the hung mount waits as long as the system makes the
 //   open wait, once.
-// - A tree node, when first expanded, reads its folder through QDirIterator, which stats every
-//   entry (statx, following links). A hung mount point directly inside the expanded folder holds
-//   that expansion up, though the user never asked for it.
-// - Expanding "Компьютер" asks every mounted volume for its size (QStorageInfo: statfs on each
-//   mount that is not a pseudo file system), so a hung mount anywhere holds that expansion up.
+// - A tree node, when first expanded, reads its folder the same way (FolderEntries): a hung mount
+//   point directly inside it is a folder by the directory read's type and is not looked at; only a
+//   link whose target lies on the hung mount holds the expansion up.
+// - Expanding "Компьютер" reads the kernel's mount table and udev's labels and asks no mounted
+//   volume anything, so a hung one holds up only the expansion of its own node.
 // Nothing is ever looked at in the background: no watching, no refresh.
 
 namespace {

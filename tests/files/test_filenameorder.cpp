@@ -51,6 +51,15 @@ QByteArrayList bytesOf(const QList<FileName>& names)
     return list;
 }
 
+// Rows of the locales whose collation is without contractions among ASCII characters.
+void addLocaleRows()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::newRow("English") << QLocale(QLocale::English);
+    QTest::newRow("Russian") << QLocale(QLocale::Russian, QLocale::Russia);
+    QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany);
+}
+
 // ASCII texts that stress the rank table: punctuation, digits, both cases, control characters
 // (most of which the collation ignores), and runs that share long beginnings so that comparisons
 // go past the first sixteen characters.
@@ -67,6 +76,44 @@ QByteArray randomAsciiName(QRandomGenerator& random)
             name += char(1 + random.bounded(127));
         else
             name += alphabet[random.bounded(alphabet.size())];
+    }
+    return name;
+}
+
+// Names as a Russian user's folder holds them: Cyrillic with ё and й, Latin with and without
+// diacritics, digits, spaces, brackets and the signs of office documents, in both cases; now and
+// then a character that the weight table leaves to the collator (an emoji, a combining mark, a
+// Chinese character, a noncharacter, the middle dot of Catalan "l·l") or that the collation
+// ignores (a soft hyphen, a zero-width space, a control character). Runs that share long
+// beginnings make comparisons go past the first sixteen bytes of weights.
+QString randomUserName(QRandomGenerator& random)
+{
+    static const QString letters = QStringLiteral("абвгдеёжзийклмнопрстуфхцчшщъыьэюя"
+                                                  "АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ"
+                                                  "aAbBeEzZéÉèüÜßłŁçñÅåøœæ");
+    static const QString signs = QStringLiteral("0123456789 _-.,()[]№«»—–'!&+");
+    static const QStringList rare{
+        QStringLiteral("🎉"), QStringLiteral("😀"),   QStringLiteral("東京"), QStringLiteral("写真"),
+        QStringLiteral("é"), QStringLiteral("ё"),   QStringLiteral("l·l"),  QStringLiteral("﷑"),
+        QStringLiteral("­"), QStringLiteral("​"), QStringLiteral(""),    QStringLiteral("́"),
+    };
+    static const QStringList beginnings{QStringLiteral("Отчёт за март 2024 ("),
+                                        QStringLiteral("IMG_20240612_1030"),
+                                        QStringLiteral("Договор №15 от 12.03.2024")};
+    QString name;
+    if (random.bounded(3) == 0) {
+        const QString& beginning = beginnings[random.bounded(int(beginnings.size()))];
+        name = beginning.left(random.bounded(int(beginning.size()) + 1));
+    }
+    const int length = 1 + random.bounded(20);
+    for (int i = 0; i < length; ++i) {
+        const int kind = random.bounded(100);
+        if (kind < 2)
+            name += rare[random.bounded(int(rare.size()))];
+        else if (kind < 70)
+            name += letters[random.bounded(int(letters.size()))];
+        else
+            name += signs[random.bounded(int(signs.size()))];
     }
     return name;
 }
@@ -89,6 +136,16 @@ private slots:
     void sortAgreesWithTheCollator();
     void sortDoesNotDependOnTheOrderOfArrival();
     void compareBreaksTiesByBytes();
+    void usersAlphabetsAreInTheTable_data();
+    void usersAlphabetsAreInTheTable();
+    void charactersLeftToTheCollator_data();
+    void charactersLeftToTheCollator();
+    void tiesOfCaseAccentsAndIgnoredCharacters_data();
+    void tiesOfCaseAccentsAndIgnoredCharacters();
+    void usersNamesCompareAsTheCollatorSays_data();
+    void usersNamesCompareAsTheCollatorSays();
+    void usersNamesSortAsTheCollatorSays_data();
+    void usersNamesSortAsTheCollatorSays();
 };
 
 void TestFileNameOrder::compareText_data()
@@ -151,10 +208,7 @@ void TestFileNameOrder::theCLocaleSortsLikeEnglish()
 
 void TestFileNameOrder::asciiShortcutIsUsedWhereItHolds_data()
 {
-    QTest::addColumn<QLocale>("locale");
-    QTest::newRow("English") << QLocale(QLocale::English);
-    QTest::newRow("Russian") << QLocale(QLocale::Russian, QLocale::Russia);
-    QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany);
+    addLocaleRows();
 }
 
 void TestFileNameOrder::asciiShortcutIsUsedWhereItHolds()
@@ -263,6 +317,180 @@ void TestFileNameOrder::compareBreaksTiesByBytes()
     QCOMPARE(order.compare(nameOf(QByteArray("x")), nameOf(QByteArray("x"))), 0);
     // Two undecodable names show alike but stay apart.
     QCOMPARE(order.compare(nameOf(QByteArray("\xfe")), nameOf(QByteArray("\xff"))), -1);
+}
+
+void TestFileNameOrder::usersAlphabetsAreInTheTable_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("text");
+    const QLocale english(QLocale::English);
+    const QLocale russian(QLocale::Russian, QLocale::Russia);
+    for (const QLocale& locale : {english, russian}) {
+        const QByteArray language = QLocale::languageToCode(locale.language()).toLatin1();
+        QTest::newRow((language + ", the Russian alphabet").constData())
+            << locale
+            << QStringLiteral("абвгдеёжзийклмнопрстуфхцчшщъыьэюя АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ");
+        QTest::newRow((language + ", a document").constData())
+            << locale << QStringLiteral("Отчёт за март 2024 (2).docx");
+        QTest::newRow((language + ", office signs").constData())
+            << locale << QStringLiteral("Договор №15 «Ёлка» — копия.pdf");
+        QTest::newRow((language + ", Latin with diacritics").constData())
+            << locale << QStringLiteral("Café Müller Straße Łódź Ångström naïve");
+        QTest::newRow((language + ", a camera's name").constData())
+            << locale << QStringLiteral("IMG_20240612_103000.jpg");
+    }
+}
+
+// The names a Russian user has are compared by the table, not by the collator, in English (the C
+// locale's order) and in Russian.
+void TestFileNameOrder::usersAlphabetsAreInTheTable()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, text);
+    QVERIFY(FileNameOrder(locale).comparesByTable(text));
+}
+
+void TestFileNameOrder::charactersLeftToTheCollator_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("other");
+    const QLocale english(QLocale::English);
+    const QLocale russian(QLocale::Russian, QLocale::Russia);
+    const QLocale czech(QLocale::Czech, QLocale::CzechRepublic);
+    QTest::newRow("emoji") << english << QStringLiteral("🎉 праздник") << QStringLiteral("праздник");
+    QTest::newRow("a combining accent, which normalization may move")
+        << english << QStringLiteral("ẹ́") << QStringLiteral("ẹ́");
+    QTest::newRow("a decomposed yo") << russian << QStringLiteral("ёлка") << QStringLiteral("ёлка");
+    QTest::newRow("the middle dot of Catalan l·l")
+        << english << QStringLiteral("l·l") << QStringLiteral("ll");
+    QTest::newRow("a Thai vowel before its consonant")
+        << english << QStringLiteral("เก") << QStringLiteral("กเ");
+    QTest::newRow("a noncharacter") << english << QStringLiteral("a﷑b") << QStringLiteral("ab");
+    QTest::newRow("Czech ch, a letter of its own")
+        << czech << QStringLiteral("chata") << QStringLiteral("hrad");
+    QTest::newRow("Canadian French, accents weighed from the end")
+        << QLocale(QLocale::French, QLocale::Canada) << QStringLiteral("éè") << QStringLiteral("èé");
+}
+
+// A text holding a character that the table cannot weigh alone goes to the collator, and the
+// comparison is still the collator's.
+void TestFileNameOrder::charactersLeftToTheCollator()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, text);
+    QFETCH(QString, other);
+    const FileNameOrder order(locale);
+    QVERIFY(!order.comparesByTable(text));
+    const int expected = sign(referenceCollator(locale).compare(text, other));
+    QCOMPARE(order.compareText(text, other), expected);
+    QCOMPARE(order.compareText(other, text), -expected);
+    QList<FileName> names{nameOf(text), nameOf(other), nameOf(text.toUpper()), nameOf(QStringLiteral("zz")),
+                          nameOf(QStringLiteral("жук"))};
+    const QList<FileName> expectedOrder = sortedByReference(names, locale);
+    order.sort(names);
+    QCOMPARE(bytesOf(names), bytesOf(expectedOrder));
+}
+
+void TestFileNameOrder::tiesOfCaseAccentsAndIgnoredCharacters_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<int>("expected");
+    const QLocale english(QLocale::English);
+    const QLocale russian(QLocale::Russian, QLocale::Russia);
+    QTest::newRow("yo in both cases") << russian << QStringLiteral("ёлка") << QStringLiteral("ЁЛКА") << 0;
+    QTest::newRow("ye before yo") << russian << QStringLiteral("Елка") << QStringLiteral("ёлка") << -1;
+    QTest::newRow("yo before ye-zhe") << english << QStringLiteral("ёлка") << QStringLiteral("ежик") << 1;
+    QTest::newRow("short i apart from i") << russian << QStringLiteral("йод") << QStringLiteral("иод") << 1;
+    QTest::newRow("accent in both cases") << english << QStringLiteral("CAFÉ") << QStringLiteral("café") << 0;
+    QTest::newRow("accent decides only at the end")
+        << english << QStringLiteral("café a") << QStringLiteral("cafe b") << -1;
+    QTest::newRow("soft hyphen ignored") << english << QStringLiteral("ab­c") << QStringLiteral("abc") << 0;
+    QTest::newRow("zero-width space ignored")
+        << russian << QStringLiteral("фото​1") << QStringLiteral("ФОТО1") << 0;
+    QTest::newRow("sharp s as ss, then apart")
+        << english << QStringLiteral("straße") << QStringLiteral("strasse") << 1;
+    QTest::newRow("numero sign as No") << russian << QStringLiteral("№5") << QStringLiteral("No5") << 0;
+}
+
+// Texts that differ only in what the first level does not see: the table compares them as the
+// collator does, and the sorted list breaks their ties by the bytes.
+void TestFileNameOrder::tiesOfCaseAccentsAndIgnoredCharacters()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(int, expected);
+    const FileNameOrder order(locale);
+    QVERIFY(order.comparesByTable(a));
+    QVERIFY(order.comparesByTable(b));
+    QCOMPARE(sign(referenceCollator(locale).compare(a, b)), expected);
+    QCOMPARE(order.compareText(a, b), expected);
+    QCOMPARE(order.compareText(b, a), -expected);
+    QList<FileName> names{nameOf(b), nameOf(a), nameOf(a.toUpper()), nameOf(b.toLower())};
+    const QList<FileName> expectedOrder = sortedByReference(names, locale);
+    order.sort(names);
+    QCOMPARE(bytesOf(names), bytesOf(expectedOrder));
+}
+
+void TestFileNameOrder::usersNamesCompareAsTheCollatorSays_data()
+{
+    addLocaleRows();
+}
+
+void TestFileNameOrder::usersNamesCompareAsTheCollatorSays()
+{
+    QFETCH(QLocale, locale);
+    const FileNameOrder order(locale);
+    const QCollator collator = referenceCollator(locale);
+    QRandomGenerator random(23);
+    int byTable = 0;
+    for (int i = 0; i < 50000; ++i) {
+        const QString a = randomUserName(random);
+        const QString b = random.bounded(4) == 0 ? a.toUpper() : randomUserName(random);
+        byTable += order.comparesByTable(a) && order.comparesByTable(b);
+        const int expected = sign(collator.compare(a, b));
+        if (order.compareText(a, b) != expected)
+            QFAIL(qPrintable(QStringLiteral("[%1] and [%2]: %3 expected").arg(a, b).arg(expected)));
+    }
+    // Most pairs were compared by the table, not by the collator.
+    QVERIFY2(byTable > 40000, qPrintable(QString::number(byTable)));
+}
+
+void TestFileNameOrder::usersNamesSortAsTheCollatorSays_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<bool>("invalidBytes"); // some names are not UTF-8
+    QTest::newRow("English") << QLocale(QLocale::English) << false;
+    QTest::newRow("English, some names not UTF-8") << QLocale(QLocale::English) << true;
+    QTest::newRow("Russian") << QLocale(QLocale::Russian, QLocale::Russia) << false;
+    QTest::newRow("Russian, some names not UTF-8") << QLocale(QLocale::Russian, QLocale::Russia) << true;
+    QTest::newRow("Czech") << QLocale(QLocale::Czech, QLocale::CzechRepublic) << false;
+}
+
+void TestFileNameOrder::usersNamesSortAsTheCollatorSays()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(bool, invalidBytes);
+    QRandomGenerator random(29);
+    QList<FileName> names;
+    for (int i = 0; i < 5000; ++i) {
+        QByteArray bytes = randomUserName(random).toUtf8();
+        if (invalidBytes && random.bounded(10) == 0)
+            bytes.insert(random.bounded(int(bytes.size()) + 1), "\xff\xd0");
+        names << nameOf(bytes);
+        if (random.bounded(50) == 0)
+            names << nameOf(bytes); // a name found by two patterns
+        if (random.bounded(20) == 0)
+            names << nameOf(QString::fromUtf8(bytes).toUpper());
+    }
+    const QList<FileName> expected = sortedByReference(names, locale);
+    FileNameOrder(locale).sort(names);
+    QCOMPARE(bytesOf(names), bytesOf(expected));
+    for (qsizetype i = 0; i < names.size(); ++i)
+        QCOMPARE(names[i].text, expected[i].text);
 }
 
 QTEST_GUILESS_MAIN(TestFileNameOrder)
