@@ -1,5 +1,6 @@
 #include "TLabeledEdit.h"
 
+#include "FormLook.h"
 #include "WindowFont.h"
 
 #include <QKeyEvent>
@@ -7,10 +8,7 @@
 TLabeledEdit::TLabeledEdit(QWidget* parent) : QLineEdit(parent), m_label(new QLabel(parent))
 {
     setFont(WindowFont());
-    QPalette colors = palette();
-    colors.setColor(QPalette::Base, Qt::white);
-    colors.setColor(QPalette::Text, Qt::black);
-    setPalette(colors);
+    SetFieldColors(this);
 
     m_label->setFont(WindowFont(11, true));
     followParent();

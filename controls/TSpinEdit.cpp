@@ -1,5 +1,6 @@
 #include "TSpinEdit.h"
 
+#include "FormLook.h"
 #include "SpinValue.h"
 #include "WindowFont.h"
 
@@ -49,10 +50,7 @@ TSpinEdit::TSpinEdit(QWidget* parent)
     : QLineEdit(parent), m_up(makeStepButton(Qt::UpArrow, this)), m_down(makeStepButton(Qt::DownArrow, this))
 {
     setFont(WindowFont());
-    QPalette colors = palette();
-    colors.setColor(QPalette::Base, Qt::white);
-    colors.setColor(QPalette::Text, Qt::black);
-    setPalette(colors);
+    SetFieldColors(this);
     // Typed text goes through the key filter; an input method would slip past it.
     setAttribute(Qt::WA_InputMethodEnabled, false);
     setTextMargins(0, 0, ButtonWidth, 0);

@@ -1,6 +1,7 @@
 #include "WidgetEvents.h"
 
 #include <QCoreApplication>
+#include <QEnterEvent>
 #include <QMouseEvent>
 #include <QTreeWidgetItem>
 #include <QWidget>
@@ -10,6 +11,19 @@ void SendMouse(QWidget* widget, QEvent::Type type, const QPoint& at, Qt::MouseBu
 {
     QMouseEvent event(type, QPointF(at), QPointF(widget->mapToGlobal(at)), button, held, Qt::NoModifier);
     QCoreApplication::sendEvent(widget, &event);
+}
+
+void SendEnter(QWidget* widget)
+{
+    const QPointF at(2, 2);
+    QEnterEvent enter(at, at, QPointF(widget->mapToGlobal(at.toPoint())));
+    QCoreApplication::sendEvent(widget, &enter);
+}
+
+void SendLeave(QWidget* widget)
+{
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(widget, &leave);
 }
 
 QTreeWidgetItem* ChildNamed(QTreeWidgetItem* item, const QString& name)

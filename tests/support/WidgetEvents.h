@@ -11,5 +11,9 @@ class QWidget;
 void SendMouse(QWidget* widget, QEvent::Type type, const QPoint& at, Qt::MouseButton button,
                Qt::MouseButtons held);
 
+// The mouse coming onto a widget and going off it, as the window system reports them.
+void SendEnter(QWidget* widget);
+void SendLeave(QWidget* widget);
+
 // The child of a tree node shown with `name`, or null.
 QTreeWidgetItem* ChildNamed(QTreeWidgetItem* item, const QString& name);
