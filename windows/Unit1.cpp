@@ -1,11 +1,13 @@
 #include "Unit1.h"
 
+#include "ApplicationSettings.h"
 #include "BatchReport.h"
 #include "FileList.h"
 #include "FormLook.h"
 #include "HelpViewer.h"
 #include "MessageBoxes.h"
 #include "Platform.h"
+#include "ProgramName.h"
 #include "RenameBatch.h"
 #include "TFileListBox.h"
 #include "TFourthHintPanel.h"
@@ -16,8 +18,8 @@
 #include "Unit2.h"
 #include "WindowFont.h"
 
-#include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -37,7 +39,7 @@ TForm1::TForm1(QWidget* parent)
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
       files_(new FileList(this))
 {
-    setWindowTitle(QStringLiteral("Квилтон"));
+    setWindowTitle(ProgramName());
     setWindowIcon(QIcon(QStringLiteral(":/kvilton.png")));
     SetFormLook(this, QSize(kClientWidth, kClientHeight));
 
@@ -190,8 +192,7 @@ void TForm1::LbSpeedButton1Click()
 
 void TForm1::LbSpeedButton2Click()
 {
-    const QString file = qApp->property("HelpFile").toString();
-    Platform::helpViewer().request(file, HelpViewer::kContents, 0);
+    Platform::helpViewer().request(ApplicationSettings::current().helpFile(), HelpViewer::kContents, 0);
 }
 
 void TForm1::LbSpeedButton3Click()

@@ -2,9 +2,11 @@
 
 #include "CubePicture.h"
 #include "FormLook.h"
+#include "KvVersion.h"
 #include "LinkLabel.h"
 #include "Maker.h"
 #include "Platform.h"
+#include "ProgramName.h"
 #include "Shell.h"
 #include "TSPCButton.h"
 #include "WindowFont.h"
@@ -43,8 +45,9 @@ TForm2::TForm2(QWidget* mainWindow)
     LabelProgram =
         MakeLabel(this, {136, 0, 124, 13}, QStringLiteral("Автор: ") + Maker::fullName(), font, kText);
     // In the window-text colour, unlike the black rows.
-    Label10 = MakeLabel(this, {136, 15, 99, 13}, QStringLiteral("Квилтон"), WindowFont(11, true));
-    LabelVer = MakeLabel(this, {136, 29, 58, 13}, QStringLiteral("Версия: 2.0"), font, kText);
+    Label10 = MakeLabel(this, {136, 15, 99, 13}, ProgramName(), WindowFont(11, true));
+    LabelVer = MakeLabel(this, {136, 29, 58, 13}, QStringLiteral("Версия: ") + QLatin1String(kVersionText),
+                         font, kText);
     LabelYear = MakeLabel(this, {136, 43, 48, 13}, QStringLiteral("Год: 2002"), font, kText);
 
     Label1 = MakeLabel<LinkLabel>(this, {136, 56, 118, 13}, QStringLiteral("E-mail: ") + Maker::email(), font,

@@ -2,6 +2,7 @@
 
 #include "DiskFiles.h"
 #include "FileList.h"
+#include "ProgramName.h"
 #include "RenameBatch.h"
 #include "TApplication.h"
 
@@ -14,8 +15,9 @@ WindowFixture::WindowFixture()
     qputenv("HOME", home());
     qputenv("XDG_CONFIG_HOME", home() + "/.config");
     MakeFolder(desktop());
+    // As start-up sets it; the tests compare the boxes' titles with the text itself.
     if (TApplication* app = TApplication::instance())
-        app->setTitle(QStringLiteral("Квилтон"));
+        app->setTitle(ProgramName());
     record();
 }
 

@@ -1,3 +1,4 @@
+#include "ApplicationTestMain.h"
 #include "FileList.h"
 #include "Recorders.h"
 #include "TFileListBox.h"
@@ -72,7 +73,6 @@ private slots:
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))));
         QVERIFY(QDir(home.path()).mkpath(QStringLiteral("Desktop/sub")));
         touch(desktop() + QStringLiteral("/on-desktop.txt"));
-        qApp->setProperty("HelpFile", QStringLiteral("help.hlp"));
     }
 
     void init() { recorders = std::make_unique<Recorders>(); }
@@ -321,12 +321,20 @@ private slots:
         QDir::setCurrent(QDir::tempPath());
     }
 
+    void helpHandsTheFileToTheViewer_data()
+    {
+        QTest::addColumn<QString>("helpFile");
+        QTest::newRow("the name start-up sets") << "help.hlp";
+        QTest::newRow("whatever name the application carries") << "другая справка.hlp";
+    }
     void helpHandsTheFileToTheViewer()
     {
+        QFETCH(QString, helpFile);
+        TApplication::instance()->setHelpFile(helpFile);
         auto form = shownForm();
         QTest::mouseClick(form->LbSpeedButton2, Qt::LeftButton);
         QCOMPARE(recorders->help->requests.size(), 1);
-        QCOMPARE(recorders->help->requests[0].file, QStringLiteral("help.hlp"));
+        QCOMPARE(recorders->help->requests[0].file, helpFile);
         QCOMPARE(recorders->help->requests[0].command, 3);
         QCOMPARE(recorders->help->requests[0].data, 0);
     }
@@ -339,5 +347,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestUnit1)
+KVILTON_APPLICATION_TEST_MAIN(TestUnit1)
 #include "test_unit1.moc"
