@@ -1,15 +1,15 @@
+#include "ApplicationTestMain.h"
 #include "Recorders.h"
 #include "SPLASH.h"
 #include "Startup.h"
 #include "TApplication.h"
 #include "TLbSpeedButton.h"
+#include "TestHome.h"
 #include "Unit1.h"
 #include "Unit2.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QPointer>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
@@ -20,19 +20,13 @@ class TestStartup : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir home;
+    TestHome home;
     std::unique_ptr<Recorders> recorders;
 
     static TApplication& app() { return *TApplication::instance(); }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(home.isValid());
-        qputenv("HOME", QFile::encodeName(home.path()));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))));
-        QVERIFY(QDir(home.path()).mkpath(QStringLiteral("Desktop")));
-    }
+    void initTestCase() { QVERIFY(home.isValid()); }
 
     void init() { recorders = std::make_unique<Recorders>(); }
 
@@ -113,11 +107,6 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
-{
-    TApplication app(argc, argv);
-    TestStartup test;
-    return QTest::qExec(&test, argc, argv);
-}
+KVILTON_APPLICATION_TEST_MAIN(TestStartup)
 
 #include "test_startup.moc"

@@ -1,3 +1,4 @@
+#include "ApplicationTestMain.h"
 #include "Recorders.h"
 #include "TApplication.h"
 #include "TLbSpeedButton.h"
@@ -93,11 +94,6 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
-{
-    TApplication app(argc, argv);
-    TestTApplication test;
-    return QTest::qExec(&test, argc, argv);
-}
+KVILTON_APPLICATION_TEST_MAIN(TestTApplication)
 
 #include "test_tapplication.moc"

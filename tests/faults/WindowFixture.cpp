@@ -12,9 +12,6 @@ WindowFixture::WindowFixture()
 {
     // Readable by `nobody`, for the cases that drop root's rights.
     ChangeMode(home(), 0755);
-    qputenv("HOME", home());
-    qputenv("XDG_CONFIG_HOME", home() + "/.config");
-    MakeFolder(desktop());
     // As start-up sets it; the tests compare the boxes' titles with the text itself.
     if (TApplication* app = TApplication::instance())
         app->setTitle(ProgramName());

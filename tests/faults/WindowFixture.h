@@ -1,12 +1,12 @@
 #pragma once
 
 #include "Recorders.h"
+#include "TestHome.h"
 #include "Unit1.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
-#include <QTemporaryDir>
 
 #include <memory>
 
@@ -35,6 +35,6 @@ public:
                                                const QString& prefix);
 
 private:
-    QTemporaryDir home_;
+    TestHome home_;
     std::unique_ptr<Recorders> recorders_;
 };

@@ -1,8 +1,8 @@
+#include "ApplicationTestMain.h"
 #include "DiskFiles.h"
 #include "FaultTexts.h"
 #include "FileList.h"
 #include "FolderSnapshot.h"
-#include "TApplication.h"
 #include "TFileListBox.h"
 #include "TLbSpeedButton.h"
 #include "TShellTreeView.h"
@@ -113,7 +113,7 @@ void TestTreeFaults::folderWithoutReadPermission()
 
     const std::optional<QByteArray> childSaw = RunAsNobody([&] {
         click(form->ShellTreeView1, node);
-        QStringList saw{form->Files()->folder(), ShownNames(*form).join(u','),
+        QStringList saw{form->Files()->folder(), ShownNames(form->FileListBox1).join(u','),
                         QString::number(node->childCount())};
         node->setExpanded(true);
         saw << QString::number(node->childCount())
@@ -149,7 +149,7 @@ void TestTreeFaults::folderRemovedAfterExpansion()
     click(form->ShellTreeView1, inner);
     QCOMPARE(form->ShellTreeView1->currentItem(), inner);
     QCOMPARE(form->Files()->folder(), QFile::decodeName(desktop()));
-    QCOMPARE(ShownNames(*form), QStringList{"on-desktop.txt"});
+    QCOMPARE(ShownNames(form->FileListBox1), QStringList{"on-desktop.txt"});
 
     inner->setExpanded(true);
     QCOMPARE(inner->childCount(), 0);
@@ -161,7 +161,7 @@ void TestTreeFaults::folderRemovedAfterExpansion()
 
     // The window goes on: ВЫПОЛНИТЬ renames the desktop folder's file as usual.
     QTest::mouseClick(form->LbSpeedButton1, Qt::LeftButton);
-    QCOMPARE(ShownNames(*form), QStringList{"1.txt"});
+    QCOMPARE(ShownNames(form->FileListBox1), QStringList{"1.txt"});
     QCOMPARE(ReadFile(desktop() + "/1.txt"), QByteArray("on the desktop"));
     QCOMPARE(::rename((desktop() + "/1.txt").constData(), (desktop() + "/on-desktop.txt").constData()), 0);
     QVERIFY(fixture->messages().shown.isEmpty());
@@ -194,7 +194,7 @@ void TestTreeFaults::linkLoopGoesOneLevelPerExpansion()
 
     click(form->ShellTreeView1, deepest);
     QCOMPARE(form->Files()->folder(), QFile::decodeName(loop));
-    QCOMPARE(ShownNames(*form), QStringList{"f.txt"});
+    QCOMPARE(ShownNames(form->FileListBox1), QStringList{"f.txt"});
     QVERIFY(fixture->messages().shown.isEmpty());
     QVERIFY(RemoveTree(loop));
 }
@@ -213,12 +213,12 @@ void TestTreeFaults::linkToItselfIsAFileOfTheList()
     node->setExpanded(true);
     QCOMPARE(node->childCount(), 0);
     click(form->ShellTreeView1, node);
-    QCOMPARE(ShownNames(*form), (QStringList{"a.txt", "knot"}));
+    QCOMPARE(ShownNames(form->FileListBox1), (QStringList{"a.txt", "knot"}));
     const FolderSnapshot before = FolderSnapshot::Take(folder);
 
     QTest::mouseClick(form->LbSpeedButton1, Qt::LeftButton);
 
-    QCOMPARE(ShownNames(*form), (QStringList{"1.txt", "2"}));
+    QCOMPARE(ShownNames(form->FileListBox1), (QStringList{"1.txt", "2"}));
     RenameResult a, knot;
     a.oldName = "a.txt";
     a.newName = "1.txt";
@@ -233,11 +233,6 @@ void TestTreeFaults::linkToItselfIsAFileOfTheList()
     QVERIFY(RemoveTree(folder));
 }
 
-int main(int argc, char** argv)
-{
-    TApplication app(argc, argv);
-    TestTreeFaults test;
-    return QTest::qExec(&test, argc, argv);
-}
+KVILTON_APPLICATION_TEST_MAIN(TestTreeFaults)
 
 #include "test_treefaults.moc"

@@ -1,5 +1,6 @@
 #include "WidgetEvents.h"
 
+#include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QEnterEvent>
 #include <QMouseEvent>
@@ -33,4 +34,13 @@ QTreeWidgetItem* ChildNamed(QTreeWidgetItem* item, const QString& name)
             return item->child(i);
     }
     return nullptr;
+}
+
+QStringList ShownNames(const QAbstractItemView* list)
+{
+    QStringList names;
+    const QAbstractItemModel* model = list->model();
+    for (int i = 0; i < model->rowCount(); ++i)
+        names << model->index(i, 0).data().toString();
+    return names;
 }

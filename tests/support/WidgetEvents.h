@@ -3,7 +3,9 @@
 #include <QEvent>
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 
+class QAbstractItemView;
 class QTreeWidgetItem;
 class QWidget;
 
@@ -17,3 +19,6 @@ void SendLeave(QWidget* widget);
 
 // The child of a tree node shown with `name`, or null.
 QTreeWidgetItem* ChildNamed(QTreeWidgetItem* item, const QString& name);
+
+// The texts a list shows, top to bottom.
+QStringList ShownNames(const QAbstractItemView* list);
