@@ -20,18 +20,16 @@
 #include <memory>
 #include <unistd.h>
 
-// A mount point that hangs (a dead network share) is not tested with a real hang; what the code
-// touches, seen with strace:
-// - The file list touches only its own folder: it reads the entries with the types the directory
-//   read returns, and looks further only at an entry that is a link (its target, which may lie on
-//   the hung mount). Selecting a folder on the hung mount waits as long as the system makes the
-//   open wait, once.
-// - A tree node, when first expanded, reads its folder through QDirIterator, which stats every
-//   entry (statx, following links). A hung mount point directly inside the expanded folder holds
-//   that expansion up, though the user never asked for it.
-// - Expanding "Компьютер" asks every mounted volume for its size (QStorageInfo: statfs on each
-//   mount that is not a pseudo file system), so a hung mount anywhere holds that expansion up.
-// Nothing is ever looked at in the background: no watching, no refresh.
+// Not tested here: a mount point that hangs (a dead network share), which no test can make
+// without hanging itself. What such a mount holds up follows from what each part reads:
+// - the file list reads only its own folder, with the entry types the directory read returns,
+//   and looks further only at an entry that is a link (its target may lie on the hung mount);
+//   selecting a folder on the hung mount waits once, as long as the system makes the open wait;
+// - a tree node, when first expanded, stats every entry of its folder (following links), so a
+//   hung mount point directly inside it holds that expansion up;
+// - expanding "Компьютер" asks every mounted volume that is not a pseudo file system for its
+//   size, so a hung mount anywhere holds that expansion up.
+// Nothing is read in the background: no watching, no refresh.
 
 namespace {
 
