@@ -2,6 +2,7 @@
 
 #include "HelpViewer.h"
 #include "Platform.h"
+#include "ProgramName.h"
 #include "SPLASH.h"
 #include "TApplication.h"
 #include "Translations.h"
@@ -30,7 +31,7 @@ int Startup(TApplication& app, const StartupOptions& options)
         LoadQtTranslations(app);
         // Lets the desktop match the windows to the menu entry and its icon.
         QGuiApplication::setDesktopFileName(QStringLiteral("org.example.kvilton"));
-        app.setTitle(QStringLiteral("Квилтон"));
+        app.setTitle(ProgramName());
         app.setHelpFile(QStringLiteral("help.hlp"));
 
         form1 = std::make_unique<TForm1>();
@@ -62,7 +63,7 @@ int RunGuarded(const std::function<int()>& program)
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
     } catch (...) {
-        std::fprintf(stderr, "Квилтон: неизвестная ошибка\n");
+        std::fprintf(stderr, "%s: неизвестная ошибка\n", ProgramName().toLocal8Bit().constData());
     }
     return 1;
 }

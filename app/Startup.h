@@ -1,12 +1,14 @@
 #pragma once
 
+#include "SPLASH.h"
+
 #include <functional>
 
 class TApplication;
 
 struct StartupOptions
 {
-    int splashMinimumMs = 3500;
+    int splashMinimumMs = TSplashForm::kMinimumTime;
     // Runs right after the windows are made; tests use it to watch or slow down start-up.
     std::function<void()> afterWindowsCreated;
     // Runs once the message loop has shown the main window; tests end the loop from here.

@@ -1,21 +1,21 @@
 #pragma once
 
+#include "ApplicationSettings.h"
+
 #include <QApplication>
 #include <QString>
 
 // The application object: carries the title and the help file name, and is the default error
 // handler: an exception that escapes an event handler is shown and the program carries on.
-class TApplication : public QApplication
+class TApplication : public QApplication, public ApplicationSettings
 {
     Q_OBJECT
-    // Read by the main window's HELP button.
-    Q_PROPERTY(QString HelpFile READ helpFile WRITE setHelpFile)
 public:
     TApplication(int& argc, char** argv);
 
-    QString title() const { return title_; }
+    QString title() const override { return title_; }
     void setTitle(const QString& title);
-    QString helpFile() const { return helpFile_; }
+    QString helpFile() const override { return helpFile_; }
     void setHelpFile(const QString& file) { helpFile_ = file; }
 
     bool notify(QObject* receiver, QEvent* event) override;

@@ -2,6 +2,7 @@
 
 #include "WindowFont.h"
 
+#include <QLabel>
 #include <QScreen>
 #include <QWidget>
 
@@ -26,4 +27,28 @@ void CentreOnScreen(QWidget* window)
     const QSize frame = window->frameGeometry().size();
     window->move(area.left() + std::max(0, (area.width() - frame.width()) / 2),
                  area.top() + std::max(0, (area.height() - frame.height()) / 2));
+}
+
+void SetTextColor(QWidget* label, const QColor& color)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+}
+
+void SetFieldColors(QWidget* field)
+{
+    QPalette palette = field->palette();
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::Text, Qt::black);
+    field->setPalette(palette);
+}
+
+void PlaceLabel(QLabel* label, const QRect& geometry, const QFont& font, const QColor& color)
+{
+    label->setGeometry(geometry);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setFont(font);
+    if (color.isValid())
+        SetTextColor(label, color);
 }

@@ -1,8 +1,12 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
+#include <QRect>
 #include <QSize>
+#include <QString>
 
+class QLabel;
 class QWidget;
 
 // The orange of all three windows, RGB(255,153,0).
@@ -13,3 +17,23 @@ void SetFormLook(QWidget* form, const QSize& clientSize);
 
 // Centres a window on its screen from the screen's full size, never above or left of it.
 void CentreOnScreen(QWidget* window);
+
+// The colour a label's text is drawn in.
+void SetTextColor(QWidget* label, const QColor& color);
+
+// Input fields are white with black text.
+void SetFieldColors(QWidget* field);
+
+// Places a label of a window: its box, its text from the top left corner, its font, and its text
+// colour unless that is invalid (the window-text colour stays).
+void PlaceLabel(QLabel* label, const QRect& geometry, const QFont& font, const QColor& color = QColor());
+
+// A label of `form`, placed as above; Label is QLabel or a control derived from it.
+template <typename Label = QLabel>
+Label* MakeLabel(QWidget* form, const QRect& geometry, const QString& text, const QFont& font,
+                 const QColor& color = QColor())
+{
+    auto* label = new Label(text, form);
+    PlaceLabel(label, geometry, font, color);
+    return label;
+}

@@ -26,9 +26,9 @@ TFourthHintPanel::TFourthHintPanel(QWidget* parent) : QWidget(parent)
 
 void TFourthHintPanel::setText(const QString& text)
 {
-    if (text == m_text)
+    if (text == text_)
         return;
-    m_text = text;
+    text_ = text;
     update();
 }
 
@@ -134,7 +134,7 @@ void TFourthHintPanel::paintEvent(QPaintEvent*)
     painter.setClipRect(TextBox);
     painter.setFont(font());
     painter.setPen(palette().color(QPalette::WindowText));
-    const QStringList lines = visibleLines(m_text, font(), TextBox.size());
+    const QStringList lines = visibleLines(text_, font(), TextBox.size());
     for (int i = 0; i < lines.size(); ++i) {
         const QRect lineBox(TextBox.left(), TextBox.top() + i * metrics.height(), TextBox.width(),
                             metrics.height());

@@ -14,7 +14,7 @@ class TFourthHintPanel : public QWidget
 public:
     explicit TFourthHintPanel(QWidget* parent = nullptr);
 
-    QString text() const { return m_text; }
+    QString text() const { return text_; }
     void setText(const QString& text);
 
     // The 16 x 16 information picture: a white speech balloon with a blue "i", transparent around.
@@ -31,5 +31,5 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QString m_text;
+    QString text_;
 };

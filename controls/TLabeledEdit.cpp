@@ -1,59 +1,57 @@
 #include "TLabeledEdit.h"
 
+#include "FormLook.h"
 #include "WindowFont.h"
 
 #include <QKeyEvent>
 
-TLabeledEdit::TLabeledEdit(QWidget* parent) : QLineEdit(parent), m_label(new QLabel(parent))
+TLabeledEdit::TLabeledEdit(QWidget* parent) : QLineEdit(parent), label_(new QLabel(parent))
 {
     setFont(WindowFont());
-    QPalette colors = palette();
-    colors.setColor(QPalette::Base, Qt::white);
-    colors.setColor(QPalette::Text, Qt::black);
-    setPalette(colors);
+    SetFieldColors(this);
 
-    m_label->setFont(WindowFont(11, true));
+    label_->setFont(WindowFont(11, true));
     followParent();
 }
 
 TLabeledEdit::~TLabeledEdit()
 {
-    if (m_watchedParent)
-        m_watchedParent->removeEventFilter(this);
-    delete m_label;
+    if (watchedParent_)
+        watchedParent_->removeEventFilter(this);
+    delete label_;
 }
 
 void TLabeledEdit::setVisible(bool visible)
 {
     QLineEdit::setVisible(visible);
     // A label without a parent would be a window of its own; it waits until the edit has one.
-    if (m_label && m_label->parentWidget())
-        m_label->setVisible(visible);
+    if (label_ && label_->parentWidget())
+        label_->setVisible(visible);
 }
 
 void TLabeledEdit::placeLabel()
 {
-    if (!m_label || m_label->parentWidget() != parentWidget())
+    if (!label_ || label_->parentWidget() != parentWidget())
         return;
-    const QSize size = m_label->sizeHint();
-    m_label->setGeometry(x(), y() - LabelSpacing - size.height(), size.width(), size.height());
+    const QSize size = label_->sizeHint();
+    label_->setGeometry(x(), y() - LabelSpacing - size.height(), size.width(), size.height());
 }
 
 void TLabeledEdit::followParent()
 {
     QWidget* parent = parentWidget();
-    if (m_watchedParent != parent) {
-        if (m_watchedParent)
-            m_watchedParent->removeEventFilter(this);
+    if (watchedParent_ != parent) {
+        if (watchedParent_)
+            watchedParent_->removeEventFilter(this);
         // A new text or font in the label, while the window shows, makes the label ask its parent
         // for a new layout; that is the moment to fit the label to it again.
         if (parent)
             parent->installEventFilter(this);
-        m_watchedParent = parent;
+        watchedParent_ = parent;
     }
     // Reparenting hides both alike; they are shown again together.
-    if (m_label && m_label->parentWidget() != parent)
-        m_label->setParent(parent);
+    if (label_ && label_->parentWidget() != parent)
+        label_->setParent(parent);
     placeLabel();
 }
 
@@ -109,13 +107,13 @@ void TLabeledEdit::changeEvent(QEvent* event)
     QLineEdit::changeEvent(event);
     if (event->type() == QEvent::ParentChange)
         followParent();
-    else if (event->type() == QEvent::EnabledChange && m_label)
-        m_label->setEnabled(isEnabled());
+    else if (event->type() == QEvent::EnabledChange && label_)
+        label_->setEnabled(isEnabled());
 }
 
 bool TLabeledEdit::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_watchedParent && event->type() == QEvent::LayoutRequest)
+    if (watched == watchedParent_ && event->type() == QEvent::LayoutRequest)
         placeLabel();
     return QLineEdit::eventFilter(watched, event);
 }

@@ -21,7 +21,7 @@ public:
     // Shows or hides the label with the edit.
     void setVisible(bool visible) override;
 
-    QLabel* EditLabel() const { return m_label; }
+    QLabel* EditLabel() const { return label_; }
 
     // Called for every typed character before it reaches the field; setting the key to QChar()
     // swallows it. Pasted text does not pass through here.
@@ -41,6 +41,6 @@ private:
     void placeLabel();
     void followParent();
 
-    QPointer<QLabel> m_label;
-    QPointer<QWidget> m_watchedParent;
+    QPointer<QLabel> label_;
+    QPointer<QWidget> watchedParent_;
 };

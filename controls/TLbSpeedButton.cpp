@@ -2,10 +2,7 @@
 
 #include "WindowFont.h"
 
-#include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
-#include <QScopeGuard>
 
 namespace {
 
@@ -34,36 +31,25 @@ QColor blend(const QColor& from, const QColor& to, int step, int steps)
 } // namespace
 
 TLbSpeedButton::TLbSpeedButton(const QString& caption, QWidget* parent)
-    : QWidget(parent), m_caption(caption), m_lightColor(Qt::red), m_shadowColor(Qt::red)
+    : PaintedButton(parent), lightColor_(Qt::red), shadowColor_(Qt::red)
 {
-    setFocusPolicy(Qt::NoFocus);
-    setCursor(Qt::PointingHandCursor);
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    setCaption(caption);
     setFont(WindowFont(11, true));
-}
-
-void TLbSpeedButton::setCaption(const QString& caption)
-{
-    if (caption == m_caption)
-        return;
-    m_caption = caption;
-    updateGeometry();
-    update();
 }
 
 void TLbSpeedButton::setLightColor(const QColor& color)
 {
-    if (color == m_lightColor)
+    if (color == lightColor_)
         return;
-    m_lightColor = color;
+    lightColor_ = color;
     update();
 }
 
 void TLbSpeedButton::setShadowColor(const QColor& color)
 {
-    if (color == m_shadowColor)
+    if (color == shadowColor_)
         return;
-    m_shadowColor = color;
+    shadowColor_ = color;
     update();
 }
 
@@ -89,7 +75,7 @@ QColor TLbSpeedButton::faceColor(const QColor& light, int row, int height, bool 
 QSize TLbSpeedButton::sizeHint() const
 {
     const QFontMetrics metrics(font());
-    return QSize(metrics.horizontalAdvance(m_caption) + 2 * CaptionMargin,
+    return QSize(metrics.horizontalAdvance(caption()) + 2 * CaptionMargin,
                  qMax(DefaultHeight, metrics.height() + 2 * (PressShift + 4)));
 }
 
@@ -98,71 +84,21 @@ void TLbSpeedButton::paintEvent(QPaintEvent*)
     QPainter painter(this);
     const int w = width();
     const int h = height();
+    const bool down = isDown();
 
     for (int row = 0; row < h; ++row)
-        painter.fillRect(0, row, w, 1, faceColor(m_lightColor, row, h, m_down));
+        painter.fillRect(0, row, w, 1, faceColor(lightColor_, row, h, down));
 
     // The outer border, then a ring inside it: white normally, the shadow colour while pressed
     // (which makes the border two pixels wide).
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(m_shadowColor, 0));
+    painter.setPen(QPen(shadowColor_, 0));
     painter.drawRoundedRect(QRect(0, 0, w - 1, h - 1), CornerRadius, CornerRadius);
-    painter.setPen(QPen(m_down ? m_shadowColor : Highlight, 0));
+    painter.setPen(QPen(down ? shadowColor_ : Highlight, 0));
     painter.drawRoundedRect(QRect(1, 1, w - 3, h - 3), CornerRadius - 1, CornerRadius - 1);
 
-    const int shift = m_down ? PressShift : 0;
+    const int shift = down ? PressShift : 0;
     painter.setPen(CaptionColor);
     painter.setFont(font());
-    painter.drawText(rect().translated(shift, shift), Qt::AlignCenter, m_caption);
-}
-
-void TLbSpeedButton::setDown(bool down)
-{
-    if (down == m_down)
-        return;
-    m_down = down;
-    update();
-}
-
-void TLbSpeedButton::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton) {
-        event->ignore();
-        return;
-    }
-    setDown(true);
-}
-
-void TLbSpeedButton::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton || !m_down) {
-        event->ignore();
-        return;
-    }
-    if (!rect().contains(event->position().toPoint())) {
-        setDown(false);
-        return;
-    }
-    // The handler runs while the button is seen pressed; it may close or delete the window.
-    repaint();
-    QPointer<TLbSpeedButton> self(this);
-    // Up again however the handler ends, also when its error goes on to the default error handler.
-    const auto up = qScopeGuard([&] {
-        if (self)
-            setDown(false);
-    });
-    emit clicked();
-}
-
-void TLbSpeedButton::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    // The first press and release of a double click already made the click; the second press
-    // does nothing, so a double click is one click.
-    event->accept();
-}
-
-void TLbSpeedButton::hideEvent(QHideEvent*)
-{
-    // A press cut short by hiding (the mouse grab goes with it) must not come back drawn pressed.
-    setDown(false);
+    painter.drawText(rect().translated(shift, shift), Qt::AlignCenter, caption());
 }

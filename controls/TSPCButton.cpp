@@ -1,9 +1,7 @@
 #include "TSPCButton.h"
 
 #include <QFontMetrics>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
 
 #include <algorithm>
 
@@ -42,21 +40,7 @@ TSPCButton::Shades TSPCButton::shadesFor(const QColor& face, int contrast)
             scaleColour(face, 100 - contrast / 2)};
 }
 
-TSPCButton::TSPCButton(QWidget* parent) : QWidget(parent), face_(palette().color(QPalette::Button))
-{
-    setFocusPolicy(Qt::NoFocus);
-    setCursor(Qt::PointingHandCursor);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-}
-
-void TSPCButton::setCaption(const QString& caption)
-{
-    if (caption == caption_)
-        return;
-    caption_ = caption;
-    updateGeometry();
-    update();
-}
+TSPCButton::TSPCButton(QWidget* parent) : PaintedButton(parent), face_(palette().color(QPalette::Button)) {}
 
 void TSPCButton::setFaceColor(const QColor& face)
 {
@@ -77,15 +61,7 @@ void TSPCButton::setBorderContrast(int contrast)
 QSize TSPCButton::sizeHint() const
 {
     const QFontMetrics fm(font());
-    return {fm.horizontalAdvance(caption_) + 16, fm.height() + 12};
-}
-
-void TSPCButton::setDown(bool down)
-{
-    if (down == down_)
-        return;
-    down_ = down;
-    update();
+    return {fm.horizontalAdvance(caption()) + 16, fm.height() + 12};
 }
 
 void TSPCButton::paintEvent(QPaintEvent*)
@@ -93,6 +69,7 @@ void TSPCButton::paintEvent(QPaintEvent*)
     QPainter p(this);
     const int w = width();
     const int h = height();
+    const bool down = isDown();
     const Shades shades = shadesFor(face_, contrast_);
     auto hLine = [&](int x1, int x2, int y, const QColor& c) {
         p.fillRect(x1, y, x2 - x1 + 1, 1, c);
@@ -103,7 +80,7 @@ void TSPCButton::paintEvent(QPaintEvent*)
 
     p.fillRect(rect(), face_);
     // The right and bottom lines are drawn last, so they own the corners they share.
-    if (down_) {
+    if (down) {
         hLine(0, w - 1, 0, shades.dark);
         vLine(0, 0, h - 1, shades.dark);
         hLine(1, w - 2, 1, shades.mid);
@@ -120,47 +97,9 @@ void TSPCButton::paintEvent(QPaintEvent*)
     }
 
     const QFontMetrics fm(font());
-    const int shift = down_ ? 1 : 0;
-    const int left = (w - fm.horizontalAdvance(caption_)) / 2 + shift;
+    const int shift = down ? 1 : 0;
+    const int left = (w - fm.horizontalAdvance(caption())) / 2 + shift;
     const int top = h - h / 2 - fm.height() / 2 - 2 + shift;
     p.setPen(kCaptionColour);
-    p.drawText(left, top + fm.ascent(), caption_);
-}
-
-void TSPCButton::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton)
-        return;
-    held_ = true;
-    setDown(true);
-}
-
-void TSPCButton::mouseMoveEvent(QMouseEvent* event)
-{
-    // The press grabs the mouse, so moves arrive outside the button too.
-    if (held_)
-        setDown(rect().contains(event->position().toPoint()));
-}
-
-void TSPCButton::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton || !held_)
-        return;
-    held_ = false;
-    if (rect().contains(event->position().toPoint())) {
-        // The handler runs while the button still looks pressed; it may close or delete us.
-        const QPointer<TSPCButton> self(this);
-        emit clicked();
-        if (!self)
-            return;
-    }
-    setDown(false);
-}
-
-void TSPCButton::hideEvent(QHideEvent* event)
-{
-    // A release that comes while hidden never reaches us; show up raised next time.
-    held_ = false;
-    down_ = false;
-    QWidget::hideEvent(event);
+    p.drawText(left, top + fm.ascent(), caption());
 }

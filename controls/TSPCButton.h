@@ -1,13 +1,12 @@
 #pragma once
 
+#include "PaintedButton.h"
+
 #include <QColor>
-#include <QString>
-#include <QWidget>
 
 // A flat painted push button: a face colour with a two-line bevel whose shades come from the face
-// colour and a contrast. It never takes the keyboard focus; a click is a left press and a release
-// over the button.
-class TSPCButton : public QWidget
+// colour and a contrast. PaintedButton gives it its mouse-only press and click.
+class TSPCButton : public PaintedButton
 {
     Q_OBJECT
 public:
@@ -24,34 +23,17 @@ public:
 
     explicit TSPCButton(QWidget* parent = nullptr);
 
-    QString caption() const { return caption_; }
-    void setCaption(const QString& caption);
     QColor faceColor() const { return face_; }
     void setFaceColor(const QColor& face);
     int borderContrast() const { return contrast_; }
     void setBorderContrast(int contrast);
 
-    // Drawn sunken: held down with the mouse over it.
-    bool isDown() const { return down_; }
-
     QSize sizeHint() const override;
-
-signals:
-    void clicked();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
 private:
-    void setDown(bool down);
-
-    QString caption_;
     QColor face_;
     int contrast_ = 60;
-    bool held_ = false; // the left button went down on the button and is not yet released
-    bool down_ = false;
 };

@@ -1,5 +1,6 @@
 #include "TSpinEdit.h"
 
+#include "FormLook.h"
 #include "SpinValue.h"
 #include "WindowFont.h"
 
@@ -46,47 +47,44 @@ bool isEnter(const QKeyEvent* event)
 } // namespace
 
 TSpinEdit::TSpinEdit(QWidget* parent)
-    : QLineEdit(parent), m_up(makeStepButton(Qt::UpArrow, this)), m_down(makeStepButton(Qt::DownArrow, this))
+    : QLineEdit(parent), up_(makeStepButton(Qt::UpArrow, this)), down_(makeStepButton(Qt::DownArrow, this))
 {
     setFont(WindowFont());
-    QPalette colors = palette();
-    colors.setColor(QPalette::Base, Qt::white);
-    colors.setColor(QPalette::Text, Qt::black);
-    setPalette(colors);
+    SetFieldColors(this);
     // Typed text goes through the key filter; an input method would slip past it.
     setAttribute(Qt::WA_InputMethodEnabled, false);
     setTextMargins(0, 0, ButtonWidth, 0);
-    setText(QString::number(m_minValue));
+    setText(QString::number(minValue_));
 
-    connect(m_up, &QToolButton::clicked, this, [this] { stepBy(1); });
-    connect(m_down, &QToolButton::clicked, this, [this] { stepBy(-1); });
+    connect(up_, &QToolButton::clicked, this, [this] { stepBy(1); });
+    connect(down_, &QToolButton::clicked, this, [this] { stepBy(-1); });
     placeButtons();
 }
 
 void TSpinEdit::setMinValue(int value)
 {
-    m_minValue = value;
+    minValue_ = value;
 }
 
 void TSpinEdit::setMaxValue(int value)
 {
-    m_maxValue = value;
+    maxValue_ = value;
 }
 
 int TSpinEdit::Value() const
 {
-    return SpinValue(text()).value_or(m_minValue);
+    return SpinValue(text()).value_or(minValue_);
 }
 
 void TSpinEdit::setValue(int value)
 {
-    setText(QString::number(keptWithin(value, m_minValue, m_maxValue)));
+    setText(QString::number(keptWithin(value, minValue_, maxValue_)));
 }
 
 void TSpinEdit::stepBy(int delta)
 {
     // In 64 bits, so that a typed 2147483647 plus one is kept at the maximum instead of wrapping.
-    setText(QString::number(keptWithin(qint64(Value()) + delta, m_minValue, m_maxValue)));
+    setText(QString::number(keptWithin(qint64(Value()) + delta, minValue_, maxValue_)));
 }
 
 bool TSpinEdit::acceptsCharacter(QChar ch)
@@ -136,7 +134,7 @@ void TSpinEdit::focusOutEvent(QFocusEvent* event)
 {
     // Only a number out of range is corrected; other text stays as the user left it.
     if (const std::optional<int> number = SpinValue(text())) {
-        const int kept = keptWithin(*number, m_minValue, m_maxValue);
+        const int kept = keptWithin(*number, minValue_, maxValue_);
         if (kept != *number)
             setText(QString::number(kept));
     }
@@ -157,6 +155,6 @@ void TSpinEdit::placeButtons()
     const int inside = height() - 2 * frame;
     const int upHeight = (inside + 1) / 2;
     const int left = width() - frame - ButtonWidth;
-    m_up->setGeometry(left, frame, ButtonWidth, upHeight);
-    m_down->setGeometry(left, frame + upHeight, ButtonWidth, inside - upHeight);
+    up_->setGeometry(left, frame, ButtonWidth, upHeight);
+    down_->setGeometry(left, frame + upHeight, ButtonWidth, inside - upHeight);
 }

@@ -13,9 +13,9 @@ class TSpinEdit : public QLineEdit
 public:
     explicit TSpinEdit(QWidget* parent = nullptr);
 
-    int minValue() const { return m_minValue; }
+    int minValue() const { return minValue_; }
     void setMinValue(int value);
-    int maxValue() const { return m_maxValue; }
+    int maxValue() const { return maxValue_; }
     void setMaxValue(int value);
 
     // The text read as a number, or the minimum when it is no number; never clamped here.
@@ -26,8 +26,8 @@ public:
     // Adds delta to Value() and writes the result back kept within minValue..maxValue.
     void stepBy(int delta);
 
-    QToolButton* upButton() const { return m_up; }
-    QToolButton* downButton() const { return m_down; }
+    QToolButton* upButton() const { return up_; }
+    QToolButton* downButton() const { return down_; }
 
     // Whether a typed character is one the field takes.
     static bool acceptsCharacter(QChar ch);
@@ -45,8 +45,8 @@ private:
     void placeButtons();
     void refuse(QKeyEvent* event);
 
-    int m_minValue = 0;
-    int m_maxValue = 100;
-    QToolButton* m_up;
-    QToolButton* m_down;
+    int minValue_ = 0;
+    int maxValue_ = 100;
+    QToolButton* up_;
+    QToolButton* down_;
 };

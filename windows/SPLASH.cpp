@@ -2,6 +2,7 @@
 
 #include "CubePicture.h"
 #include "FormLook.h"
+#include "LinkLabel.h"
 #include "Maker.h"
 #include "Platform.h"
 #include "Shell.h"
@@ -13,7 +14,6 @@
 #include <QEventLoop>
 #include <QImage>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QTimer>
@@ -37,13 +37,6 @@ QImage backgroundPicture(const QSize& size)
     p.setPen(kFrame);
     p.drawRect(0, 0, size.width() - 1, size.height() - 1);
     return image;
-}
-
-void setTextColour(QLabel* label, const QColor& colour)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
 }
 
 } // namespace
@@ -75,38 +68,22 @@ TSplashForm::TSplashForm(int minimumTime, QWidget* parent)
     Image2->setGeometry(2, 2, 180, 185);
     Image2->setPixmap(QPixmap::fromImage(CubePicture(Image2->size())));
 
-    Label1 = makeLabel({176, 6, 286, 24}, Maker::fullName(), WindowFont(20, true));
-    setTextColour(Label1, kNameColour);
-
-    QFont linkFont = WindowFont(16);
-    linkFont.setUnderline(true);
-    Label3 = makeLabel({230, 46, 160, 20}, QUrl(Maker::homeSite()).host(), linkFont);
-    Label3->setCursor(Qt::PointingHandCursor);
-    Label3->installEventFilter(this);
-
-    Label4 = makeLabel({302, 78, 32, 13}, QStringLiteral("2002 г"), WindowFont());
+    Label1 = MakeLabel(this, {176, 6, 286, 24}, Maker::fullName(), WindowFont(20, true), kNameColour);
+    Label3 = MakeLabel<LinkLabel>(this, {230, 46, 160, 20}, QUrl(Maker::homeSite()).host(), WindowFont(16));
+    connect(Label3, &LinkLabel::clicked, this, &TSplashForm::Label3Click);
+    Label4 = MakeLabel(this, {302, 78, 32, 13}, QStringLiteral("2002 г"), WindowFont());
 
     LMDLEDLabel1 = new TLMDLEDLabel(this);
     LMDLEDLabel1->setGeometry(277, 137, 185, 30);
     LMDLEDLabel1->setCaption(QStringLiteral("LOADING..."));
 
-    Label2 = makeLabel({258, 170, 204, 13}, Maker::legalNotice(), WindowFont());
-    setTextColour(Label2, kNoticeColour);
+    Label2 = MakeLabel(this, {258, 170, 204, 13}, Maker::legalNotice(), WindowFont(), kNoticeColour);
 }
 
 TSplashForm::~TSplashForm()
 {
     if (SplashForm == this)
         SplashForm = nullptr;
-}
-
-QLabel* TSplashForm::makeLabel(const QRect& geometry, const QString& text, const QFont& font)
-{
-    auto* label = new QLabel(text, this);
-    label->setGeometry(geometry);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setFont(font);
-    return label;
 }
 
 void TSplashForm::Timer1Timer()
@@ -143,22 +120,4 @@ void TSplashForm::closeEvent(QCloseEvent* event)
         event->accept();
     else
         event->ignore();
-}
-
-bool TSplashForm::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == Label3) {
-        if (event->type() == QEvent::MouseButtonPress) {
-            linkPressed_ = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
-        } else if (event->type() == QEvent::MouseButtonRelease) {
-            const auto* mouse = static_cast<QMouseEvent*>(event);
-            if (mouse->button() == Qt::LeftButton) {
-                const bool clicked = linkPressed_ && Label3->rect().contains(mouse->position().toPoint());
-                linkPressed_ = false;
-                if (clicked)
-                    Label3Click();
-            }
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class LinkLabel;
 class QLabel;
 class QTimer;
 class TLMDLEDLabel;
@@ -21,7 +22,7 @@ public:
     QLabel* Image1;
     QLabel* Image2;
     QLabel* Label1;
-    QLabel* Label3;
+    LinkLabel* Label3;
     QLabel* Label4;
     TLMDLEDLabel* LMDLEDLabel1;
     QLabel* Label2;
@@ -39,12 +40,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    QLabel* makeLabel(const QRect& geometry, const QString& text, const QFont& font);
-
-    bool linkPressed_ = false;
 };
 
 extern TSplashForm* SplashForm;

@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include "ApplicationSettings.h"
 #include "BatchReport.h"
 #include "FileList.h"
 #include "FormLook.h"
@@ -7,6 +8,7 @@
 #include "ListedBatch.h"
 #include "MessageBoxes.h"
 #include "Platform.h"
+#include "ProgramName.h"
 #include "TFileListBox.h"
 #include "TFourthHintPanel.h"
 #include "TLabeledEdit.h"
@@ -16,8 +18,8 @@
 #include "Unit2.h"
 #include "WindowFont.h"
 
-#include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -39,17 +41,20 @@ TForm1::TForm1(QWidget* parent)
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
       files_(new FileList(this))
 {
-    setWindowTitle(QStringLiteral("Квилтон"));
+    setWindowTitle(ProgramName());
     setWindowIcon(QIcon(QStringLiteral(":/kvilton.png")));
     SetFormLook(this, QSize(kClientWidth, kClientHeight));
 
-    Label3 = makeLabel(QStringLiteral("Папка:"), 24, 17, 42, 13);
+    // Text labels are bold and black.
+    const QFont labelFont = WindowFont(11, true);
+    const QColor labelColor = Qt::black;
+    Label3 = MakeLabel(this, {24, 17, 42, 13}, QStringLiteral("Папка:"), labelFont, labelColor);
     ShellTreeView1 = new TShellTreeView(this);
     ShellTreeView1->setGeometry(21, 32, 177, 177);
-    Label4 = makeLabel(QStringLiteral("Файлы:"), 24, 210, 47, 13);
+    Label4 = MakeLabel(this, {24, 210, 47, 13}, QStringLiteral("Файлы:"), labelFont, labelColor);
     FileListBox1 = new TFileListBox(files_, this);
     FileListBox1->setGeometry(21, 224, 177, 129);
-    Label5 = makeLabel(QStringLiteral("Маска:"), 24, 356, 43, 13);
+    Label5 = MakeLabel(this, {24, 356, 43, 13}, QStringLiteral("Маска:"), labelFont, labelColor);
     MaskEdit1 = new QLineEdit(QStringLiteral("*.*"), this);
     MaskEdit1->setGeometry(21, 370, 177, 21);
 
@@ -64,7 +69,7 @@ TForm1::TForm1(QWidget* parent)
         edit->EditLabel()->adjustSize();
     }
 
-    Label1 = makeLabel(QStringLiteral("Количество цифр:"), 224, 112, 108, 13);
+    Label1 = MakeLabel(this, {224, 112, 108, 13}, QStringLiteral("Количество цифр:"), labelFont, labelColor);
     SpinEdit1 = new TSpinEdit(this);
     SpinEdit1->setMinValue(1);
     SpinEdit1->setMaxValue(kMaxDigitCount);
@@ -96,14 +101,9 @@ TForm1::TForm1(QWidget* parent)
     FourthHintPanel1->setGeometry(232, 320, 171, 33);
     FourthHintPanel1->setText(QStringLiteral("Для получения справки нажмите \"ПОМОЩЬ\""));
 
-    for (QWidget* field : {static_cast<QWidget*>(ShellTreeView1), static_cast<QWidget*>(FileListBox1),
-                           static_cast<QWidget*>(MaskEdit1), static_cast<QWidget*>(LabeledEdit1),
-                           static_cast<QWidget*>(LabeledEdit2), static_cast<QWidget*>(SpinEdit1)}) {
-        QPalette white = field->palette();
-        white.setColor(QPalette::Base, Qt::white);
-        white.setColor(QPalette::Text, Qt::black);
-        field->setPalette(white);
-    }
+    // The labelled edits and the number field are white by themselves.
+    for (QWidget* field : std::initializer_list<QWidget*>{ShellTreeView1, FileListBox1, MaskEdit1})
+        SetFieldColors(field);
 
     setTabOrder(FileListBox1, MaskEdit1);
     setTabOrder(MaskEdit1, LabeledEdit1);
@@ -129,17 +129,6 @@ TForm1::~TForm1()
 {
     if (Form1 == this)
         Form1 = nullptr;
-}
-
-QLabel* TForm1::makeLabel(const QString& text, int x, int y, int width, int height)
-{
-    auto* label = new QLabel(text, this);
-    label->setFont(WindowFont(11, true));
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, Qt::black);
-    label->setPalette(p);
-    label->setGeometry(x, y, width, height);
-    return label;
 }
 
 void TForm1::showEvent(QShowEvent* event)
@@ -187,15 +176,14 @@ void TForm1::LbSpeedButton1Click()
     // then goes on to the default error handler.
     const QString report = BatchFailureText(batch.results);
     if (!report.isEmpty())
-        Platform::messageBoxes().warning(this, QStringLiteral("Квилтон"), report);
+        Platform::messageBoxes().warning(this, ProgramName(), report);
     if (batch.readFailure)
         std::rethrow_exception(batch.readFailure);
 }
 
 void TForm1::LbSpeedButton2Click()
 {
-    const QString file = qApp->property("HelpFile").toString();
-    Platform::helpViewer().request(file, HelpViewer::kContents, 0);
+    Platform::helpViewer().request(ApplicationSettings::current().helpFile(), HelpViewer::kContents, 0);
 }
 
 void TForm1::LbSpeedButton3Click()

@@ -55,8 +55,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    QLabel* makeLabel(const QString& text, int x, int y, int width, int height);
-
     FileList* files_;
     bool centred_ = false;
 };

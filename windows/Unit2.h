@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QTimer>
 #include <QWidget>
 
+class LinkLabel;
 class QLabel;
 class TSPCButton;
 
@@ -22,9 +22,9 @@ public:
     QLabel* Label10;
     QLabel* LabelVer;
     QLabel* LabelYear;
-    QLabel* Label1;
-    QLabel* Label2;
-    QLabel* Label3;
+    LinkLabel* Label1;
+    LinkLabel* Label2;
+    LinkLabel* Label3;
     TSPCButton* SPCButton1;
 
     void Label1Click();
@@ -41,28 +41,7 @@ public:
     // Centres the window on the screen the first time it is shown.
     void setVisible(bool visible) override;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    struct Link
-    {
-        QLabel* label;
-        QString hint;
-        void (TForm2::*click)();
-        void (TForm2::*enter)();
-        void (TForm2::*leave)();
-    };
-    QLabel* makeLabel(const QRect& geometry, const QString& text);
-    QLabel* makeLink(const QRect& geometry, const QString& text);
-    const Link* linkOf(QObject* object) const;
-    void showHint();
-    void hideHint();
-
-    QList<Link> links_;
-    QLabel* pressedLink_ = nullptr;
-    QTimer hintTimer_;
-    const Link* hintLink_ = nullptr;
     bool placed_ = false;
 };
 

@@ -1,3 +1,4 @@
+#include "ApplicationTestMain.h"
 #include "HelpViewer.h"
 #include "HelpWindow.h"
 #include "Platform.h"
@@ -6,13 +7,12 @@
 #include "Startup.h"
 #include "TApplication.h"
 #include "TLbSpeedButton.h"
+#include "TestHome.h"
 #include "Unit1.h"
 #include "Unit2.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QPointer>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -24,19 +24,13 @@ class TestStartup : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir home;
+    TestHome home;
     std::unique_ptr<Recorders> recorders;
 
     static TApplication& app() { return *TApplication::instance(); }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(home.isValid());
-        qputenv("HOME", QFile::encodeName(home.path()));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))));
-        QVERIFY(QDir(home.path()).mkpath(QStringLiteral("Desktop")));
-    }
+    void initTestCase() { QVERIFY(home.isValid()); }
 
     void init() { recorders = std::make_unique<Recorders>(); }
 
@@ -176,11 +170,6 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
-{
-    TApplication app(argc, argv);
-    TestStartup test;
-    return QTest::qExec(&test, argc, argv);
-}
+KVILTON_APPLICATION_TEST_MAIN(TestStartup)
 
 #include "test_startup.moc"

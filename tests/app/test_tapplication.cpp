@@ -1,6 +1,9 @@
+#include "ApplicationTestMain.h"
 #include "FolderError.h"
 #include "Recorders.h"
 #include "TApplication.h"
+#include "TLbSpeedButton.h"
+#include "TSPCButton.h"
 
 #include <QTest>
 #include <QWidget>
@@ -74,13 +77,52 @@ private slots:
         QCOMPARE(recorders.messages->shown[0].text,
                  QStringLiteral("Не удаётся перейти в папку \"/home/u/gone\": No such file or directory."));
     }
+
+    void aButtonWhoseHandlerFailsComesBackRaised_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("main window's button") << "TLbSpeedButton";
+        QTest::newRow("information window's button") << "TSPCButton";
+    }
+    void aButtonWhoseHandlerFailsComesBackRaised()
+    {
+        QFETCH(QString, kind);
+        Recorders recorders;
+        TApplication::instance()->setTitle(QStringLiteral("Квилтон"));
+        QWidget window;
+        window.resize(200, 100);
+        PaintedButton* button = nullptr;
+        if (kind == QStringLiteral("TLbSpeedButton"))
+            button = new TLbSpeedButton(QStringLiteral("ВЫПОЛНИТЬ"), &window);
+        else
+            button = new TSPCButton(&window);
+        button->setGeometry(10, 10, 120, 23);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        int clicks = 0;
+        bool downInHandler = false;
+        connect(button, &PaintedButton::clicked, this, [&] {
+            downInHandler = button->isDown();
+            if (++clicks == 1)
+                throw std::runtime_error("Нет места на диске");
+        });
+
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(10, 10));
+        QVERIFY(downInHandler);
+        QCOMPARE(recorders.messages->shown.size(), 1);
+        QCOMPARE(recorders.messages->shown[0].text, QStringLiteral("Нет места на диске."));
+        QVERIFY2(!button->isDown(), "the raised look comes back after the failed handler");
+
+        // The program carries on: the next click runs the handler again, drawn pressed.
+        downInHandler = false;
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(10, 10));
+        QCOMPARE(clicks, 2);
+        QVERIFY(downInHandler);
+        QVERIFY(!button->isDown());
+        QCOMPARE(recorders.messages->shown.size(), 1);
+    }
 };
 
-int main(int argc, char** argv)
-{
-    TApplication app(argc, argv);
-    TestTApplication test;
-    return QTest::qExec(&test, argc, argv);
-}
+KVILTON_APPLICATION_TEST_MAIN(TestTApplication)
 
 #include "test_tapplication.moc"

@@ -1,10 +1,10 @@
 #include "TShellTreeView.h"
 
+#include "TestHome.h"
 #include "WidgetEvents.h"
 #include <QApplication>
 #include <QDir>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 
 #include <QTest>
 
@@ -13,9 +13,9 @@ class TestShellTreeView : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir home;
+    TestHome home;
 
-    QString desktop() const { return home.filePath(QStringLiteral("Desktop")); }
+    QString desktop() const { return home.desktop(); }
 
     static QStringList childNames(const QTreeWidgetItem* item)
     {
@@ -29,8 +29,6 @@ private slots:
     void initTestCase()
     {
         QVERIFY(home.isValid());
-        qputenv("HOME", QFile::encodeName(home.path()));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))));
         QDir d(home.path());
         QVERIFY(d.mkpath(QStringLiteral("Desktop/beta/inner")));
         QVERIFY(d.mkpath(QStringLiteral("Desktop/Alpha")));

@@ -1,8 +1,6 @@
 #include "FaultTexts.h"
 
 #include "Recorders.h"
-#include "TFileListBox.h"
-#include "Unit1.h"
 
 #include <QFile>
 
@@ -23,15 +21,6 @@ QString FolderGoneText(const QByteArray& folder)
 {
     return QStringLiteral("Не удаётся перейти в папку \"%1\": %2.")
         .arg(QFile::decodeName(folder), SystemWords(ENOENT));
-}
-
-QStringList ShownNames(const TForm1& form)
-{
-    QStringList names;
-    const QAbstractItemModel* model = form.FileListBox1->model();
-    for (int i = 0; i < model->rowCount(); ++i)
-        names << model->index(i, 0).data().toString();
-    return names;
 }
 
 QStringList ToldMessages(const RecordingMessageBoxes& boxes)

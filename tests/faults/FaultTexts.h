@@ -4,7 +4,6 @@
 #include <QString>
 #include <QStringList>
 
-class TForm1;
 struct RecordingMessageBoxes;
 
 // The system's own words for an errno, as the messages quote them.
@@ -15,9 +14,6 @@ QString FailureText(int failed, int of, const QStringList& lines);
 
 // The default error handler's text when the list's folder has gone.
 QString FolderGoneText(const QByteArray& folder);
-
-// The names the main window's list shows, top to bottom.
-QStringList ShownNames(const TForm1& form);
 
 // Every message shown, as "kind: text"; a message with another title than the program's says so.
 QStringList ToldMessages(const RecordingMessageBoxes& boxes);

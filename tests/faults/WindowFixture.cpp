@@ -2,6 +2,8 @@
 
 #include "DiskFiles.h"
 #include "FileList.h"
+#include "ProgramName.h"
+#include "RenameBatch.h"
 #include "TApplication.h"
 
 #include <QApplication>
@@ -10,11 +12,9 @@ WindowFixture::WindowFixture()
 {
     // Readable by `nobody`, for the cases that drop root's rights.
     ChangeMode(home(), 0755);
-    qputenv("HOME", home());
-    qputenv("XDG_CONFIG_HOME", home() + "/.config");
-    MakeFolder(desktop());
+    // As start-up sets it; the tests compare the boxes' titles with the text itself.
     if (TApplication* app = TApplication::instance())
-        app->setTitle(QStringLiteral("Квилтон"));
+        app->setTitle(ProgramName());
     record();
 }
 

@@ -2,11 +2,12 @@
 
 #include "Recorders.h"
 #include "RenameRun.h"
+#include "TestHome.h"
 #include "Unit1.h"
 
 #include <QByteArray>
 #include <QList>
-#include <QTemporaryDir>
+#include <QString>
 
 #include <memory>
 
@@ -32,6 +33,6 @@ public:
     static QList<RenameResult> ResultsFromDisk(const RenamePlan& plan);
 
 private:
-    QTemporaryDir home_;
+    TestHome home_;
     std::unique_ptr<Recorders> recorders_;
 };

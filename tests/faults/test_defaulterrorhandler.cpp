@@ -1,9 +1,10 @@
+#include "ApplicationTestMain.h"
 #include "DiskFiles.h"
 #include "FaultTexts.h"
 #include "FileList.h"
 #include "FolderSnapshot.h"
 #include "Meddle.h"
-#include "TApplication.h"
+#include "TFileListBox.h"
 #include "TLabeledEdit.h"
 #include "TLbSpeedButton.h"
 #include "TShellTreeView.h"
@@ -77,14 +78,14 @@ void TestDefaultErrorHandler::executeOnAGoneFolder()
              (QStringList{"warning: " +
                               FailureText(2, 2, {"«a.txt»: нет такой папки", "«b.txt»: нет такой папки"}),
                           "critical: " + FolderGoneText(folder)}));
-    QVERIFY(ShownNames(*form).isEmpty());
+    QVERIFY(ShownNames(form->FileListBox1).isEmpty());
     QVERIFY(!form->LbSpeedButton1->isDown());
 
     // The window carries on: with the folder back, the next ВЫПОЛНИТЬ reads it again.
     QVERIFY(MakeFolder(folder));
     WriteFile(folder + "/c.txt", "c");
     QTest::mouseClick(form->LbSpeedButton1, Qt::LeftButton);
-    QCOMPARE(ShownNames(*form), QStringList{"c.txt"});
+    QCOMPARE(ShownNames(form->FileListBox1), QStringList{"c.txt"});
     QCOMPARE(fixture->messages().shown.size(), 2);
 }
 
@@ -98,7 +99,7 @@ void TestDefaultErrorHandler::maskChangeOnAGoneFolder()
     QVERIFY(MakeFolder(folder));
     WriteFile(folder + "/a.txt", "a");
     auto form = fixture->shownForm(folder);
-    QCOMPARE(ShownNames(*form), QStringList{"a.txt"});
+    QCOMPARE(ShownNames(form->FileListBox1), QStringList{"a.txt"});
     QVERIFY(RemoveTree(folder));
 
     form->MaskEdit1->setFocus();
@@ -109,7 +110,7 @@ void TestDefaultErrorHandler::maskChangeOnAGoneFolder()
     QCOMPARE(form->Files()->mask(), QStringLiteral("*.*xy"));
     QCOMPARE(ToldMessages(fixture->messages()),
              (QStringList{"critical: " + FolderGoneText(folder), "critical: " + FolderGoneText(folder)}));
-    QVERIFY(ShownNames(*form).isEmpty());
+    QVERIFY(ShownNames(form->FileListBox1).isEmpty());
 
     // With the folder back, the next keystrokes read it as usual and nothing more is told.
     QVERIFY(MakeFolder(folder));
@@ -117,7 +118,7 @@ void TestDefaultErrorHandler::maskChangeOnAGoneFolder()
     QTest::keyClick(form->MaskEdit1, Qt::Key_Backspace);
     QTest::keyClick(form->MaskEdit1, Qt::Key_Backspace);
     QCOMPARE(form->MaskEdit1->text(), QStringLiteral("*.*"));
-    QCOMPARE(ShownNames(*form), QStringList{"b.txt"});
+    QCOMPARE(ShownNames(form->FileListBox1), QStringList{"b.txt"});
     QCOMPARE(fixture->messages().shown.size(), 2);
 }
 
@@ -138,29 +139,24 @@ void TestDefaultErrorHandler::treeChangeOnAGoneFolder()
     QTreeWidgetItem* elsewhere = ChildNamed(top, QStringLiteral("elsewhere"));
     QVERIFY(here && there && elsewhere);
     Click(form->ShellTreeView1, here);
-    QCOMPARE(ShownNames(*form), QStringList{"h.txt"});
+    QCOMPARE(ShownNames(form->FileListBox1), QStringList{"h.txt"});
     QVERIFY(RemoveTree(desktop + "/here"));
     QVERIFY(RemoveTree(desktop + "/elsewhere"));
 
     Click(form->ShellTreeView1, elsewhere);
     QCOMPARE(ToldMessages(fixture->messages()),
              QStringList{"critical: " + FolderGoneText(desktop + "/here")});
-    QVERIFY(ShownNames(*form).isEmpty());
+    QVERIFY(ShownNames(form->FileListBox1).isEmpty());
     QCOMPARE(form->ShellTreeView1->currentItem(), elsewhere);
 
     Click(form->ShellTreeView1, there);
     QCOMPARE(form->ShellTreeView1->currentItem(), there);
     QCOMPARE(form->Files()->folder(), QFile::decodeName(desktop + "/there"));
-    QCOMPARE(ShownNames(*form), QStringList{"t.txt"});
+    QCOMPARE(ShownNames(form->FileListBox1), QStringList{"t.txt"});
     QCOMPARE(fixture->messages().shown.size(), 1);
     QVERIFY(RemoveTree(desktop + "/there"));
 }
 
-int main(int argc, char** argv)
-{
-    TApplication app(argc, argv);
-    TestDefaultErrorHandler test;
-    return QTest::qExec(&test, argc, argv);
-}
+KVILTON_APPLICATION_TEST_MAIN(TestDefaultErrorHandler)
 
 #include "test_defaulterrorhandler.moc"

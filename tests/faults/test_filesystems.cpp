@@ -1,3 +1,4 @@
+#include "ApplicationTestMain.h"
 #include "DiskFiles.h"
 #include "FaultTexts.h"
 #include "FolderSnapshot.h"
@@ -6,9 +7,11 @@
 #include "Meddle.h"
 #include "RenameNoReplace.h"
 #include "TApplication.h"
+#include "TFileListBox.h"
 #include "TLabeledEdit.h"
 #include "TLbSpeedButton.h"
 #include "TSpinEdit.h"
+#include "WidgetEvents.h"
 #include "WindowFixture.h"
 
 #include <QTest>
@@ -177,7 +180,7 @@ void TestFileSystems::window()
         WriteFile(folder + '/' + name, "list/" + name);
     auto form = fixture->shownForm(folder);
     QByteArrayList listed;
-    for (const QString& name : ShownNames(*form))
+    for (const QString& name : ShownNames(form->FileListBox1))
         listed.append(QFile::encodeName(name));
     QCOMPARE(Sorted(listed), Sorted(files));
     form->LabeledEdit1->setText(prefix);
@@ -297,11 +300,6 @@ void TestFileSystems::readOnly()
     QVERIFY2(losses.isEmpty(), qPrintable(losses));
 }
 
-int main(int argc, char** argv)
-{
-    TApplication app(argc, argv);
-    TestFileSystems test;
-    return QTest::qExec(&test, argc, argv);
-}
+KVILTON_APPLICATION_TEST_MAIN(TestFileSystems)
 
 #include "test_filesystems.moc"

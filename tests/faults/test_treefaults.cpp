@@ -1,8 +1,8 @@
+#include "ApplicationTestMain.h"
 #include "DiskFiles.h"
 #include "FaultTexts.h"
 #include "FileList.h"
 #include "FolderSnapshot.h"
-#include "TApplication.h"
 #include "TFileListBox.h"
 #include "TLbSpeedButton.h"
 #include "TShellTreeView.h"
@@ -20,18 +20,17 @@
 #include <memory>
 #include <unistd.h>
 
-// A mount point that hangs (a dead network share) is not tested with a real hang; what the code
-// touches, seen with strace:
-// - The file list touches only its own folder: it reads the entries with the types the directory
-//   read returns, and looks further only at an entry that is a link (its target, which may lie on
-//   the hung mount). Selecting a folder on the hung mount waits as long as the system makes the
-//   open wait, once.
-// - A tree node, when first expanded, reads its folder the same way (FolderEntries): a hung mount
-//   point directly inside it is a folder by the directory read's type and is not looked at; only a
-//   link whose target lies on the hung mount holds the expansion up.
-// - Expanding "Компьютер" reads the kernel's mount table and udev's labels and asks no mounted
+// Not tested here: a mount point that hangs (a dead network share), which no test can make
+// without hanging itself. What such a mount holds up follows from what each part reads:
+// - the file list reads only its own folder, with the entry types the directory read returns,
+//   and looks further only at an entry that is a link (its target may lie on the hung mount);
+//   selecting a folder on the hung mount waits once, as long as the system makes the open wait;
+// - a tree node, when first expanded, reads its folder the same way: a hung mount point directly
+//   inside it is a folder by the directory read's type and is not looked at; only a link whose
+//   target lies on the hung mount holds that expansion up;
+// - expanding "Компьютер" reads the kernel's mount table and udev's labels and asks no mounted
 //   volume anything, so a hung one holds up only the expansion of its own node.
-// Nothing is ever looked at in the background: no watching, no refresh.
+// Nothing is read in the background: no watching, no refresh.
 
 namespace {
 
@@ -113,7 +112,7 @@ void TestTreeFaults::folderWithoutReadPermission()
 
     const std::optional<QByteArray> childSaw = RunAsNobody([&] {
         click(form->ShellTreeView1, node);
-        QStringList saw{form->Files()->folder(), ShownNames(*form).join(u','),
+        QStringList saw{form->Files()->folder(), ShownNames(form->FileListBox1).join(u','),
                         QString::number(node->childCount())};
         node->setExpanded(true);
         saw << QString::number(node->childCount())
@@ -149,7 +148,7 @@ void TestTreeFaults::folderRemovedAfterExpansion()
     click(form->ShellTreeView1, inner);
     QCOMPARE(form->ShellTreeView1->currentItem(), inner);
     QCOMPARE(form->Files()->folder(), QFile::decodeName(desktop()));
-    QCOMPARE(ShownNames(*form), QStringList{"on-desktop.txt"});
+    QCOMPARE(ShownNames(form->FileListBox1), QStringList{"on-desktop.txt"});
 
     inner->setExpanded(true);
     QCOMPARE(inner->childCount(), 0);
@@ -161,7 +160,7 @@ void TestTreeFaults::folderRemovedAfterExpansion()
 
     // The window goes on: ВЫПОЛНИТЬ renames the desktop folder's file as usual.
     QTest::mouseClick(form->LbSpeedButton1, Qt::LeftButton);
-    QCOMPARE(ShownNames(*form), QStringList{"1.txt"});
+    QCOMPARE(ShownNames(form->FileListBox1), QStringList{"1.txt"});
     QCOMPARE(ReadFile(desktop() + "/1.txt"), QByteArray("on the desktop"));
     QCOMPARE(::rename((desktop() + "/1.txt").constData(), (desktop() + "/on-desktop.txt").constData()), 0);
     QVERIFY(fixture->messages().shown.isEmpty());
@@ -194,7 +193,7 @@ void TestTreeFaults::linkLoopGoesOneLevelPerExpansion()
 
     click(form->ShellTreeView1, deepest);
     QCOMPARE(form->Files()->folder(), QFile::decodeName(loop));
-    QCOMPARE(ShownNames(*form), QStringList{"f.txt"});
+    QCOMPARE(ShownNames(form->FileListBox1), QStringList{"f.txt"});
     QVERIFY(fixture->messages().shown.isEmpty());
     QVERIFY(RemoveTree(loop));
 }
@@ -213,12 +212,12 @@ void TestTreeFaults::linkToItselfIsAFileOfTheList()
     node->setExpanded(true);
     QCOMPARE(node->childCount(), 0);
     click(form->ShellTreeView1, node);
-    QCOMPARE(ShownNames(*form), (QStringList{"a.txt", "knot"}));
+    QCOMPARE(ShownNames(form->FileListBox1), (QStringList{"a.txt", "knot"}));
     const FolderSnapshot before = FolderSnapshot::Take(folder);
 
     QTest::mouseClick(form->LbSpeedButton1, Qt::LeftButton);
 
-    QCOMPARE(ShownNames(*form), (QStringList{"1.txt", "2"}));
+    QCOMPARE(ShownNames(form->FileListBox1), (QStringList{"1.txt", "2"}));
     RenameResult a, knot;
     a.oldName = "a.txt";
     a.newName = "1.txt";
@@ -233,11 +232,6 @@ void TestTreeFaults::linkToItselfIsAFileOfTheList()
     QVERIFY(RemoveTree(folder));
 }
 
-int main(int argc, char** argv)
-{
-    TApplication app(argc, argv);
-    TestTreeFaults test;
-    return QTest::qExec(&test, argc, argv);
-}
+KVILTON_APPLICATION_TEST_MAIN(TestTreeFaults)
 
 #include "test_treefaults.moc"

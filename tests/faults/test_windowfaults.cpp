@@ -1,11 +1,13 @@
+#include "ApplicationTestMain.h"
 #include "DiskFiles.h"
 #include "FaultTexts.h"
 #include "FileList.h"
 #include "FolderSnapshot.h"
 #include "Meddle.h"
-#include "TApplication.h"
+#include "TFileListBox.h"
 #include "TLabeledEdit.h"
 #include "TLbSpeedButton.h"
+#include "WidgetEvents.h"
 #include "WindowFixture.h"
 
 #include <QTemporaryDir>
@@ -80,7 +82,7 @@ void TestWindowFaults::execute()
     for (const QByteArray& name : files)
         WriteFile(folder + '/' + name, "list/" + name);
     auto form = fixture->shownForm(folder);
-    QCOMPARE(ShownNames(*form), (QStringList{"a.txt", "b.txt", "c.txt"}));
+    QCOMPARE(ShownNames(form->FileListBox1), (QStringList{"a.txt", "b.txt", "c.txt"}));
     form->LabeledEdit1->setText(prefix);
     QVERIFY(ApplyMeddle(meddle, folder, meddled));
 
@@ -94,7 +96,7 @@ void TestWindowFaults::execute()
         if (!Exists(folder + '/' + name + "/."))
             onDisk << QFile::decodeName(name);
     }
-    QCOMPARE(ShownNames(*form), onDisk);
+    QCOMPARE(ShownNames(form->FileListBox1), onDisk);
     QVERIFY(!form->LbSpeedButton1->isDown());
 }
 
@@ -115,7 +117,7 @@ void TestWindowFaults::noWritePermission()
 
     const std::optional<QByteArray> childSaw = RunAsNobody([&] {
         QTest::mouseClick(form->LbSpeedButton1, Qt::LeftButton);
-        return (ToldMessages(fixture->messages()) + ShownNames(*form)).join(u'\0').toUtf8();
+        return (ToldMessages(fixture->messages()) + ShownNames(form->FileListBox1)).join(u'\0').toUtf8();
     });
 
     QVERIFY(childSaw);
@@ -128,11 +130,6 @@ void TestWindowFaults::noWritePermission()
     QVERIFY2(losses.isEmpty(), qPrintable(losses));
 }
 
-int main(int argc, char** argv)
-{
-    TApplication app(argc, argv);
-    TestWindowFaults test;
-    return QTest::qExec(&test, argc, argv);
-}
+KVILTON_APPLICATION_TEST_MAIN(TestWindowFaults)
 
 #include "test_windowfaults.moc"

@@ -13,10 +13,7 @@
 #include <stdexcept>
 
 #include <fcntl.h>
-#include <grp.h>
-#include <pwd.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -691,8 +688,6 @@ void TestFileList::takingAFolderThatIsGone()
 // Root enters every folder, so the list is worked in a child process that has become nobody.
 void TestFileList::takingAFolderWithoutPermission()
 {
-    const passwd* nobody = ::getpwnam("nobody");
-    QVERIFY2(nobody, "no user nobody");
     Fixture f;
     makeFolder(f.path("open"));
     makeFolder(f.path("closed"));
@@ -700,44 +695,41 @@ void TestFileList::takingAFolderWithoutPermission()
     makeFile(f.path("open/visible.txt"));
     makeFile(f.path("closed/secret.txt"));
     makeFile(f.path("passable/unlistable.txt"));
-    QVERIFY(::chmod(bytesOf(f.path()).constData(), 0755) == 0);
-    QVERIFY(::chmod(bytesOf(f.path("open")).constData(), 0755) == 0);
-    QVERIFY(::chmod(bytesOf(f.path("closed")).constData(), 0700) == 0);
-    QVERIFY(::chmod(bytesOf(f.path("passable")).constData(), 0711) == 0);
+    QVERIFY(ChangeMode(bytesOf(f.path()), 0755));
+    QVERIFY(ChangeMode(bytesOf(f.path("open")), 0755));
+    QVERIFY(ChangeMode(bytesOf(f.path("closed")), 0700));
+    QVERIFY(ChangeMode(bytesOf(f.path("passable")), 0711));
+    const QStringList others{f.path("closed"), f.path("passable"), f.path("closed/secret.txt")};
 
-    const pid_t child = ::fork();
-    QVERIFY(child >= 0);
-    if (child == 0) {
-        // Exit codes tell the parent which check failed.
-        if (::setgroups(0, nullptr) != 0 || ::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0)
-            ::_exit(10);
+    // What the list is on after each step: its folder, the working directory, its names and its
+    // selection.
+    const auto state = [](const FileList& list) {
+        return QStringList{list.folder(), currentDirectory(), textsOf(list).join(u','),
+                           QString::number(list.currentIndex())}
+            .join(u'|');
+    };
+    const std::optional<QByteArray> seen = RunAsNobody([&] {
         if (::chdir(bytesOf(f.path("open")).constData()) != 0)
-            ::_exit(11);
+            return QByteArray("cannot enter the open folder");
         FileList list;
         list.setCollationLocale(QLocale(QLocale::English));
         list.setReadingEnabled(true);
         list.read();
-        if (textsOf(list) != QStringList{"visible.txt"})
-            ::_exit(12);
         list.setCurrentIndex(0);
-        int code = 20;
-        for (const QString& other : {f.path("closed"), f.path("passable"), f.path("closed/secret.txt")}) {
+        QStringList states{state(list)};
+        for (const QString& other : others) {
             list.takePath(other);
-            if (list.folder() != f.path("open"))
-                ::_exit(code);
-            if (currentDirectory() != f.path("open"))
-                ::_exit(code + 1);
-            if (textsOf(list) != QStringList{"visible.txt"} || list.currentIndex() != -1)
-                ::_exit(code + 2);
+            states << state(list);
             list.setCurrentIndex(0);
-            code += 10;
         }
-        ::_exit(0);
-    }
-    int status = 0;
-    QCOMPARE(::waitpid(child, &status, 0), child);
-    QVERIFY(WIFEXITED(status));
-    QCOMPARE(WEXITSTATUS(status), 0);
+        return states.join(u'\n').toUtf8();
+    });
+    QVERIFY2(seen, "the child could not work as nobody");
+
+    const QString openFolder = f.path("open");
+    const QString selected = openFolder + "|" + openFolder + "|visible.txt|0";
+    const QString readAgain = openFolder + "|" + openFolder + "|visible.txt|-1";
+    QCOMPARE(QString::fromUtf8(*seen).split(u'\n'), (QStringList{selected, readAgain, readAgain, readAgain}));
 }
 
 void TestFileList::takingTheSamePathTwiceDoesNothing()

@@ -52,7 +52,9 @@ struct RecordingMessageBoxes : MessageBoxes
     }
 };
 
-// Installs fresh recorders for the life of the object and hands them out.
+// Installs fresh recorders in place of whatever was installed, and hands them out. Platform owns
+// them: they stay installed after this object has gone, until the next Recorders replaces (and
+// frees) them, so that nothing a test does afterwards reaches the desktop.
 class Recorders
 {
 public:

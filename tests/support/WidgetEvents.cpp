@@ -1,6 +1,8 @@
 #include "WidgetEvents.h"
 
+#include <QAbstractItemView>
 #include <QCoreApplication>
+#include <QEnterEvent>
 #include <QMouseEvent>
 #include <QTreeWidgetItem>
 #include <QWidget>
@@ -12,6 +14,19 @@ void SendMouse(QWidget* widget, QEvent::Type type, const QPoint& at, Qt::MouseBu
     QCoreApplication::sendEvent(widget, &event);
 }
 
+void SendEnter(QWidget* widget)
+{
+    const QPointF at(2, 2);
+    QEnterEvent enter(at, at, QPointF(widget->mapToGlobal(at.toPoint())));
+    QCoreApplication::sendEvent(widget, &enter);
+}
+
+void SendLeave(QWidget* widget)
+{
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(widget, &leave);
+}
+
 QTreeWidgetItem* ChildNamed(QTreeWidgetItem* item, const QString& name)
 {
     for (int i = 0; item && i < item->childCount(); ++i) {
@@ -19,4 +34,13 @@ QTreeWidgetItem* ChildNamed(QTreeWidgetItem* item, const QString& name)
             return item->child(i);
     }
     return nullptr;
+}
+
+QStringList ShownNames(const QAbstractItemView* list)
+{
+    QStringList names;
+    const QAbstractItemModel* model = list->model();
+    for (int i = 0; i < model->rowCount(); ++i)
+        names << model->index(i, 0).data().toString();
+    return names;
 }

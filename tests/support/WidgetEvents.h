@@ -3,7 +3,9 @@
 #include <QEvent>
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 
+class QAbstractItemView;
 class QTreeWidgetItem;
 class QWidget;
 
@@ -11,5 +13,12 @@ class QWidget;
 void SendMouse(QWidget* widget, QEvent::Type type, const QPoint& at, Qt::MouseButton button,
                Qt::MouseButtons held);
 
+// The mouse coming onto a widget and going off it, as the window system reports them.
+void SendEnter(QWidget* widget);
+void SendLeave(QWidget* widget);
+
 // The child of a tree node shown with `name`, or null.
 QTreeWidgetItem* ChildNamed(QTreeWidgetItem* item, const QString& name);
+
+// The texts a list shows, top to bottom.
+QStringList ShownNames(const QAbstractItemView* list);

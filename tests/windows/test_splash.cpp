@@ -1,4 +1,5 @@
 #include "CubePicture.h"
+#include "LinkLabel.h"
 #include "Maker.h"
 #include "Recorders.h"
 #include "SPLASH.h"

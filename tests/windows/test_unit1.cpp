@@ -1,3 +1,4 @@
+#include "ApplicationTestMain.h"
 #include "FileList.h"
 #include "HelpViewer.h"
 #include "HelpWindow.h"
@@ -9,6 +10,7 @@
 #include "TLbSpeedButton.h"
 #include "TShellTreeView.h"
 #include "TSpinEdit.h"
+#include "TestHome.h"
 #include "Unit1.h"
 #include "WidgetEvents.h"
 
@@ -33,15 +35,6 @@ void touch(const QString& path, const QByteArray& content = {})
     f.write(content.isEmpty() ? QFile::encodeName(QFileInfo(path).fileName()) : content);
 }
 
-QStringList shownNames(const TForm1& form)
-{
-    QStringList names;
-    const QAbstractItemModel* model = form.FileListBox1->model();
-    for (int i = 0; i < model->rowCount(); ++i)
-        names << model->index(i, 0).data().toString();
-    return names;
-}
-
 QStringList filesIn(const QString& folder)
 {
     QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden);
@@ -56,10 +49,10 @@ class TestUnit1 : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir home;
+    TestHome home;
     std::unique_ptr<Recorders> recorders;
 
-    QString desktop() const { return home.filePath(QStringLiteral("Desktop")); }
+    QString desktop() const { return home.desktop(); }
 
     std::unique_ptr<TForm1> shownForm()
     {
@@ -73,11 +66,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(home.isValid());
-        qputenv("HOME", QFile::encodeName(home.path()));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))));
-        QVERIFY(QDir(home.path()).mkpath(QStringLiteral("Desktop/sub")));
+        QVERIFY(QDir(desktop()).mkpath(QStringLiteral("sub")));
         touch(desktop() + QStringLiteral("/on-desktop.txt"));
-        qApp->setProperty("HelpFile", QStringLiteral("help.hlp"));
     }
 
     void init() { recorders = std::make_unique<Recorders>(); }
@@ -182,7 +172,7 @@ private slots:
         auto form = shownForm();
         QCOMPARE(form->Files()->folder(), desktop());
         QCOMPARE(QDir::currentPath(), desktop());
-        QCOMPARE(shownNames(*form), QStringList{QStringLiteral("on-desktop.txt")});
+        QCOMPARE(ShownNames(form->FileListBox1), QStringList{QStringLiteral("on-desktop.txt")});
     }
 
     void pathlessNodeLeavesTheListOnItsFolder()
@@ -195,7 +185,7 @@ private slots:
         QCOMPARE(form->ShellTreeView1->Path(), QStringLiteral("Корзина"));
         QCOMPARE(form->Files()->folder(), desktop());
         QCOMPARE(form->Files()->currentIndex(), -1); // read again: the selection is gone
-        QCOMPARE(shownNames(*form), QStringList{QStringLiteral("on-desktop.txt")});
+        QCOMPARE(ShownNames(form->FileListBox1), QStringList{QStringLiteral("on-desktop.txt")});
     }
 
     void prefixFilterTypedButNotPasted()
@@ -219,14 +209,16 @@ private slots:
             touch(dir.filePath(QLatin1String(name)));
         auto form = shownForm();
         form->Files()->takePath(dir.path());
-        QCOMPARE(shownNames(*form).size(), 4);
+        QCOMPARE(ShownNames(form->FileListBox1).size(), 4);
         form->MaskEdit1->setFocus();
         form->MaskEdit1->selectAll();
         QTest::keyClicks(form->MaskEdit1, QStringLiteral("*.txt"));
         QCOMPARE(form->Files()->mask(), QStringLiteral("*.txt"));
-        QCOMPARE(shownNames(*form), (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.TXT")}));
+        QCOMPARE(ShownNames(form->FileListBox1),
+                 (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.TXT")}));
         form->MaskEdit1->setText(QStringLiteral("*.jpg;*.png"));
-        QCOMPARE(shownNames(*form), (QStringList{QStringLiteral("c.jpg"), QStringLiteral("d.png")}));
+        QCOMPARE(ShownNames(form->FileListBox1),
+                 (QStringList{QStringLiteral("c.jpg"), QStringLiteral("d.png")}));
     }
 
     void executeRenamesTheListedFiles_data()
@@ -273,7 +265,7 @@ private slots:
         QTest::mouseClick(form->LbSpeedButton1, Qt::LeftButton);
 
         QCOMPARE(filesIn(dir.path()), after);
-        QCOMPARE(shownNames(*form), after);
+        QCOMPARE(ShownNames(form->FileListBox1), after);
         QCOMPARE(QApplication::focusWidget(), form->SpinEdit1);
         QCOMPARE(form->SpinEdit1->text(), digits); // not clamped: the focus never left
         if (message.isEmpty()) {
@@ -326,12 +318,20 @@ private slots:
         QDir::setCurrent(QDir::tempPath());
     }
 
+    void helpHandsTheFileToTheViewer_data()
+    {
+        QTest::addColumn<QString>("helpFile");
+        QTest::newRow("the name start-up sets") << "help.hlp";
+        QTest::newRow("whatever name the application carries") << "другая справка.hlp";
+    }
     void helpHandsTheFileToTheViewer()
     {
+        QFETCH(QString, helpFile);
+        TApplication::instance()->setHelpFile(helpFile);
         auto form = shownForm();
         QTest::mouseClick(form->LbSpeedButton2, Qt::LeftButton);
         QCOMPARE(recorders->help->requests.size(), 1);
-        QCOMPARE(recorders->help->requests[0].file, QStringLiteral("help.hlp"));
+        QCOMPARE(recorders->help->requests[0].file, helpFile);
         QCOMPARE(recorders->help->requests[0].command, 3);
         QCOMPARE(recorders->help->requests[0].data, 0);
     }
@@ -390,5 +390,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestUnit1)
+KVILTON_APPLICATION_TEST_MAIN(TestUnit1)
 #include "test_unit1.moc"

@@ -1,4 +1,5 @@
 #include "CubePicture.h"
+#include "LinkLabel.h"
 #include "Maker.h"
 #include "Recorders.h"
 #include "TSPCButton.h"
@@ -8,7 +9,6 @@
 
 #include "WidgetEvents.h"
 #include <QApplication>
-#include <QEnterEvent>
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
@@ -47,19 +47,6 @@ QLabel* labelNamed(TForm2& form, const QString& name)
 QColor textColour(const QLabel* label)
 {
     return label->palette().color(QPalette::WindowText);
-}
-
-void sendEnter(QWidget* widget)
-{
-    const QPointF at(2, 2);
-    QEnterEvent enter(at, at, QPointF(widget->mapToGlobal(at.toPoint())));
-    QCoreApplication::sendEvent(widget, &enter);
-}
-
-void sendLeave(QWidget* widget)
-{
-    QEvent leave(QEvent::Leave);
-    QCoreApplication::sendEvent(widget, &leave);
 }
 
 } // namespace
@@ -250,9 +237,9 @@ private slots:
         f.showBoth();
         QLabel* label = labelNamed(*f.form, name);
         QCOMPARE(textColour(label), Black);
-        sendEnter(label);
+        SendEnter(label);
         QCOMPARE(textColour(label), Blue);
-        sendLeave(label);
+        SendLeave(label);
         QCOMPARE(textColour(label), Black);
         QVERIFY(f.recorders.shell->opened.isEmpty());
     }
@@ -265,7 +252,7 @@ private slots:
         Fixture f;
         f.showBoth();
         QLabel* label = labelNamed(*f.form, name);
-        sendEnter(label);
+        SendEnter(label);
         QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(5, 5));
         QCOMPARE(f.recorders.shell->opened, QStringList{address});
         QVERIFY(f.form->isVisible());
@@ -294,10 +281,10 @@ private slots:
         Fixture f;
         f.showBoth();
         QLabel* label = labelNamed(*f.form, name);
-        sendEnter(label);
+        SendEnter(label);
         QTRY_VERIFY(QToolTip::isVisible());
         QCOMPARE(QToolTip::text(), hint);
-        sendLeave(label);
+        SendLeave(label);
         QTRY_VERIFY(!QToolTip::isVisible());
     }
 
@@ -305,8 +292,8 @@ private slots:
     {
         Fixture f;
         f.showBoth();
-        sendEnter(f.form->Label2);
-        sendLeave(f.form->Label2);
+        SendEnter(f.form->Label2);
+        SendLeave(f.form->Label2);
         QTest::qWait(800); // longer than the hint's pause
         QVERIFY(!QToolTip::isVisible());
     }
