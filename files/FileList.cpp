@@ -1,6 +1,7 @@
 #include "FileList.h"
 
 #include "FileDescriptor.h"
+#include "FolderEntries.h"
 #include "FolderError.h"
 #include "WildcardPattern.h"
 
@@ -10,7 +11,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -80,36 +80,6 @@ PatternParts splitPattern(const QString& pattern)
         return {".", true, WildcardPattern(pattern)};
     const QByteArray where = slash == 0 ? QByteArray("/") : FileList::encodeName(pattern.left(slash));
     return {where, false, WildcardPattern(pattern.mid(slash + 1))};
-}
-
-// Calls `visit` with every entry of the folder open as `dirFd`. The entries come in large blocks
-// through `buffer`. 0 once all are read, else the errno of the reading that failed.
-template <typename Visit> int forEachEntry(int dirFd, char* buffer, size_t size, Visit&& visit)
-{
-    for (;;) {
-        const ssize_t filled = ::getdents64(dirFd, buffer, size);
-        if (filled <= 0)
-            return filled < 0 ? errno : 0;
-        for (ssize_t at = 0; at < filled;) {
-            const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
-            at += entry->d_reclen;
-            visit(*entry);
-        }
-    }
-}
-
-// Whether the file search would find an entry: hidden files (this also passes over "." and "..")
-// and folders, links to folders included, are not listed; a link that leads nowhere is.
-bool isListed(int dirFd, const dirent64& entry)
-{
-    if (entry.d_name[0] == '.' || entry.d_type == DT_DIR)
-        return false;
-    if (entry.d_type == DT_LNK || entry.d_type == DT_UNKNOWN) {
-        struct stat st;
-        if (::fstatat(dirFd, entry.d_name, &st, 0) == 0 && S_ISDIR(st.st_mode))
-            return false;
-    }
-    return true;
 }
 
 // Decodes entry names one after the other into one buffer; an ASCII name, the most common kind,
@@ -302,17 +272,20 @@ void FileList::readPattern(int folderFd, const QString& pattern, ReadingScope& s
 
     NameDecoder decoder;
     const bool everything = parts.wildcard.matchesEverything();
-    const int error =
-        forEachEntry(dir.get(), directoryBuffer(), kDirectoryBufferSize, [&](const dirent64& entry) {
-            if (!isListed(dir.get(), entry))
-                return;
-            const qsizetype length = qsizetype(std::strlen(entry.d_name));
-            const QStringView text = decoder.decode(entry.d_name, length);
-            if (!everything && !parts.wildcard.matches(text))
-                return;
-            sorting_.add(QByteArrayView(entry.d_name, length), text);
-            scope.nameAdded(sorting_.count());
-        });
+    // Hidden files and folders, links to folders included, are not listed; a link that leads
+    // nowhere is.
+    FolderEntries entries(dir.get(), directoryBuffer(), FolderEntries::kBufferSize);
+    while (entries.next()) {
+        if (entries.isHidden() || entries.isFolder())
+            continue;
+        const QByteArrayView name = entries.name();
+        const QStringView text = decoder.decode(name.data(), name.size());
+        if (!everything && !parts.wildcard.matches(text))
+            continue;
+        sorting_.add(name, text);
+        scope.nameAdded(sorting_.count());
+    }
+    const int error = entries.error();
     // Another folder that fails half way is the pattern's matter, as its absence is.
     if (error != 0 && parts.ownFolder)
         throw FolderError(FolderError::Operation::Read, folder_, error);
@@ -323,7 +296,7 @@ char* FileList::directoryBuffer()
     // Kept from one reading to the next: a fresh buffer per reading would make the allocator sort
     // through the names just freed.
     if (!directoryBuffer_)
-        directoryBuffer_ = std::make_unique<char[]>(kDirectoryBufferSize);
+        directoryBuffer_ = std::make_unique<char[]>(FolderEntries::kBufferSize);
     return directoryBuffer_.get();
 }
 

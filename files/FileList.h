@@ -75,8 +75,6 @@ private:
     QByteArray pathOf(const QByteArray& name) const;
     int indexOf(const QByteArray& name) const;
 
-    static constexpr size_t kDirectoryBufferSize = 256 * 1024;
-
     QByteArray folder_;
     QString mask_ = QStringLiteral("*.*");
     QList<FileName> names_;

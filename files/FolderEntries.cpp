@@ -8,7 +8,12 @@
 #include <unistd.h>
 
 FolderEntries::FolderEntries(int folderFd)
-    : folderFd_(folderFd), buffer_(std::make_unique<char[]>(kBufferSize))
+    : folderFd_(folderFd), ownBuffer_(std::make_unique<char[]>(kBufferSize)), buffer_(ownBuffer_.get()),
+      size_(kBufferSize)
+{}
+
+FolderEntries::FolderEntries(int folderFd, char* buffer, long size)
+    : folderFd_(folderFd), buffer_(buffer), size_(size)
 {}
 
 FolderEntries::~FolderEntries() = default;
@@ -19,7 +24,7 @@ bool FolderEntries::next()
         if (at_ >= filled_) {
             if (ended_)
                 return false;
-            const ssize_t filled = ::getdents64(folderFd_, buffer_.get(), size_t(kBufferSize));
+            const ssize_t filled = ::getdents64(folderFd_, buffer_, size_t(size_));
             if (filled <= 0) {
                 error_ = filled < 0 ? errno : 0;
                 ended_ = true;
@@ -28,7 +33,7 @@ bool FolderEntries::next()
             filled_ = filled;
             at_ = 0;
         }
-        const auto* entry = reinterpret_cast<const dirent64*>(buffer_.get() + at_);
+        const auto* entry = reinterpret_cast<const dirent64*>(buffer_ + at_);
         at_ += entry->d_reclen;
         const char* name = entry->d_name;
         if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))

@@ -14,6 +14,9 @@ class FolderEntries
 public:
     // Reads the folder open as `folderFd`, which stays open and owned by the caller.
     explicit FolderEntries(int folderFd);
+    // The same, reading into `buffer` of `size` bytes, which the caller keeps from one reading to
+    // the next.
+    FolderEntries(int folderFd, char* buffer, long size);
     ~FolderEntries();
     FolderEntries(const FolderEntries&) = delete;
     FolderEntries& operator=(const FolderEntries&) = delete;
@@ -30,10 +33,14 @@ public:
     bool isFolder() const;
 
 private:
+public:
     static constexpr long kBufferSize = 256 * 1024;
 
+private:
     int folderFd_;
-    std::unique_ptr<char[]> buffer_;
+    std::unique_ptr<char[]> ownBuffer_;
+    char* buffer_;
+    long size_;
     long filled_ = 0;
     long at_ = 0;
     int error_ = 0;
