@@ -7,9 +7,9 @@ cd "$(dirname "$0")/.."
 bash scripts/build.sh
 ctest --test-dir build --output-on-failure --timeout 300
 
-# The sanitizer run leaves out what checks files rather than code: the benchmark's smoke run and
+# The sanitizer run leaves out what checks files rather than code: the benchmark's smoke runs and
 # the packaging checks.
-skip='^(bench_smoke|desktop_entry_valid|metainfo_valid|test_icons|test_desktop_files|test_package)$'
+skip='^(bench_smoke.*|desktop_entry_valid|metainfo_valid|test_icons|test_desktop_files|test_package)$'
 # No optimisation and line tables only: the quickest to build, and every report still names its
 # lines. Ninja builds the many small test targets side by side, where make takes them one by one.
 [ -f build-asan/CMakeCache.txt ] ||
