@@ -123,7 +123,9 @@ void TestFileSystems::window_data()
             << QByteArrayList{"list/n1.txt", "list/n2.txt", "list/n3.txt"} << QStringList{};
         row("a taken name", {"a.txt", "b.txt", "n2.txt"}, "n")
             << QByteArrayList{"list/b.txt", "list/n1.txt", "list/n3.txt"}
-            << QStringList{"warning: " + FailureText(1, 3, {"«b.txt» → «n2.txt»: имя уже занято"})};
+            << QStringList{"warning: " + FailureText(1, 3,
+                                                     {"«b.txt» → «n2.txt»: имя было занято файлом «n2.txt», "
+                                                      "который позже стал «n3.txt»"})};
         if (fs != kFat) {
             row("a Cyrillic batch", {"отчёт.txt", "Фото.jpg"}, "фото_")
                 << QByteArrayList{"list/фото_1.txt", "list/фото_2.jpg"} << QStringList{};

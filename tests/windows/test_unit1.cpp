@@ -237,11 +237,12 @@ private slots:
             << QStringList{"x.jpg", "y.jpg"} << "p"
             << "s"
             << "0" << QStringList{"p1s.jpg", "p2s.jpg"} << "";
-        QTest::newRow("a taken name is reported")
-            << QStringList{"a.txt", "b.txt", "z1.txt"} << "z"
-            << ""
-            << "1" << QStringList{"a.txt", "z2.txt", "z3.txt"}
-            << "Не переименовано файлов: 1 из 3.\n\n«a.txt» → «z1.txt»: имя уже занято";
+        QTest::newRow("a taken name is reported") << QStringList{"a.txt", "b.txt", "z1.txt"} << "z"
+                                                  << ""
+                                                  << "1" << QStringList{"a.txt", "z2.txt", "z3.txt"}
+                                                  << "Не переименовано файлов: 1 из 3.\n\n«a.txt» → "
+                                                     "«z1.txt»: имя было занято файлом «z1.txt», который "
+                                                     "позже стал «z3.txt»";
     }
     void executeRenamesTheListedFiles()
     {
