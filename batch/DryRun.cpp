@@ -314,8 +314,6 @@ private:
             return sourceThere ? 0 : ENOENT;
         if (newName.contains('\0'))
             return EINVAL;
-        // In the order the kernel checks a rename: both paths, their mounts, the disk, the file,
-        // the new name, then the permissions.
         if (newName.size() >= PATH_MAX)
             return ENAMETOOLONG;
 
@@ -334,45 +332,77 @@ private:
                 return other->error;
             if (other->device == folder_.device && other->inode == folder_.inode)
                 other = nullptr; // a way back into the plan's own folder
-            else if (other->mount != folder_.mount)
-                return EXDEV;
         }
-        if (folder_.readOnly)
-            return EROFS;
-        if (!sourceThere)
-            return ENOENT;
-        if (TooLong(last, fuse_))
-            return ENAMETOOLONG;
+        const bool crossing = other && other->mount != folder_.mount;
 
-        if (!other) {
-            const qsizetype holder = names_.find(last);
-            if (holder != FolderNames::kNone) {
-                // The rule of SpellingOnly, against the names as the batch will find them.
-                const bool spelling = slash < 0 && !asFolder && names_.caseless() && source >= 0 &&
-                                      holder == source && SameInAnyCase(oldName, newName, false) &&
-                                      names_.onlyHolder(last, source);
-                if (!spelling)
-                    return EEXIST;
-            } else if (asFolder) {
-                return ENOTDIR;
+        // Whether the new name is taken now: 0, EEXIST, or a change of spelling that is done.
+        bool spelling = false;
+        const auto taken = [&]() -> int {
+            if (other) {
+                const QByteArray path = target.toByteArray();
+                struct stat info;
+                return arrivals_.contains(path) ||
+                               ::fstatat(dirFd_.get(), path.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0
+                           ? EEXIST
+                           : 0;
             }
-        } else {
-            const QByteArray path = target.toByteArray();
-            struct stat info;
-            if (arrivals_.contains(path) ||
-                ::fstatat(dirFd_.get(), path.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0)
-                return EEXIST;
-            if (asFolder)
+            const qsizetype holder = names_.find(last);
+            if (holder == FolderNames::kNone)
+                return 0;
+            // The rule of SpellingOnly, against the names as the batch will find them.
+            spelling = slash < 0 && !asFolder && names_.caseless() && source >= 0 && holder == source &&
+                       SameInAnyCase(oldName, newName, false) && names_.onlyHolder(last, source);
+            return spelling ? 0 : EEXIST;
+        };
+
+        int error = 0;
+        if (!claimFirst_) {
+            // In the order the kernel checks a rename: both paths, their mounts, the disk, the
+            // file, the new name, then the permissions.
+            if (crossing)
+                return EXDEV;
+            if (folder_.readOnly)
+                return EROFS;
+            if (!sourceThere)
+                return ENOENT;
+            if (TooLong(last, fuse_))
+                return ENAMETOOLONG;
+            if ((error = taken()) != 0)
+                return error;
+            if (asFolder && !spelling)
                 return ENOTDIR;
+            if ((error = permission(source, other)) != 0)
+                return error;
+        } else {
+            // By a claim: the new name is made first, then the file is renamed onto it.
+            if ((error = taken()) != 0)
+                return error;
+            if (!spelling) {
+                if (TooLong(last, fuse_))
+                    return ENAMETOOLONG;
+                if (folder_.readOnly)
+                    return EROFS;
+                if (const int refused = other ? other->writeError : folder_.writeError; refused != 0)
+                    return refused;
+                if (!sourceThere)
+                    return ENOENT;
+                if (crossing)
+                    return EXDEV;
+                if ((error = permission(source, other)) != 0)
+                    return error;
+            }
         }
-        if (const int error = permission(source, other); error != 0)
-            return error;
 
         names_.remove(source);
         if (!other)
             names_.add(last);
         else
             arrivals_.insert(target.toByteArray());
+        // The run remembers the way that first moved a file; where the file system takes neither
+        // the flag nor hard links, case-insensitive FUSE file systems of other systems' disks
+        // (exFAT, FAT), that is the claim, and each later file starts with it.
+        if (!spelling && fuse_ && names_.caseless())
+            claimFirst_ = true;
         return 0;
     }
 
@@ -431,6 +461,7 @@ private:
     FileDescriptor dirFd_;
     FolderFacts folder_;
     bool fuse_ = false;
+    bool claimFirst_ = false; // the run starts each file with the claim
     FolderNames names_;
     QHash<QByteArray, FolderFacts> others_;
     QSet<QByteArray> arrivals_; // names given in other folders, by their paths
