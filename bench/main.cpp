@@ -17,12 +17,12 @@
 #include "Unit3.h"
 
 #include <QAbstractItemModel>
+#include <QAction>
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -640,7 +640,7 @@ Options ParseOptions(const QCoreApplication& app)
         QStringLiteral("Make the folders below PATH instead, for example on a mounted "
                        "stick, so that the figures are that file system's."),
         QStringLiteral("PATH"));
-        const QCommandLineOption names(
+    const QCommandLineOption names(
         QStringLiteral("names"),
         QStringLiteral("Names of the files: ascii, cyrillic or mixed (default ascii)."),
         QStringLiteral("SET"), QStringLiteral("ascii"));
