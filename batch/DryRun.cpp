@@ -169,6 +169,30 @@ public:
             entries_[entry].present = false;
     }
 
+    // The entry of each listed name, looked up once: kNone for a name that is no entry of the
+    // folder (gone since the list read it, or listed from another folder by a mask with a folder
+    // part), which a later file may look up after an earlier rename gave it. The pairs must stay
+    // valid as long as this object is used.
+    QList<qsizetype> entriesOf(const QList<RenamePair>& pairs)
+    {
+        QList<qsizetype> found(pairs.size(), kNone);
+        for (qsizetype i = 0; i < pairs.size(); ++i) {
+            const QByteArrayView name(pairs[i].oldName);
+            found[i] = exact_.value(name, kNone);
+            if (found[i] == kNone)
+                expected_.insert(name);
+        }
+        return found;
+    }
+
+    // What a lookup of a listed name finds now, from its entry as entriesOf() gave it.
+    qsizetype findListed(QByteArrayView name, qsizetype entry) const
+    {
+        if (entry != kNone && !caseless_)
+            return entries_[entry].present ? entry : kNone;
+        return find(name);
+    }
+
     // `name` must stay valid as long as this object is used.
     void add(QByteArrayView name)
     {
@@ -177,6 +201,11 @@ public:
             entries_[*found].present = true;
             return;
         }
+        // A name given that no later lookup asks for needs no keeping: new names differ from one
+        // another by their numbers, so only a listed name can ask for one. Another spelling could
+        // find it where case does not count.
+        if (!caseless_ && !expected_.contains(name))
+            return;
         exact_.insert(name, entries_.size());
         entries_.append({name, true});
         if (caseless_)
@@ -250,6 +279,7 @@ private:
     QByteArray arena_;
     QList<Entry> entries_;
     QHash<QByteArrayView, qsizetype> exact_;
+    QSet<QByteArrayView> expected_;
     bool caseless_ = false;
     QHash<QString, QList<qsizetype>> folded_;
     QHash<QString, QList<qsizetype>> upper_;
@@ -277,6 +307,7 @@ public:
         results_.reserve(plan_.pairs.size());
         const int openError = open();
         for (const RenamePair& pair : plan_.pairs) {
+            ++at_;
             RenameResult& result = results_.emplace_back();
             result.oldName = pair.oldName;
             int error = 0;
@@ -307,7 +338,7 @@ private:
         const QByteArray& newName = pair.newName;
         if (oldName.contains('\0'))
             return EINVAL;
-        const qsizetype source = names_.find(oldName);
+        const qsizetype source = names_.findListed(oldName, listed_[at_]);
         sourceThere = source != FolderNames::kNone;
         // The run only checks that the file is there.
         if (newName == oldName)
@@ -418,7 +449,10 @@ private:
         fuse_ = ::fstatfs(dirFd_.get(), &volume) == 0 && volume.f_type == kFuseMagic;
         if (folder_.error != 0)
             return folder_.error;
-        return names_.read(dirFd_.get());
+        if (const int error = names_.read(dirFd_.get()); error != 0)
+            return error;
+        listed_ = names_.entriesOf(plan_.pairs);
+        return 0;
     }
 
     const FolderFacts& otherFolder(QByteArrayView path)
@@ -436,12 +470,11 @@ private:
         if (folder_.writeError != 0)
             return folder_.writeError;
         // In a sticky folder only the owner of a file, or of the folder, moves it.
-        const uid_t user = ::geteuid();
-        if (folder_.sticky && user != 0 && user != folder_.owner && source >= 0) {
+        if (folder_.sticky && user_ != 0 && user_ != folder_.owner && source >= 0) {
             struct stat info;
             const QByteArray name = names_.name(source).toByteArray();
             if (::fstatat(dirFd_.get(), name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-                info.st_uid != user)
+                info.st_uid != user_)
                 return EPERM;
         }
         return other ? other->writeError : 0;
@@ -461,8 +494,11 @@ private:
     FileDescriptor dirFd_;
     FolderFacts folder_;
     bool fuse_ = false;
+    uid_t user_ = ::geteuid();
     bool claimFirst_ = false; // the run starts each file with the claim
     FolderNames names_;
+    QList<qsizetype> listed_; // each listed name's entry
+    qsizetype at_ = -1;       // the pair being predicted
     QHash<QByteArray, FolderFacts> others_;
     QSet<QByteArray> arrivals_; // names given in other folders, by their paths
     int reasonError_ = 0;

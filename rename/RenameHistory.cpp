@@ -29,5 +29,7 @@ QList<RenameResult> RenameHistory::undoLast()
     back.reserve(batch.moved.size());
     for (auto it = batch.moved.crbegin(); it != batch.moved.crend(); ++it)
         back.append({it->newName, it->oldName});
+    // The names are shared with `back`: the batch's own list goes before the results are made.
+    batch.moved = {};
     return batch.run->run(back);
 }

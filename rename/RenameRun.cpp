@@ -101,13 +101,13 @@ void MarkHolders(QList<RenameResult>& results)
         return;
     // The files moved away, by the name they left, in run order: a name can be left more than once
     // when a file moved onto it in between.
-    QHash<QByteArrayView, QList<qsizetype>> leftAt;
-    for (qsizetype i = 0; i < results.size(); ++i) {
+    QHash<QByteArrayView, QList<int>> leftAt;
+    for (int i = 0; i < int(results.size()); ++i) {
         const RenameResult& r = results[i];
         if (r.renamed && r.newName != r.oldName)
             leftAt[QByteArrayView(r.oldName)].append(i);
     }
-    for (qsizetype i = 0; i < results.size(); ++i) {
+    for (int i = 0; i < int(results.size()); ++i) {
         RenameResult& r = results[i];
         r.heldBy = -1;
         if (!taken(r))

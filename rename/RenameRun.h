@@ -18,7 +18,7 @@ struct RenameResult
     bool sourceMissing = false; // ENOENT because the listed file itself is gone, not a folder of the new name
     // When the new name was taken by a file of the same run that was moved away later: the index of
     // that file's result. -1 otherwise.
-    qsizetype heldBy = -1;
+    int heldBy = -1;
 };
 
 // Marks each result that failed on a taken name held by a file of the same list moved away later

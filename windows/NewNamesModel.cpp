@@ -20,7 +20,10 @@ bool NewNamesModel::sameFiles(const QList<RenameResult>& predicted) const
     if (predicted.size() != predicted_.size())
         return false;
     for (qsizetype i = 0; i < predicted.size(); ++i) {
-        if (predicted[i].oldName != predicted_[i].oldName)
+        const QByteArray& now = predicted[i].oldName;
+        const QByteArray& before = predicted_[i].oldName;
+        // Both come from the list's own names, shared as long as the list was not read again.
+        if (now.constData() != before.constData() && now != before)
             return false;
     }
     return true;
