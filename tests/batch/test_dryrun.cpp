@@ -169,23 +169,11 @@ void TestDryRun::predictionEqualsOutcome()
     int renamed = 0, failed = 0, held = 0, gone = 0;
     for (int round = 0; round < kFolders; ++round) {
         const CollidingFolder generated = CollidingFolder::Generate(random);
-        Root root;
-        generated.make(root.folder);
-        FileList list;
-        ShowFolder(list, root.folder, generated.mask);
-        const QByteArray stamps = FolderStamps(root.path);
-
-        const QList<RenameResult> predicted =
-            DryRunListed(list, generated.prefix, generated.suffix, generated.digitCount);
-
-        QVERIFY2(FolderStamps(root.path) == stamps, qPrintable(generated.describe()));
-        const ListedBatchOutcome batch =
-            RunListedBatch(list, generated.prefix, generated.suffix, generated.digitCount);
-        const QString mismatch = PredictionMismatch(predicted, batch.results);
-        QVERIFY2(
-            mismatch.isEmpty(),
-            qPrintable(QStringLiteral("folder %1: %2\n%3").arg(round).arg(generated.describe(), mismatch)));
-        for (const RenameResult& r : batch.results) {
+        QTemporaryDir dir;
+        QList<RenameResult> outcome;
+        const QString wrong = generated.predictThenRun(QFile::encodeName(dir.path()), outcome);
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("folder %1: %2").arg(round).arg(wrong)));
+        for (const RenameResult& r : outcome) {
             renamed += r.renamed;
             failed += !r.renamed;
             held += r.heldBy >= 0;

@@ -1,6 +1,9 @@
 #include "DryRunCheck.h"
 
 #include "DiskFiles.h"
+#include "FileList.h"
+#include "ListedBatch.h"
+#include "ListedFolder.h"
 
 #include <QStringList>
 
@@ -174,4 +177,23 @@ QString CollidingFolder::describe() const
         .arg(parts.join(u' '), QString::fromUtf8(hidden.join(' ')), QString::fromUtf8(folders.join(' ')),
              mask, Shown(prefix.toUtf8()), Shown(suffix.toUtf8()))
         .arg(digitCount);
+}
+
+QString CollidingFolder::predictThenRun(const QByteArray& root, QList<RenameResult>& outcome) const
+{
+    const QByteArray folder = root + "/list";
+    if (!MakeFolder(folder))
+        return QStringLiteral("cannot make the folder");
+    make(folder);
+    FileList list;
+    ShowFolder(list, folder, mask);
+    const QByteArray stamps = FolderStamps(root);
+
+    const QList<RenameResult> predicted = DryRunListed(list, prefix, suffix, digitCount);
+
+    if (FolderStamps(root) != stamps)
+        return QStringLiteral("the dry run changed the folder: ") + describe();
+    outcome = RunListedBatch(list, prefix, suffix, digitCount).results;
+    const QString mismatch = PredictionMismatch(predicted, outcome);
+    return mismatch.isEmpty() ? QString() : describe() + u'\n' + mismatch;
 }

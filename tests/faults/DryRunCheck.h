@@ -39,4 +39,9 @@ struct CollidingFolder
     // Makes it in `folder`, which exists and is empty; each file holds its own name.
     void make(const QByteArray& folder) const;
     QString describe() const;
+
+    // Makes it in `root`/list, shows it in a file list, runs the dry run and then the batch. Empty
+    // when the dry run wrote nothing and predicted every file as the batch did it, else what went
+    // wrong. `outcome` receives the batch's results.
+    QString predictThenRun(const QByteArray& root, QList<RenameResult>& outcome) const;
 };

@@ -379,23 +379,9 @@ void TestFileSystems::dryRunOfGeneratedFolders()
         const CollidingFolder generated = CollidingFolder::Generate(random);
         const QByteArray root = freshFolder(*mount);
         QVERIFY(!root.isEmpty());
-        const QByteArray folder = root + "/list";
-        QVERIFY(MakeFolder(folder));
-        generated.make(folder);
-        FileList list;
-        ShowFolder(list, folder, generated.mask);
-        const QByteArray stamps = FolderStamps(root);
-
-        const QList<RenameResult> predicted =
-            DryRunListed(list, generated.prefix, generated.suffix, generated.digitCount);
-
-        QVERIFY2(FolderStamps(root) == stamps, qPrintable(generated.describe()));
-        const ListedBatchOutcome batch =
-            RunListedBatch(list, generated.prefix, generated.suffix, generated.digitCount);
-        const QString mismatch = PredictionMismatch(predicted, batch.results);
-        QVERIFY2(
-            mismatch.isEmpty(),
-            qPrintable(QStringLiteral("folder %1: %2\n%3").arg(round).arg(generated.describe(), mismatch)));
+        QList<RenameResult> outcome;
+        const QString wrong = generated.predictThenRun(root, outcome);
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("folder %1: %2").arg(round).arg(wrong)));
     }
 }
 
