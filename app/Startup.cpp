@@ -8,6 +8,7 @@
 #include "Translations.h"
 #include "Unit1.h"
 #include "Unit2.h"
+#include "Unit3.h"
 
 #include <QScopeGuard>
 #include <QTimer>
@@ -20,6 +21,7 @@ int Startup(TApplication& app, const StartupOptions& options)
 {
     std::unique_ptr<TForm1> form1;
     std::unique_ptr<TForm2> form2;
+    std::unique_ptr<TForm3> form3;
     {
         // The splash is destroyed however the steps below end.
         std::unique_ptr<TSplashForm> splash(new TSplashForm(options.splashMinimumMs));
@@ -38,6 +40,8 @@ int Startup(TApplication& app, const StartupOptions& options)
         Form1 = form1.get();
         form2 = std::make_unique<TForm2>(form1.get());
         Form2 = form2.get();
+        form3 = std::make_unique<TForm3>(form1.get());
+        Form3 = form3.get();
         if (options.afterWindowsCreated)
             options.afterWindowsCreated();
 
@@ -51,6 +55,7 @@ int Startup(TApplication& app, const StartupOptions& options)
     // A help window opened meanwhile goes with the program.
     Platform::helpViewer().close();
 
+    Form3 = nullptr;
     Form2 = nullptr;
     Form1 = nullptr;
     return code;

@@ -1,6 +1,24 @@
 #include "ListedBatch.h"
 
+#include "DryRun.h"
 #include "FileList.h"
+#include "RenameHistory.h"
+
+#include <memory>
+
+namespace {
+
+// The list read again after its folder has changed, its failure kept as data.
+void ReadAgain(FileList& list, ListedBatchOutcome& outcome)
+{
+    try {
+        list.read();
+    } catch (...) {
+        outcome.readFailure = std::current_exception();
+    }
+}
+
+} // namespace
 
 RenamePlan PlanListed(const FileList& list, const QString& prefix, const QString& suffix, int digitCount)
 {
@@ -11,15 +29,34 @@ RenamePlan PlanListed(const FileList& list, const QString& prefix, const QString
     return PlanRename(list.folderBytes(), names, prefix, suffix, digitCount);
 }
 
+QList<RenameResult> DryRunListed(const FileList& list, const QString& prefix, const QString& suffix,
+                                 int digitCount)
+{
+    return DryRun(PlanListed(list, prefix, suffix, digitCount));
+}
+
 ListedBatchOutcome RunListedBatch(FileList& list, const QString& prefix, const QString& suffix,
-                                  int digitCount)
+                                  int digitCount, RenameHistory* history)
 {
     ListedBatchOutcome outcome;
-    outcome.results = RunPlan(PlanListed(list, prefix, suffix, digitCount));
-    try {
-        list.read();
-    } catch (...) {
-        outcome.readFailure = std::current_exception();
+    const RenamePlan plan = PlanListed(list, prefix, suffix, digitCount);
+    // An empty batch has no folder to open.
+    if (!plan.pairs.isEmpty()) {
+        auto run = std::make_unique<RenameRun>(plan.folder);
+        outcome.results = run->run(plan.pairs);
+        if (history)
+            history->remember(std::move(run), outcome.results);
     }
+    ReadAgain(list, outcome);
+    return outcome;
+}
+
+ListedBatchOutcome UndoLastBatch(FileList& list, RenameHistory& history)
+{
+    ListedBatchOutcome outcome;
+    if (history.isEmpty())
+        return outcome;
+    outcome.results = history.undoLast();
+    ReadAgain(list, outcome);
     return outcome;
 }

@@ -8,17 +8,22 @@
 #include "Measurements.h"
 #include "NewName.h"
 #include "RenameBatch.h"
+#include "RenameHistory.h"
 #include "RenameNoReplace.h"
 #include "TFileListBox.h"
+#include "TLabeledEdit.h"
 #include "TShellTreeView.h"
 #include "Unit1.h"
+#include "Unit3.h"
 
 #include <QAbstractItemModel>
+#include <QAction>
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -195,6 +200,40 @@ double MaskKeystrokeMs(const QByteArray& path, const Options& options, int txtFi
     return ms;
 }
 
+// A keystroke in the prefix field with the preview window open, until its rows and first line are
+// up to date (offscreen, nothing painted): each keystroke plans the batch anew and runs it dry
+// against the folder's entries, read again.
+double PreviewKeystrokeMs(const QByteArray& path, const Options& options)
+{
+    const QString workingDirectory = QDir::currentPath();
+    TForm1 form;
+    TForm3 preview(&form);
+    Form3 = &preview;
+    form.show();
+    form.Files()->takePath(QFile::decodeName(path));
+    form.N1->trigger();
+    const QAbstractItemModel* model = preview.ListView1->model();
+    const QString prefixes[] = {QStringLiteral("a"), QStringLiteral("ab")};
+    const QString expected = QStringLiteral("Будет переименовано: %1 из %1.").arg(options.files);
+    int round = 0;
+    const double ms = MedianOf(options.rounds * 2, [&] {
+        QElapsedTimer timer;
+        timer.start();
+        form.LabeledEdit1->setText(prefixes[round++ % 2]);
+        const double elapsed = ElapsedMs(timer);
+        if (model->rowCount() != options.files || preview.Label1->text() != expected)
+            Problem(QStringLiteral("the preview shows %1 rows and \"%2\", not %3 rows and \"%4\"")
+                        .arg(model->rowCount())
+                        .arg(preview.Label1->text())
+                        .arg(options.files)
+                        .arg(expected));
+        return elapsed;
+    });
+    Form3 = nullptr;
+    QDir::setCurrent(workingDirectory);
+    return ms;
+}
+
 // Expanding a folder's node in the folder tree, in a fresh tree each round: the node is a link
 // to the folder on the desktop of `home`, which is this process's home folder.
 double TreeExpandMs(const Options& options)
@@ -231,6 +270,7 @@ struct WindowFigures
 {
     double maskKeystrokeMs = 0;
     double treeExpandMs = 0;
+    double previewKeystrokeMs = 0;
 };
 
 WindowFigures MeasureWindowInChild(const QByteArray& root, const BenchFolder& folder, const Options& options)
@@ -253,13 +293,14 @@ WindowFigures MeasureWindowInChild(const QByteArray& root, const BenchFolder& fo
         child.waitForFinished(-1) && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
     const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
     WindowFigures result;
-    bool numbers = figures.size() == 2;
+    bool numbers = figures.size() == 3;
     if (numbers) {
-        bool ok = false;
-        result.maskKeystrokeMs = figures[0].toDouble(&ok);
-        numbers = ok;
-        result.treeExpandMs = figures[1].toDouble(&ok);
-        numbers = numbers && ok;
+        double* const into[] = {&result.maskKeystrokeMs, &result.treeExpandMs, &result.previewKeystrokeMs};
+        for (int i = 0; i < 3; ++i) {
+            bool ok = false;
+            *into[i] = figures[i].toDouble(&ok);
+            numbers = numbers && ok;
+        }
     }
     if (!finished || !numbers)
         Problem(QStringLiteral("the window's run failed: %1")
@@ -328,6 +369,8 @@ QByteArrayList MeasureReading(const QByteArray& root, const Options& options, Me
     measurements.add(QStringLiteral("mask_keystroke_ms"), window.maskKeystrokeMs, QStringLiteral("ms"),
                      {0.75, QStringLiteral("ls_ms")});
     measurements.add(QStringLiteral("tree_expand_ms"), window.treeExpandMs, QStringLiteral("ms"), halfOfLs);
+    measurements.add(QStringLiteral("preview_keystroke_ms"), window.previewKeystrokeMs, QStringLiteral("ms"),
+                     halfOfLs);
     return order;
 }
 
@@ -356,18 +399,37 @@ struct NameTable
     const char* at(qsizetype i) const { return bytes.constData() + starts[i]; }
 };
 
-double BatchMs(const BenchFolder& folder, const QByteArrayList& order, const NameTable& newNames)
+// The batch as the main window runs it: planned, run, and kept in `history` to be taken back.
+double BatchMs(const BenchFolder& folder, const QByteArrayList& order, const NameTable& newNames,
+               RenameHistory& history)
 {
     QElapsedTimer timer;
     timer.start();
+    auto run = std::make_unique<RenameRun>(folder.path());
     const QList<RenameResult> results =
-        RenameBatch(folder.path(), order, kRenamePrefix, QString(), kRenameDigits);
+        run->run(PlanRename(folder.path(), order, kRenamePrefix, QString(), kRenameDigits).pairs);
+    history.remember(std::move(run), results);
     const double ms = ElapsedMs(timer);
     qsizetype failed = order.size() - results.size();
     for (qsizetype i = 0; i < results.size(); ++i)
         failed += !results[i].renamed || results[i].newName != newNames.at(i);
     if (failed > 0)
         Problem(QStringLiteral("the batch did not rename %1 files as expected").arg(failed));
+    return ms;
+}
+
+// Taking the batch just run back: every file to its old name, last renamed first.
+double UndoMs(RenameHistory& history, const QByteArrayList& order)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const QList<RenameResult> results = history.undoLast();
+    const double ms = ElapsedMs(timer);
+    qsizetype failed = order.size() - results.size();
+    for (qsizetype i = 0; i < results.size(); ++i)
+        failed += !results[i].renamed || results[i].newName != order[order.size() - 1 - i];
+    if (failed > 0)
+        Problem(QStringLiteral("the undo did not take %1 files back as expected").arg(failed));
     return ms;
 }
 
@@ -523,8 +585,9 @@ void MeasureRenaming(const QByteArray& root, const QByteArrayList& order, const 
         Problem(QStringLiteral("no way of renaming without replacing works in this folder"));
         return;
     }
-    QList<double> batch, floor;
+    QList<double> batch, floor, undo;
     for (int round = 0; round < options.rounds; ++round) {
+        RenameHistory history;
         const BenchFolder batchFolder(root + "/batch", options.files, options.names);
         const BenchFolder floorFolder(root + "/floor", options.files, options.names);
         if (!batchFolder.isValid() || !floorFolder.isValid()) {
@@ -535,16 +598,20 @@ void MeasureRenaming(const QByteArray& root, const QByteArrayList& order, const 
         Settle(floorFolder);
         // Taking turns at going first evens out whatever the first one leaves behind.
         if (round % 2 == 0) {
-            batch.append(BatchMs(batchFolder, order, newNames));
+            batch.append(BatchMs(batchFolder, order, newNames, history));
+            undo.append(UndoMs(history, order));
             floor.append(FloorMs(floorFolder, order, newNames, *way));
         } else {
             floor.append(FloorMs(floorFolder, order, newNames, *way));
-            batch.append(BatchMs(batchFolder, order, newNames));
+            batch.append(BatchMs(batchFolder, order, newNames, history));
+            undo.append(UndoMs(history, order));
         }
     }
     measurements.add(QStringLiteral("rename_ms"), Measurements::Median(batch), QStringLiteral("ms"),
                      {1.2, QStringLiteral("rename_floor_ms")});
     measurements.add(QStringLiteral("rename_floor_ms"), Measurements::Median(floor), QStringLiteral("ms"));
+    measurements.add(QStringLiteral("undo_ms"), Measurements::Median(undo), QStringLiteral("ms"),
+                     {1.2, QStringLiteral("rename_floor_ms")});
 }
 
 double PeakRssMb()
@@ -573,7 +640,7 @@ Options ParseOptions(const QCoreApplication& app)
         QStringLiteral("Make the folders below PATH instead, for example on a mounted "
                        "stick, so that the figures are that file system's."),
         QStringLiteral("PATH"));
-        const QCommandLineOption names(
+    const QCommandLineOption names(
         QStringLiteral("names"),
         QStringLiteral("Names of the files: ascii, cyrillic or mixed (default ascii)."),
         QStringLiteral("SET"), QStringLiteral("ascii"));
@@ -611,7 +678,8 @@ int main(int argc, char** argv)
         options.rounds = std::atoi(argv[5]);
         const double keystroke = MaskKeystrokeMs(QByteArray(argv[2]), options, std::atoi(argv[4]));
         const double expand = TreeExpandMs(options);
-        QTextStream(stdout) << keystroke << " " << expand << "\n";
+        const double preview = PreviewKeystrokeMs(QByteArray(argv[2]), options);
+        QTextStream(stdout) << keystroke << " " << expand << " " << preview << "\n";
         for (const QString& problem : problems)
             QTextStream(stderr) << problem << "\n";
         return problems.isEmpty() ? 0 : 1;

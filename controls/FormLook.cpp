@@ -8,13 +8,18 @@
 
 #include <algorithm>
 
-void SetFormLook(QWidget* form, const QSize& clientSize)
+void SetFormLook(QWidget* form)
 {
     form->setFont(WindowFont());
     QPalette palette = form->palette();
     palette.setColor(QPalette::Window, kFormColor);
     form->setPalette(palette);
     form->setAutoFillBackground(true);
+}
+
+void SetFormLook(QWidget* form, const QSize& clientSize)
+{
+    SetFormLook(form);
     form->setFixedSize(clientSize);
 }
 

@@ -12,7 +12,9 @@ class QWidget;
 // The orange of all three windows, RGB(255,153,0).
 inline const QColor kFormColor(255, 153, 0);
 
-// What the three windows share: the orange background, the window font and a fixed client size.
+// What the program's windows share: the orange background and the window font.
+void SetFormLook(QWidget* form);
+// The same with a fixed client size, as the windows laid out in pixels have.
 void SetFormLook(QWidget* form, const QSize& clientSize);
 
 // Centres a window on its screen from the screen's full size, never above or left of it.

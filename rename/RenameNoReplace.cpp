@@ -83,24 +83,6 @@ std::optional<QString> Decoded(QByteArrayView name)
     return text;
 }
 
-// Two spellings of one name that differ in case. File systems tell names apart by upper-casing
-// (exFAT, NTFS, FAT) or by case folding (casefolded ext4); to count as one name here, two
-// spellings must be equal both ways, so that no file system takes them for two names. `loose`
-// counts them as one when either way makes them equal, for the search of anything that might
-// hold the name.
-bool SameInAnyCase(QByteArrayView a, QByteArrayView b, bool loose)
-{
-    if (IsAscii(a) && IsAscii(b))
-        return a.size() == b.size() && qstrnicmp(a.data(), a.size(), b.data(), b.size()) == 0;
-    const std::optional<QString> textA = Decoded(a);
-    const std::optional<QString> textB = Decoded(b);
-    if (!textA || !textB)
-        return false;
-    const bool folded = textA->toCaseFolded() == textB->toCaseFolded();
-    const bool upper = textA->toUpper() == textB->toUpper();
-    return loose ? folded || upper : folded && upper;
-}
-
 } // namespace
 
 int RenameCalls::renameNoReplace(int dirFd, const char* oldName, const char* newName) const
@@ -179,6 +161,19 @@ int RenameCalls::readNames(int dirFd, QByteArrayList& names) const
     const int error = errno;
     ::closedir(dir);
     return error;
+}
+
+bool SameInAnyCase(QByteArrayView a, QByteArrayView b, bool loose)
+{
+    if (IsAscii(a) && IsAscii(b))
+        return a.size() == b.size() && qstrnicmp(a.data(), a.size(), b.data(), b.size()) == 0;
+    const std::optional<QString> textA = Decoded(a);
+    const std::optional<QString> textB = Decoded(b);
+    if (!textA || !textB)
+        return false;
+    const bool folded = textA->toCaseFolded() == textB->toCaseFolded();
+    const bool upper = textA->toUpper() == textB->toUpper();
+    return loose ? folded || upper : folded && upper;
 }
 
 const RenameCalls& RenameCalls::System()

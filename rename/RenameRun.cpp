@@ -2,6 +2,9 @@
 
 #include "RenameNoReplace.h"
 
+#include <QHash>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -76,6 +79,7 @@ QList<RenameResult> RenameRun::run(const QList<RenamePair>& pairs)
             result.reason = reason(error);
         }
     }
+    MarkHolders(results);
     return results;
 }
 
@@ -86,6 +90,35 @@ const QString& RenameRun::reason(int error)
         reason_ = QString::fromLocal8Bit(std::strerror(error));
     }
     return reason_;
+}
+
+void MarkHolders(QList<RenameResult>& results)
+{
+    const auto taken = [](const RenameResult& r) {
+        return !r.renamed && r.error == EEXIST;
+    };
+    if (std::none_of(results.cbegin(), results.cend(), taken))
+        return;
+    // The files moved away, by the name they left, in run order: a name can be left more than once
+    // when a file moved onto it in between.
+    QHash<QByteArrayView, QList<int>> leftAt;
+    for (int i = 0; i < int(results.size()); ++i) {
+        const RenameResult& r = results[i];
+        if (r.renamed && r.newName != r.oldName)
+            leftAt[QByteArrayView(r.oldName)].append(i);
+    }
+    for (int i = 0; i < int(results.size()); ++i) {
+        RenameResult& r = results[i];
+        r.heldBy = -1;
+        if (!taken(r))
+            continue;
+        const auto moved = leftAt.constFind(QByteArrayView(r.newName));
+        if (moved == leftAt.cend())
+            continue;
+        const auto later = std::upper_bound(moved->cbegin(), moved->cend(), i);
+        if (later != moved->cend())
+            r.heldBy = *later;
+    }
 }
 
 QList<RenameResult> RunPlan(const RenamePlan& plan)

@@ -16,7 +16,16 @@ struct RenameResult
     int error = 0;              // errno when not renamed
     QString reason;             // the system's own words for `error`
     bool sourceMissing = false; // ENOENT because the listed file itself is gone, not a folder of the new name
+    // When the new name was taken by a file of the same run that was moved away later: the index of
+    // that file's result. -1 otherwise.
+    int heldBy = -1;
 };
+
+// Marks each result that failed on a taken name held by a file of the same list moved away later
+// in the run: its `heldBy` is that file's result. The later file held the name when its old name
+// is the taken name byte for byte; a holder of another spelling on a case-insensitive file system
+// is not told.
+void MarkHolders(QList<RenameResult>& results);
 
 // Moves files from their old to their new names in one folder, pair after pair in the order
 // given, never replacing a file; a failure stays with its pair and the run goes on. A run holds

@@ -3,6 +3,7 @@
 #include "FileList.h"
 #include "FolderError.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -58,28 +59,71 @@ QString FailureReason(const RenameResult& result)
     }
 }
 
-QString BatchFailureText(const QList<RenameResult>& results)
+QString BatchFailureReason(const QList<RenameResult>& results, qsizetype index)
 {
-    QList<const RenameResult*> failed;
-    for (const RenameResult& r : results) {
-        if (!r.renamed)
-            failed.append(&r);
+    const RenameResult& result = results[index];
+    if (result.heldBy < 0)
+        return FailureReason(result);
+    const RenameResult& holder = results[result.heldBy];
+    return QStringLiteral("имя было занято файлом «%1», который позже стал «%2»")
+        .arg(QString::fromUtf8(holder.oldName), QString::fromUtf8(holder.newName));
+}
+
+QString PredictedFailureReason(const QList<RenameResult>& predicted, qsizetype index)
+{
+    const RenameResult& result = predicted[index];
+    if (result.heldBy < 0)
+        return FailureReason(result);
+    const RenameResult& holder = predicted[result.heldBy];
+    return QStringLiteral("имя занято файлом «%1», который станет «%2»")
+        .arg(QString::fromUtf8(holder.oldName), QString::fromUtf8(holder.newName));
+}
+
+QString PreviewSummaryText(const QList<RenameResult>& predicted)
+{
+    const qsizetype renamed =
+        std::count_if(predicted.cbegin(), predicted.cend(), [](const RenameResult& r) { return r.renamed; });
+    return QStringLiteral("Будет переименовано: %1 из %2.").arg(renamed).arg(predicted.size());
+}
+
+namespace {
+
+// The form of both messages: a first line that counts, up to ten failures with their names and
+// reasons, then how many more.
+QString FailureList(const QString& firstLine, const QList<RenameResult>& results)
+{
+    QList<qsizetype> failed;
+    for (qsizetype i = 0; i < results.size(); ++i) {
+        if (!results[i].renamed)
+            failed.append(i);
     }
     if (failed.isEmpty())
         return {};
 
-    QString text =
-        QStringLiteral("Не переименовано файлов: %1 из %2.\n").arg(failed.size()).arg(results.size());
+    QString text = firstLine.arg(failed.size()).arg(results.size()) + u'\n';
     for (qsizetype i = 0; i < failed.size() && i < kListed; ++i) {
-        const RenameResult& r = *failed[i];
+        const RenameResult& r = results[failed[i]];
         const QString oldName = QString::fromUtf8(r.oldName);
-        text += r.newName.isEmpty() ? QStringLiteral("\n«%1»: %2").arg(oldName, FailureReason(r))
-                                    : QStringLiteral("\n«%1» → «%2»: %3")
-                                          .arg(oldName, QString::fromUtf8(r.newName), FailureReason(r));
+        const QString reason = BatchFailureReason(results, failed[i]);
+        text += r.newName.isEmpty()
+                    ? QStringLiteral("\n«%1»: %2").arg(oldName, reason)
+                    : QStringLiteral("\n«%1» → «%2»: %3").arg(oldName, QString::fromUtf8(r.newName), reason);
     }
     if (failed.size() > kListed)
         text += QStringLiteral("\nи ещё %1").arg(failed.size() - kListed);
     return text;
+}
+
+} // namespace
+
+QString BatchFailureText(const QList<RenameResult>& results)
+{
+    return FailureList(QStringLiteral("Не переименовано файлов: %1 из %2."), results);
+}
+
+QString UndoFailureText(const QList<RenameResult>& results)
+{
+    return FailureList(QStringLiteral("Не возвращено файлов: %1 из %2."), results);
 }
 
 QString FolderFailureText(const FolderError& error)

@@ -12,9 +12,26 @@ class FolderError;
 // Why a file was not renamed, in Russian for the common cases and in the system's words otherwise.
 QString FailureReason(const RenameResult& result);
 
+// Why the file of `results[index]` was not renamed, as the message after a batch tells it: a name
+// held by a file of the same batch that was renamed later says which file it was and the name it
+// got.
+QString BatchFailureReason(const QList<RenameResult>& results, qsizetype index);
+
 // The message after a batch: how many of how many files were not renamed, the first ten of them
 // with their new names and reasons, then how many more. Empty when every file was renamed.
 QString BatchFailureText(const QList<RenameResult>& results);
+
+// The message after taking a batch back: how many of how many files did not get their old names
+// back, in the form of the batch's message. Empty when every file went back.
+QString UndoFailureText(const QList<RenameResult>& results);
+
+// Why the file of `predicted[index]` will not be renamed, as the preview tells it before the
+// batch: a name held by a file of the list that is renamed later says which file and what it
+// becomes.
+QString PredictedFailureReason(const QList<RenameResult>& predicted, qsizetype index);
+
+// The preview's first line: how many of the listed files the batch will rename.
+QString PreviewSummaryText(const QList<RenameResult>& predicted);
 
 // A folder the file list could not enter or read, with the folder and the system's reason.
 QString FolderFailureText(const FolderError& error);

@@ -16,12 +16,14 @@
 #include "TShellTreeView.h"
 #include "TSpinEdit.h"
 #include "Unit2.h"
+#include "Unit3.h"
 #include "WindowFont.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 
 #include <exception>
 
@@ -105,6 +107,16 @@ TForm1::TForm1(QWidget* parent)
     for (QWidget* field : std::initializer_list<QWidget*>{ShellTreeView1, FileListBox1, MaskEdit1})
         SetFieldColors(field);
 
+    PopupMenu1 = new QMenu(this);
+    N1 = PopupMenu1->addAction(QStringLiteral("Новые имена…"));
+    N2 = PopupMenu1->addAction(QStringLiteral("Отменить переименование"));
+    N2->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    // Only on the list: in a text field Ctrl+Z stays the field's own undo.
+    N2->setShortcutContext(Qt::WidgetShortcut);
+    N2->setEnabled(false);
+    FileListBox1->addAction(N2);
+    FileListBox1->setContextMenuPolicy(Qt::CustomContextMenu);
+
     setTabOrder(FileListBox1, MaskEdit1);
     setTabOrder(MaskEdit1, LabeledEdit1);
     setTabOrder(LabeledEdit1, LabeledEdit2);
@@ -116,6 +128,17 @@ TForm1::TForm1(QWidget* parent)
     LabeledEdit1->OnKeyPress = [this](QChar& key) {
         LabeledEdit1KeyPress(key);
     };
+    connect(LabeledEdit1, &QLineEdit::textChanged, this, &TForm1::LabeledEdit1Change);
+    connect(LabeledEdit2, &QLineEdit::textChanged, this, &TForm1::LabeledEdit2Change);
+    connect(SpinEdit1, &QLineEdit::textChanged, this, &TForm1::SpinEdit1Change);
+    // Every reading of the list: another folder or mask, and after a batch or its undo.
+    connect(files_, &FileList::namesChanged, this, &TForm1::ShowNewNames);
+    connect(FileListBox1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        PopupMenu1Popup();
+        PopupMenu1->popup(FileListBox1->viewport()->mapToGlobal(at));
+    });
+    connect(N1, &QAction::triggered, this, &TForm1::N1Click);
+    connect(N2, &QAction::triggered, this, &TForm1::N2Click);
     connect(LbSpeedButton1, &TLbSpeedButton::clicked, this, &TForm1::LbSpeedButton1Click);
     connect(LbSpeedButton2, &TLbSpeedButton::clicked, this, &TForm1::LbSpeedButton2Click);
     connect(LbSpeedButton3, &TLbSpeedButton::clicked, this, &TForm1::LbSpeedButton3Click);
@@ -168,10 +191,60 @@ void TForm1::LabeledEdit1KeyPress(QChar& key)
     }
 }
 
+void TForm1::LabeledEdit1Change()
+{
+    ShowNewNames();
+}
+
+void TForm1::LabeledEdit2Change()
+{
+    ShowNewNames();
+}
+
+void TForm1::SpinEdit1Change()
+{
+    ShowNewNames();
+}
+
+void TForm1::ShowNewNames()
+{
+    if (Form3 && Form3->isVisible())
+        Form3->ShowNewNames(*files_, LabeledEdit1->text(), LabeledEdit2->text(), SpinEdit1->Value());
+}
+
+void TForm1::PopupMenu1Popup()
+{
+    N2->setEnabled(!history_.isEmpty());
+}
+
+void TForm1::N1Click()
+{
+    if (!Form3)
+        return;
+    Form3->ShowNewNames(*files_, LabeledEdit1->text(), LabeledEdit2->text(), SpinEdit1->Value());
+    Form3->show();
+    Form3->raise();
+    Form3->activateWindow();
+}
+
+void TForm1::N2Click()
+{
+    if (history_.isEmpty())
+        return;
+    const ListedBatchOutcome undo = UndoLastBatch(*files_, history_);
+    N2->setEnabled(!history_.isEmpty());
+    const QString report = UndoFailureText(undo.results);
+    if (!report.isEmpty())
+        Platform::messageBoxes().warning(this, ProgramName(), report);
+    if (undo.readFailure)
+        std::rethrow_exception(undo.readFailure);
+}
+
 void TForm1::LbSpeedButton1Click()
 {
     const ListedBatchOutcome batch =
-        RunListedBatch(*files_, LabeledEdit1->text(), LabeledEdit2->text(), SpinEdit1->Value());
+        RunListedBatch(*files_, LabeledEdit1->text(), LabeledEdit2->text(), SpinEdit1->Value(), &history_);
+    N2->setEnabled(!history_.isEmpty());
     // The failures are told even when the list cannot read its folder again afterwards; that error
     // then goes on to the default error handler.
     const QString report = BatchFailureText(batch.results);

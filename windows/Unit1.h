@@ -1,8 +1,12 @@
 #pragma once
 
+#include "RenameHistory.h"
+
 #include <QWidget>
 
 class FileList;
+class QAction;
+class QMenu;
 class QLabel;
 class QLineEdit;
 class TFileListBox;
@@ -39,12 +43,23 @@ public:
     TLbSpeedButton* LbSpeedButton3;
     TLbSpeedButton* LbSpeedButton4;
     TFourthHintPanel* FourthHintPanel1;
+    // The file list's context menu: "Новые имена…" and "Отменить переименование" (also Ctrl+Z
+    // while the list has the keyboard focus).
+    QMenu* PopupMenu1;
+    QAction* N1;
+    QAction* N2;
 
     FileList* Files() const { return files_; }
 
     void ShellTreeView1Change();
     void MaskEdit1Change();
     void LabeledEdit1KeyPress(QChar& key);
+    void LabeledEdit1Change();
+    void LabeledEdit2Change();
+    void SpinEdit1Change();
+    void PopupMenu1Popup();
+    void N1Click();
+    void N2Click();
     void LbSpeedButton1Click();
     void LbSpeedButton2Click();
     void LbSpeedButton3Click();
@@ -55,7 +70,12 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The preview, when it is shown, follows every change of what the batch would do.
+    void ShowNewNames();
+
     FileList* files_;
+    // The batches of this run, for taking them back.
+    RenameHistory history_;
     bool centred_ = false;
 };
 

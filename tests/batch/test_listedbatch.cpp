@@ -2,6 +2,7 @@
 #include "FileList.h"
 #include "FolderError.h"
 #include "ListedBatch.h"
+#include "RenameHistory.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -106,6 +107,33 @@ private slots:
             QFAIL("the re-read failed with something else than a folder error");
         }
         QCOMPARE(f.list.count(), 0);
+    }
+
+    // A batch kept in the history goes back in its own folder while the list shows another, and
+    // the list then reads the folder it shows.
+    void undoAfterTheListMovedOn()
+    {
+        Fixture f;
+        RenameHistory history;
+        RunListedBatch(f.list, QStringLiteral("n"), QString(), 1, &history);
+        QCOMPARE(FileNamesIn(f.folder), (QByteArrayList{"c.doc", "n1.txt", "n3.txt"}));
+        QTemporaryDir other;
+        WriteFile(QFile::encodeName(other.path()) + "/x.txt", "x");
+        f.list.takePath(other.path());
+        QCOMPARE(Listed(f.list), QByteArrayList{"x.txt"});
+
+        const ListedBatchOutcome undo = UndoLastBatch(f.list, history);
+
+        QByteArrayList told;
+        for (const RenameResult& r : undo.results)
+            told.append(r.oldName + " -> " + r.newName + (r.renamed ? ": back" : ": stays"));
+        QCOMPARE(told, (QByteArrayList{"n3.txt -> b.txt: back", "n1.txt -> a1.txt: back"}));
+        QVERIFY(!undo.readFailure);
+        QCOMPARE(FileNamesIn(f.folder), (QByteArrayList{"a1.txt", "b.txt", "c.doc"}));
+        QCOMPARE(f.list.folderBytes(), QFile::encodeName(other.path()));
+        QCOMPARE(Listed(f.list), QByteArrayList{"x.txt"});
+        QVERIFY(history.isEmpty());
+        QVERIFY(UndoLastBatch(f.list, history).results.isEmpty());
     }
 };
 

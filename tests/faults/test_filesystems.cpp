@@ -1,8 +1,11 @@
 #include "ApplicationTestMain.h"
 #include "DiskFiles.h"
+#include "DryRunCheck.h"
 #include "FaultTexts.h"
+#include "FileList.h"
 #include "FolderSnapshot.h"
 #include "ListedBatch.h"
+#include "ListedFolder.h"
 #include "LoopMount.h"
 #include "Meddle.h"
 #include "RenameNoReplace.h"
@@ -14,6 +17,7 @@
 #include "WidgetEvents.h"
 #include "WindowFixture.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 #include <algorithm>
@@ -99,6 +103,10 @@ private slots:
     void claimRecognised_data();
     void claimRecognised();
     void readOnly();
+    void dryRun_data();
+    void dryRun();
+    void dryRunOfGeneratedFolders_data();
+    void dryRunOfGeneratedFolders();
 };
 
 void TestFileSystems::window_data()
@@ -123,7 +131,9 @@ void TestFileSystems::window_data()
             << QByteArrayList{"list/n1.txt", "list/n2.txt", "list/n3.txt"} << QStringList{};
         row("a taken name", {"a.txt", "b.txt", "n2.txt"}, "n")
             << QByteArrayList{"list/b.txt", "list/n1.txt", "list/n3.txt"}
-            << QStringList{"warning: " + FailureText(1, 3, {"«b.txt» → «n2.txt»: имя уже занято"})};
+            << QStringList{"warning: " + FailureText(1, 3,
+                                                     {"«b.txt» → «n2.txt»: имя было занято файлом «n2.txt», "
+                                                      "который позже стал «n3.txt»"})};
         if (fs != kFat) {
             row("a Cyrillic batch", {"отчёт.txt", "Фото.jpg"}, "фото_")
                 << QByteArrayList{"list/фото_1.txt", "list/фото_2.jpg"} << QStringList{};
@@ -298,6 +308,81 @@ void TestFileSystems::readOnly()
                                                     "«b.txt» → «2.txt»: диск только для чтения"})});
     const QString losses = before.lossesAfter(FolderSnapshot::Take(root), {}, {});
     QVERIFY2(losses.isEmpty(), qPrintable(losses));
+}
+
+void TestFileSystems::dryRun_data()
+{
+    QTest::addColumn<QString>("fs");
+    QTest::addColumn<QByteArrayList>("files");
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QStringList>("renamed"); // the files the dry run says will be renamed
+    for (const QString& fs : {kExt4, kNtfs, kExFat, kFat}) {
+        const bool caseless = fs == kExFat || fs == kFat;
+        QTest::addRow("%s: a change of case only", qPrintable(fs))
+            << fs << QByteArrayList{"IMG1.JPG", "IMG2.JPG"} << "img" << QStringList{"IMG1.JPG", "IMG2.JPG"};
+        QTest::addRow("%s: a name taken in another case", qPrintable(fs))
+            << fs << QByteArrayList{"a.jpg", "IMG1.JPG"} << "img"
+            << (caseless ? QStringList{"IMG1.JPG"} : QStringList{"a.jpg", "IMG1.JPG"});
+        QTest::addRow("%s: a name freed in another case", qPrintable(fs))
+            << fs << QByteArrayList{"IMG2.JPG", "x.jpg"} << "img" << QStringList{"IMG2.JPG", "x.jpg"};
+    }
+}
+
+// The dry run on each file system: the batch's own lookups decide what is taken, and a file system
+// that does not tell case apart is read so; it writes nothing there either.
+void TestFileSystems::dryRun()
+{
+    QFETCH(QString, fs);
+    QFETCH(QByteArrayList, files);
+    QFETCH(QString, prefix);
+    QFETCH(QStringList, renamed);
+    LoopMount* mount = mountOf(fs);
+    if (!mount)
+        QSKIP(qPrintable(mounts.at(fs)->skipReason()));
+    const QByteArray folder = freshFolder(*mount);
+    QVERIFY(!folder.isEmpty());
+    for (const QByteArray& name : files)
+        WriteFile(folder + '/' + name, name);
+    FileList list;
+    ShowFolder(list, folder);
+    const QByteArray stamps = FolderStamps(folder);
+
+    const QList<RenameResult> predicted = DryRunListed(list, prefix, QString(), 1);
+
+    QCOMPARE(FolderStamps(folder), stamps);
+    QStringList willBe;
+    for (const RenameResult& r : predicted) {
+        if (r.renamed)
+            willBe << QString::fromUtf8(r.oldName);
+    }
+    QCOMPARE(willBe, renamed);
+    const ListedBatchOutcome batch = RunListedBatch(list, prefix, QString(), 1);
+    QCOMPARE(PredictionMismatch(predicted, batch.results), QString());
+}
+
+void TestFileSystems::dryRunOfGeneratedFolders_data()
+{
+    QTest::addColumn<QString>("fs");
+    for (const QString& fs : {kExt4, kNtfs, kExFat})
+        QTest::newRow(qPrintable(fs)) << fs;
+}
+
+// Folders made to collide, as on the test's own disk, on the file systems of other systems' disks.
+void TestFileSystems::dryRunOfGeneratedFolders()
+{
+    QFETCH(QString, fs);
+    LoopMount* mount = mountOf(fs);
+    if (!mount)
+        QSKIP(qPrintable(mounts.at(fs)->skipReason()));
+    QRandomGenerator random(11);
+    for (int round = 0; round < 40; ++round) {
+        const CollidingFolder generated = CollidingFolder::Generate(random);
+        const QByteArray root = freshFolder(*mount);
+        QVERIFY(!root.isEmpty());
+        QList<RenameResult> outcome;
+        const QString wrong = generated.predictThenRun(root, outcome);
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("folder %1: %2").arg(round).arg(wrong)));
+    }
 }
 
 KVILTON_APPLICATION_TEST_MAIN(TestFileSystems)

@@ -1,7 +1,9 @@
 #include "BatchReport.h"
+#include "DryRun.h"
 #include "HelpWindow.h"
 #include "Maker.h"
 #include "RenameBatch.h"
+#include "RenameHistory.h"
 #include "WildcardPattern.h"
 
 #include <QDir>
@@ -208,6 +210,48 @@ private slots:
             QFile::encodeName(dir.path()), {"IMG_1.jpg", "IMG_2.jpg"}, QStringLiteral("фото"), {}, 1);
         QVERIFY(QFile::exists(dir.filePath(QStringLiteral("фото2.jpg"))));
         const QString message = BatchFailureText(results);
+        QVERIFY(!message.isEmpty());
+        QVERIFY2(document_.toPlainText().contains(message), qPrintable(message));
+    }
+
+    // The chain of the a.txt, b.txt, z1.txt example, as the preview tells it before and the
+    // message after, word for word.
+    void chainExampleIsTheProgramsOwn()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QByteArray folder = QFile::encodeName(dir.path());
+        for (const QString& name :
+             {QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("z1.txt")}) {
+            QFile file(dir.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        const RenamePlan plan = PlanRename(folder, {"a.txt", "b.txt", "z1.txt"}, QStringLiteral("z"), {}, 1);
+        const QList<RenameResult> predicted = DryRun(plan);
+        const QString line = PredictedFailureReason(predicted, 0);
+        QVERIFY2(document_.toPlainText().contains(line), qPrintable(line));
+        const QString message = BatchFailureText(RunPlan(plan));
+        QVERIFY(!message.isEmpty());
+        QVERIFY2(document_.toPlainText().contains(message), qPrintable(message));
+    }
+
+    // The undo example: a.txt is back in the folder when its batch is taken back.
+    void undoMessageIsTheProgramsOwn()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QByteArray folder = QFile::encodeName(dir.path());
+        for (const QString& name : {QStringLiteral("a.txt"), QStringLiteral("b.txt")}) {
+            QFile file(dir.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        RenameHistory history;
+        auto run = std::make_unique<RenameRun>(folder);
+        const QList<RenameResult> done = run->run(PlanRename(folder, {"a.txt", "b.txt"}, {}, {}, 1).pairs);
+        history.remember(std::move(run), done);
+        QFile again(dir.filePath(QStringLiteral("a.txt")));
+        QVERIFY(again.open(QIODevice::WriteOnly));
+        const QString message = UndoFailureText(history.undoLast());
         QVERIFY(!message.isEmpty());
         QVERIFY2(document_.toPlainText().contains(message), qPrintable(message));
     }

@@ -16,9 +16,11 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -237,11 +239,12 @@ private slots:
             << QStringList{"x.jpg", "y.jpg"} << "p"
             << "s"
             << "0" << QStringList{"p1s.jpg", "p2s.jpg"} << "";
-        QTest::newRow("a taken name is reported")
-            << QStringList{"a.txt", "b.txt", "z1.txt"} << "z"
-            << ""
-            << "1" << QStringList{"a.txt", "z2.txt", "z3.txt"}
-            << "Не переименовано файлов: 1 из 3.\n\n«a.txt» → «z1.txt»: имя уже занято";
+        QTest::newRow("a taken name is reported") << QStringList{"a.txt", "b.txt", "z1.txt"} << "z"
+                                                  << ""
+                                                  << "1" << QStringList{"a.txt", "z2.txt", "z3.txt"}
+                                                  << "Не переименовано файлов: 1 из 3.\n\n«a.txt» → "
+                                                     "«z1.txt»: имя было занято файлом «z1.txt», который "
+                                                     "позже стал «z3.txt»";
     }
     void executeRenamesTheListedFiles()
     {
@@ -380,6 +383,109 @@ private slots:
         QTest::keyClick(form.get(), Qt::Key_F1);
         QTest::keyClick(form->LabeledEdit1, Qt::Key_F1);
         QVERIFY(recorders->help->requests.isEmpty());
+    }
+
+    // The file list's context menu: the preview, then undo with Ctrl+Z beside it, greyed while
+    // there is nothing to take back.
+    void listContextMenu()
+    {
+        QTemporaryDir dir;
+        touch(dir.filePath(QStringLiteral("a.txt")));
+        auto form = shownForm();
+        form->Files()->takePath(dir.path());
+        QWidget* viewport = form->FileListBox1->viewport();
+        const auto openMenu = [&] {
+            QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                    viewport->mapToGlobal(QPoint(5, 5)));
+            QApplication::sendEvent(viewport, &click);
+        };
+
+        openMenu();
+        QVERIFY(form->PopupMenu1->isVisible());
+        QStringList items;
+        for (const QAction* action : form->PopupMenu1->actions())
+            items << action->text();
+        QCOMPARE(items,
+                 (QStringList{QStringLiteral("Новые имена…"), QStringLiteral("Отменить переименование")}));
+        QCOMPARE(form->N2->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+        QCOMPARE(form->N2->shortcut().toString(QKeySequence::NativeText), QStringLiteral("Ctrl+Z"));
+        QVERIFY(form->N1->isEnabled());
+        QVERIFY(!form->N2->isEnabled());
+        form->PopupMenu1->close();
+
+        QTest::mouseClick(form->LbSpeedButton1, Qt::LeftButton);
+        openMenu();
+        QVERIFY(form->N2->isEnabled());
+        form->PopupMenu1->close();
+        form->N2->trigger();
+        QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("a.txt")});
+        openMenu();
+        QVERIFY(!form->N2->isEnabled());
+        form->PopupMenu1->close();
+
+        // The rest of the window is as it was.
+        QCOMPARE(form->FileListBox1->geometry(), QRect(21, 224, 177, 129));
+        QCOMPARE(form->ShellTreeView1->contextMenuPolicy(), Qt::DefaultContextMenu);
+        for (TLbSpeedButton* b :
+             {form->LbSpeedButton1, form->LbSpeedButton2, form->LbSpeedButton3, form->LbSpeedButton4})
+            QCOMPARE(b->focusPolicy(), Qt::NoFocus);
+    }
+
+    // Ctrl+Z takes the last batch back while the list has the focus; in a text field it is the
+    // field's own undo, and the batch stays.
+    void ctrlZOnTheListAndInAField()
+    {
+        QTemporaryDir dir;
+        touch(dir.filePath(QStringLiteral("a.txt")), "a");
+        touch(dir.filePath(QStringLiteral("b.txt")), "b");
+        auto form = shownForm();
+        form->Files()->takePath(dir.path());
+        form->LabeledEdit1->setFocus();
+        QTest::keyClicks(form->LabeledEdit1, QStringLiteral("n"));
+        QTest::mouseClick(form->LbSpeedButton1, Qt::LeftButton);
+        QCOMPARE(filesIn(dir.path()), (QStringList{"n1.txt", "n2.txt"}));
+
+        QTest::keyClick(form->LabeledEdit1, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(form->LabeledEdit1->text(), QString());
+        QCOMPARE(filesIn(dir.path()), (QStringList{"n1.txt", "n2.txt"}));
+
+        form->FileListBox1->setFocus();
+        QVERIFY(QTest::qWaitFor([&] { return form->FileListBox1->hasFocus(); }));
+        QTest::keyClick(form->FileListBox1, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(filesIn(dir.path()), (QStringList{"a.txt", "b.txt"}));
+        QCOMPARE(ShownNames(form->FileListBox1), (QStringList{"a.txt", "b.txt"}));
+        QVERIFY(recorders->messages->shown.isEmpty());
+        // Nothing more to take back: Ctrl+Z does nothing.
+        QTest::keyClick(form->FileListBox1, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(filesIn(dir.path()), (QStringList{"a.txt", "b.txt"}));
+        QVERIFY(recorders->messages->shown.isEmpty());
+    }
+
+    // Undo after the list moved on: the batch's folder gets its names back, a file whose old name
+    // was taken meanwhile stays and is told in the batch's form, and the list reads its own folder.
+    void undoToldInTheBatchsForm()
+    {
+        QTemporaryDir dir, other;
+        touch(dir.filePath(QStringLiteral("a.txt")), "a");
+        touch(dir.filePath(QStringLiteral("b.txt")), "b");
+        touch(other.filePath(QStringLiteral("x.txt")), "x");
+        auto form = shownForm();
+        form->Files()->takePath(dir.path());
+        QTest::mouseClick(form->LbSpeedButton1, Qt::LeftButton);
+        touch(dir.filePath(QStringLiteral("a.txt")), "another a");
+        form->Files()->takePath(other.path());
+
+        form->N2->trigger();
+
+        QCOMPARE(filesIn(dir.path()), (QStringList{"1.txt", "a.txt", "b.txt"}));
+        QCOMPARE(ShownNames(form->FileListBox1), QStringList{"x.txt"});
+        QCOMPARE(recorders->messages->shown.size(), 1);
+        const MessageRecord& shown = recorders->messages->shown.first();
+        QCOMPARE(shown.kind, QStringLiteral("warning"));
+        QCOMPARE(shown.title, QStringLiteral("Квилтон"));
+        QCOMPARE(shown.text,
+                 QStringLiteral("Не возвращено файлов: 1 из 2.\n\n«1.txt» → «a.txt»: имя уже занято"));
+        QVERIFY(!form->N2->isEnabled());
     }
 
     void exitClosesTheWindow()

@@ -1,0 +1,518 @@
+#include "DryRun.h"
+
+#include "FileDescriptor.h"
+#include "FolderEntries.h"
+#include "RenameNoReplace.h"
+
+#include <QHash>
+#include <QSet>
+#include <QStringDecoder>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/statvfs.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr long kFuseMagic = 0x65735546;
+// The kernel hands FUSE file systems names up to this long; they judge them themselves.
+constexpr qsizetype kFuseNameMax = 1024;
+
+bool IsAscii(QByteArrayView name)
+{
+    for (const char c : name) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+std::optional<QString> Decoded(QByteArrayView name)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(name);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+// Where a folder is, and what a rename in it needs.
+struct FolderFacts
+{
+    int error = 0; // of getting there; nothing else is known then
+    dev_t device = 0;
+    ino_t inode = 0;
+    quint64 mount = 0; // a rename never crosses mounts, bind mounts of one disk included
+    bool readOnly = false;
+    int writeError = 0; // why this user may not change the folder, 0 when it may
+    bool sticky = false;
+    uid_t owner = 0;
+};
+
+FolderFacts FactsOf(int dirFd, const char* path)
+{
+    FolderFacts facts;
+    struct statx info;
+    if (::statx(dirFd, path, AT_STATX_SYNC_AS_STAT, STATX_BASIC_STATS | STATX_MNT_ID, &info) != 0) {
+        facts.error = errno;
+        return facts;
+    }
+    if (!S_ISDIR(info.stx_mode)) {
+        facts.error = ENOTDIR;
+        return facts;
+    }
+    facts.device = makedev(info.stx_dev_major, info.stx_dev_minor);
+    facts.inode = info.stx_ino;
+    facts.mount = (info.stx_mask & STATX_MNT_ID) ? info.stx_mnt_id : quint64(facts.device);
+    facts.sticky = info.stx_mode & S_ISVTX;
+    facts.owner = info.stx_uid;
+    const FileDescriptor folder(::openat(dirFd, path, O_PATH | O_DIRECTORY | O_CLOEXEC));
+    struct statvfs volume;
+    facts.readOnly = folder.isOpen() && ::fstatvfs(folder.get(), &volume) == 0 && (volume.f_flag & ST_RDONLY);
+    // Write and search permission are what removing and adding a name take.
+    if (!facts.readOnly && ::faccessat(dirFd, path, W_OK | X_OK, AT_EACCESS) != 0 && errno != EROFS)
+        facts.writeError = errno;
+    return facts;
+}
+
+// The names of the plan's folder as the batch meets them one after the other: its entries as read
+// now, less those that earlier renames take away, plus those that they bring. Lookups follow the
+// folder's own rule for case: on a file system that does not tell case apart, a name is found by
+// any spelling of it.
+class FolderNames
+{
+public:
+    static constexpr qsizetype kNone = -1;
+    static constexpr qsizetype kUnknown = -2; // something holds the name that was not read as an entry
+
+    int read(int dirFd)
+    {
+        dirFd_ = dirFd;
+        const FileDescriptor readable(::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!readable.isOpen())
+            return errno;
+        FolderEntries entries(readable.get());
+        QList<qsizetype> starts;
+        while (entries.next()) {
+            starts.append(arena_.size());
+            arena_.append(entries.name()).append('\0');
+        }
+        if (entries.error() != 0)
+            return entries.error();
+        // Views into the arena are taken once it has stopped growing.
+        entries_.reserve(starts.size());
+        exact_.reserve(starts.size() * 2);
+        for (const qsizetype start : std::as_const(starts)) {
+            const QByteArrayView name(arena_.constData() + start);
+            exact_.insert(name, entries_.size());
+            entries_.append({name, true});
+        }
+        caseless_ = findCaseless();
+        if (caseless_) {
+            for (qsizetype i = 0; i < entries_.size(); ++i)
+                addSpellings(i);
+        }
+        return 0;
+    }
+
+    bool caseless() const { return caseless_; }
+    QByteArrayView name(qsizetype entry) const { return entries_[entry].name; }
+
+    // The entry that a lookup of `name` finds now, kNone when the name is free.
+    qsizetype find(QByteArrayView name) const
+    {
+        const qsizetype exact = exact_.value(name, kNone);
+        if (exact != kNone && entries_[exact].present)
+            return exact;
+        if (!caseless_)
+            return kNone;
+        bool known = exact != kNone;
+        for (const qsizetype entry : spellingsOf(name, known)) {
+            if (entries_[entry].present)
+                return entry;
+        }
+        // Only the file system knows every rule it has (casefolded ext4 also ignores how accented
+        // letters are composed): a name it finds that matches no entry, present or gone, holds it.
+        if (!known && !IsAscii(name)) {
+            struct stat info;
+            const QByteArray terminated = name.toByteArray();
+            if (::fstatat(dirFd_, terminated.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0)
+                return kUnknown;
+        }
+        return kNone;
+    }
+
+    // Whether `entry` is the only one that a lookup of `name` could find now.
+    bool onlyHolder(QByteArrayView name, qsizetype entry) const
+    {
+        const qsizetype exact = exact_.value(name, kNone);
+        if (exact != kNone && exact != entry && entries_[exact].present)
+            return false;
+        bool known = false;
+        for (const qsizetype other : spellingsOf(name, known)) {
+            if (other != entry && entries_[other].present)
+                return false;
+        }
+        return true;
+    }
+
+    void remove(qsizetype entry)
+    {
+        if (entry >= 0)
+            entries_[entry].present = false;
+    }
+
+    // The entry of each listed name, looked up once: kNone for a name that is no entry of the
+    // folder (gone since the list read it, or listed from another folder by a mask with a folder
+    // part), which a later file may look up after an earlier rename gave it. The pairs must stay
+    // valid as long as this object is used.
+    QList<qsizetype> entriesOf(const QList<RenamePair>& pairs)
+    {
+        QList<qsizetype> found(pairs.size(), kNone);
+        for (qsizetype i = 0; i < pairs.size(); ++i) {
+            const QByteArrayView name(pairs[i].oldName);
+            found[i] = exact_.value(name, kNone);
+            if (found[i] == kNone)
+                expected_.insert(name);
+        }
+        return found;
+    }
+
+    // What a lookup of a listed name finds now, from its entry as entriesOf() gave it.
+    qsizetype findListed(QByteArrayView name, qsizetype entry) const
+    {
+        if (entry != kNone && !caseless_)
+            return entries_[entry].present ? entry : kNone;
+        return find(name);
+    }
+
+    // `name` must stay valid as long as this object is used.
+    void add(QByteArrayView name)
+    {
+        const auto found = exact_.constFind(name);
+        if (found != exact_.cend()) {
+            entries_[*found].present = true;
+            return;
+        }
+        // A name given that no later lookup asks for needs no keeping: new names differ from one
+        // another by their numbers, so only a listed name can ask for one. Another spelling could
+        // find it where case does not count.
+        if (!caseless_ && !expected_.contains(name))
+            return;
+        exact_.insert(name, entries_.size());
+        entries_.append({name, true});
+        if (caseless_)
+            addSpellings(entries_.size() - 1);
+    }
+
+private:
+    struct Entry
+    {
+        QByteArrayView name;
+        bool present;
+    };
+
+    // The keys that SameInAnyCase compares by, loosely: a name can be found by either.
+    struct Spellings
+    {
+        QString folded;
+        QString upper;
+    };
+
+    static std::optional<Spellings> spellingKeys(QByteArrayView name)
+    {
+        const std::optional<QString> text = Decoded(name);
+        if (!text)
+            return std::nullopt;
+        return Spellings{text->toCaseFolded(), text->toUpper()};
+    }
+
+    void addSpellings(qsizetype entry)
+    {
+        if (const std::optional<Spellings> keys = spellingKeys(entries_[entry].name)) {
+            folded_[keys->folded].append(entry);
+            upper_[keys->upper].append(entry);
+        }
+    }
+
+    // Every entry, present or gone, that `name` is one with in some case; `known` becomes true
+    // when there is one.
+    QList<qsizetype> spellingsOf(QByteArrayView name, bool& known) const
+    {
+        QList<qsizetype> found;
+        const std::optional<Spellings> keys = spellingKeys(name);
+        if (!keys)
+            return found;
+        found = folded_.value(keys->folded) + upper_.value(keys->upper);
+        known = known || !found.isEmpty();
+        return found;
+    }
+
+    // A folder tells case apart unless another spelling of one of its names finds something. One
+    // look, at a name whose other spelling is not an entry of its own.
+    bool findCaseless() const
+    {
+        for (const Entry& entry : entries_) {
+            const std::optional<QString> text = Decoded(entry.name);
+            if (!text)
+                continue;
+            QString other = text->toUpper();
+            if (other == *text)
+                other = text->toLower();
+            const QByteArray spelling = other.toUtf8();
+            if (other == *text || exact_.contains(QByteArrayView(spelling)))
+                continue;
+            struct stat info;
+            return ::fstatat(dirFd_, spelling.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+        }
+        return false;
+    }
+
+    int dirFd_ = -1;
+    QByteArray arena_;
+    QList<Entry> entries_;
+    QHash<QByteArrayView, qsizetype> exact_;
+    QSet<QByteArrayView> expected_;
+    bool caseless_ = false;
+    QHash<QString, QList<qsizetype>> folded_;
+    QHash<QString, QList<qsizetype>> upper_;
+};
+
+// A name's length as the file system judges it: bytes, or UTF-16 units on the FUSE file systems
+// of other systems' disks (exFAT, NTFS, FAT), which hold 255 of them whatever their bytes.
+bool TooLong(QByteArrayView name, bool fuse)
+{
+    if (!fuse)
+        return name.size() > NAME_MAX;
+    if (name.size() > kFuseNameMax)
+        return true;
+    const std::optional<QString> text = Decoded(name);
+    return text ? text->size() > NAME_MAX : name.size() > NAME_MAX;
+}
+
+class Simulation
+{
+public:
+    Simulation(const RenamePlan& plan, QList<RenameResult>& results) : plan_(plan), results_(results) {}
+
+    void run()
+    {
+        results_.reserve(plan_.pairs.size());
+        const int openError = open();
+        for (const RenamePair& pair : plan_.pairs) {
+            ++at_;
+            RenameResult& result = results_.emplace_back();
+            result.oldName = pair.oldName;
+            int error = 0;
+            if (pair.newName.isEmpty()) {
+                error = ENAMETOOLONG;
+            } else if (openError != 0) {
+                error = openError;
+            } else {
+                result.newName = pair.newName;
+                bool sourceThere = true;
+                error = predict(pair, sourceThere);
+                result.sourceMissing = error == ENOENT && !sourceThere;
+            }
+            result.renamed = error == 0;
+            if (error != 0) {
+                result.error = error;
+                result.reason = reason(error);
+            }
+        }
+        MarkHolders(results_);
+    }
+
+private:
+    // Why a pair that has a new name cannot be renamed, 0 when it can be.
+    int predict(const RenamePair& pair, bool& sourceThere)
+    {
+        const QByteArray& oldName = pair.oldName;
+        const QByteArray& newName = pair.newName;
+        if (oldName.contains('\0'))
+            return EINVAL;
+        const qsizetype source = names_.findListed(oldName, listed_[at_]);
+        sourceThere = source != FolderNames::kNone;
+        // The run only checks that the file is there.
+        if (newName == oldName)
+            return sourceThere ? 0 : ENOENT;
+        if (newName.contains('\0'))
+            return EINVAL;
+        if (newName.size() >= PATH_MAX)
+            return ENAMETOOLONG;
+
+        // A closing "/" asks for a folder: a name that is there is taken all the same, a free one
+        // refuses a file.
+        QByteArrayView target(newName);
+        const bool asFolder = target.endsWith('/');
+        while (target.endsWith('/'))
+            target.chop(1);
+        const qsizetype slash = target.lastIndexOf('/');
+        const QByteArrayView last = target.sliced(slash + 1);
+        const FolderFacts* other = nullptr;
+        if (slash >= 0) {
+            other = &otherFolder(target.first(slash > 0 ? slash : 1)); // "/" itself for the root
+            if (other->error != 0)
+                return other->error;
+            if (other->device == folder_.device && other->inode == folder_.inode)
+                other = nullptr; // a way back into the plan's own folder
+        }
+        const bool crossing = other && other->mount != folder_.mount;
+
+        // Whether the new name is taken now: 0, EEXIST, or a change of spelling that is done.
+        bool spelling = false;
+        const auto taken = [&]() -> int {
+            if (other) {
+                const QByteArray path = target.toByteArray();
+                struct stat info;
+                return arrivals_.contains(path) ||
+                               ::fstatat(dirFd_.get(), path.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0
+                           ? EEXIST
+                           : 0;
+            }
+            const qsizetype holder = names_.find(last);
+            if (holder == FolderNames::kNone)
+                return 0;
+            // The rule of SpellingOnly, against the names as the batch will find them.
+            spelling = slash < 0 && !asFolder && names_.caseless() && source >= 0 && holder == source &&
+                       SameInAnyCase(oldName, newName, false) && names_.onlyHolder(last, source);
+            return spelling ? 0 : EEXIST;
+        };
+
+        int error = 0;
+        if (!claimFirst_) {
+            // In the order the kernel checks a rename: both paths, their mounts, the disk, the
+            // file, the new name, then the permissions.
+            if (crossing)
+                return EXDEV;
+            if (folder_.readOnly)
+                return EROFS;
+            if (!sourceThere)
+                return ENOENT;
+            if (TooLong(last, fuse_))
+                return ENAMETOOLONG;
+            if ((error = taken()) != 0)
+                return error;
+            if (asFolder && !spelling)
+                return ENOTDIR;
+            if ((error = permission(source, other)) != 0)
+                return error;
+        } else {
+            // By a claim: the new name is made first, then the file is renamed onto it.
+            if ((error = taken()) != 0)
+                return error;
+            if (!spelling) {
+                if (TooLong(last, fuse_))
+                    return ENAMETOOLONG;
+                if (folder_.readOnly)
+                    return EROFS;
+                if (const int refused = other ? other->writeError : folder_.writeError; refused != 0)
+                    return refused;
+                if (!sourceThere)
+                    return ENOENT;
+                if (crossing)
+                    return EXDEV;
+                if ((error = permission(source, other)) != 0)
+                    return error;
+            }
+        }
+
+        names_.remove(source);
+        if (!other)
+            names_.add(last);
+        else
+            arrivals_.insert(target.toByteArray());
+        // The run remembers the way that first moved a file; where the file system takes neither
+        // the flag nor hard links, case-insensitive FUSE file systems of other systems' disks
+        // (exFAT, FAT), that is the claim, and each later file starts with it.
+        if (!spelling && fuse_ && names_.caseless())
+            claimFirst_ = true;
+        return 0;
+    }
+
+    int open()
+    {
+        if (plan_.folder.contains('\0'))
+            return EINVAL;
+        dirFd_.reset(::open(plan_.folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (!dirFd_.isOpen())
+            return errno;
+        folder_ = FactsOf(dirFd_.get(), ".");
+        struct statfs volume;
+        fuse_ = ::fstatfs(dirFd_.get(), &volume) == 0 && volume.f_type == kFuseMagic;
+        if (folder_.error != 0)
+            return folder_.error;
+        if (const int error = names_.read(dirFd_.get()); error != 0)
+            return error;
+        listed_ = names_.entriesOf(plan_.pairs);
+        return 0;
+    }
+
+    const FolderFacts& otherFolder(QByteArrayView path)
+    {
+        const QByteArray key = path.toByteArray();
+        auto found = others_.find(key);
+        if (found == others_.end())
+            found = others_.insert(key, FactsOf(dirFd_.get(), key.constData()));
+        return *found;
+    }
+
+    // What taking the name from the plan's folder and giving one in the target's asks of this user.
+    int permission(qsizetype source, const FolderFacts* other) const
+    {
+        if (folder_.writeError != 0)
+            return folder_.writeError;
+        // In a sticky folder only the owner of a file, or of the folder, moves it.
+        if (folder_.sticky && user_ != 0 && user_ != folder_.owner && source >= 0) {
+            struct stat info;
+            const QByteArray name = names_.name(source).toByteArray();
+            if (::fstatat(dirFd_.get(), name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+                info.st_uid != user_)
+                return EPERM;
+        }
+        return other ? other->writeError : 0;
+    }
+
+    const QString& reason(int error)
+    {
+        if (error != reasonError_) {
+            reasonError_ = error;
+            reason_ = QString::fromLocal8Bit(std::strerror(error));
+        }
+        return reason_;
+    }
+
+    const RenamePlan& plan_;
+    QList<RenameResult>& results_;
+    FileDescriptor dirFd_;
+    FolderFacts folder_;
+    bool fuse_ = false;
+    uid_t user_ = ::geteuid();
+    bool claimFirst_ = false; // the run starts each file with the claim
+    FolderNames names_;
+    QList<qsizetype> listed_; // each listed name's entry
+    qsizetype at_ = -1;       // the pair being predicted
+    QHash<QByteArray, FolderFacts> others_;
+    QSet<QByteArray> arrivals_; // names given in other folders, by their paths
+    int reasonError_ = 0;
+    QString reason_;
+};
+
+} // namespace
+
+QList<RenameResult> DryRun(const RenamePlan& plan)
+{
+    QList<RenameResult> results;
+    // An empty batch opens no folder.
+    if (plan.pairs.isEmpty())
+        return results;
+    Simulation(plan, results).run();
+    return results;
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "RenamePlan.h"
+#include "RenameRun.h"
+
+#include <QList>
+
+// What running `plan` now would do, file by file, without doing it: the results that RunPlan would
+// give, worked out from the plan folder's entries as they are now (hidden files and folders hold
+// names too) and from the renames of the files before each one, in list order: a name that an
+// earlier file leaves is free for a later one, and a name that a later file still holds is taken.
+// A new name with a "/" is looked up where it leads. The folder is only read and looked up in:
+// nothing is renamed, created or written.
+//
+// It follows the batch's own rules: a name too long, a file whose new name is its own, a name with
+// a NUL byte, a folder that is gone or read-only, no permission to change it, and a change of case
+// only on a file system that does not tell case apart (SpellingOnly). What it cannot know without
+// trying is left out: a name that the file system refuses for its characters, a full disk, a busy
+// file, and what another program does in between.
+QList<RenameResult> DryRun(const RenamePlan& plan);

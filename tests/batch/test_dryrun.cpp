@@ -1,0 +1,252 @@
+#include "DiskFiles.h"
+#include "DryRunCheck.h"
+#include "FileList.h"
+#include "ListedBatch.h"
+#include "ListedFolder.h"
+
+#include <QDir>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+const QByteArray kList = "list"; // the list's folder below the test's root
+
+// Each file as "old -> new: what happens", in list order; a taken name held by a later file of the
+// list that gives it up names that file.
+QStringList Told(const QList<RenameResult>& results)
+{
+    QStringList lines;
+    for (const RenameResult& r : results) {
+        QString line = QString::fromUtf8(r.oldName + " -> " + r.newName + ": ");
+        if (r.renamed)
+            line += QStringLiteral("renamed");
+        else
+            line += QString::fromLatin1(strerrorname_np(r.error)) +
+                    (r.sourceMissing ? QStringLiteral(" (file gone)") : QString());
+        if (r.heldBy >= 0)
+            line += QStringLiteral(", held by ") + QString::fromUtf8(results[r.heldBy].oldName);
+        lines << line;
+    }
+    return lines;
+}
+
+// A root folder of the test's own with the list's folder in it, removed by the names' bytes.
+struct Root
+{
+    QTemporaryDir dir;
+    QByteArray path;
+    QByteArray folder;
+
+    Root() : path(QFile::encodeName(dir.path())), folder(path + '/' + kList)
+    {
+        dir.setAutoRemove(false);
+        MakeFolder(folder);
+    }
+    ~Root()
+    {
+        QDir::setCurrent(QDir::tempPath());
+        RemoveTree(path);
+    }
+};
+
+} // namespace
+
+// The preview's prediction: what the batch will do, file by file, told before it runs, from the
+// folder as it is; and nothing written while telling it.
+class TestDryRun : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { QVERIFY(QDir::setCurrent(QDir::tempPath())); }
+
+    void cases_data();
+    void cases();
+    void predictionEqualsOutcome();
+    void folderGone();
+    void withoutPermission_data();
+    void withoutPermission();
+};
+
+void TestDryRun::cases_data()
+{
+    QTest::addColumn<QByteArrayList>("files");   // in the list's folder, listed with "*.*"
+    QTest::addColumn<QByteArrayList>("hidden");  // hidden files there
+    QTest::addColumn<QByteArrayList>("folders"); // subfolders there
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<int>("digits");
+    QTest::addColumn<QStringList>("told");
+
+    const QString all = QStringLiteral("*.*");
+    const auto row = [&](const char* name, const QByteArrayList& files, const QString& prefix,
+                         const QStringList& told) {
+        QTest::newRow(name) << files << QByteArrayList{} << QByteArrayList{} << all << prefix << QString()
+                            << 1 << told;
+    };
+    row("a name held by a later file that is renamed later", {"a.txt", "b.txt", "z1.txt"}, "z",
+        {"a.txt -> z1.txt: EEXIST, held by z1.txt", "b.txt -> z2.txt: renamed", "z1.txt -> z3.txt: renamed"});
+    row("a name freed by an earlier rename", {"3.txt", "a.txt", "b.txt"}, "",
+        {"3.txt -> 1.txt: renamed", "a.txt -> 2.txt: renamed", "b.txt -> 3.txt: renamed"});
+    row("a file whose new name is its own", {"1.txt", "b.txt"}, "",
+        {"1.txt -> 1.txt: renamed", "b.txt -> 2.txt: renamed"});
+    row("a change of case only, where case counts", {"IMG1.JPG"}, "img", {"IMG1.JPG -> img1.JPG: renamed"});
+    row("a new name of 256 bytes", {"a.txt"}, QString(251, u'p'),
+        {"a.txt -> " + QString(251, u'p') + "1.txt: ENAMETOOLONG"});
+    row("a NUL byte in the prefix", {"a.txt"}, QStringLiteral("a") + QChar(u'\0'),
+        {QStringLiteral("a.txt -> a") + QChar(u'\0') + "1.txt: EINVAL"});
+    row("a prefix that leads back into the folder", {"a.txt", "b.txt", "2.txt"}, "../list/",
+        {"2.txt -> ../list/1.txt: renamed", "a.txt -> ../list/2.txt: renamed",
+         "b.txt -> ../list/3.txt: renamed"});
+
+    QTest::newRow("a hidden file holds a name")
+        << QByteArrayList{"a.txt", "b.txt"} << QByteArrayList{".1.txt"} << QByteArrayList{} << all << "."
+        << "" << 1 << QStringList{"a.txt -> .1.txt: EEXIST", "b.txt -> .2.txt: renamed"};
+    QTest::newRow("a folder holds a name")
+        << QByteArrayList{"a.txt", "b.txt"} << QByteArrayList{} << QByteArrayList{"n2.txt"} << all << "n"
+        << "" << 1 << QStringList{"a.txt -> n1.txt: renamed", "b.txt -> n2.txt: EEXIST"};
+    QTest::newRow("a later file that holds a name but keeps it")
+        << QByteArrayList{"a.txt", "z1.txt"} << QByteArrayList{} << QByteArrayList{"z2.txt"} << all << "z"
+        << "" << 1 << QStringList{"a.txt -> z1.txt: EEXIST", "z1.txt -> z2.txt: EEXIST"};
+    QTest::newRow("a padded number longer than any name")
+        << QByteArrayList{"a.txt"} << QByteArrayList{} << QByteArrayList{} << all << ""
+        << "" << 300 << QStringList{"a.txt -> : ENAMETOOLONG"};
+    QTest::newRow("a file listed twice")
+        << QByteArrayList{"a.txt", "b.txt"} << QByteArrayList{} << QByteArrayList{} << "*.txt;a*"
+        << "n"
+        << "" << 1
+        << QStringList{"a.txt -> n1.txt: renamed", "a.txt -> n2.txt: ENOENT (file gone)",
+                       "b.txt -> n3.txt: renamed"};
+    QTest::newRow("a \"/\" into a subfolder that is there, and one that is not")
+        << QByteArrayList{"a.txt", "b.txt"} << QByteArrayList{} << QByteArrayList{"1"} << all << ""
+        << "/a" << 1 << QStringList{"a.txt -> 1/a.txt: renamed", "b.txt -> 2/a.txt: ENOENT"};
+    QTest::newRow("a \"/\" into a file")
+        << QByteArrayList{"a.txt", "1"} << QByteArrayList{} << QByteArrayList{} << "*.txt"
+        << ""
+        << "/a" << 1 << QStringList{"a.txt -> 1/a.txt: ENOTDIR"};
+    QTest::newRow("a closing \"/\" onto a folder and onto a free name")
+        << QByteArrayList{"a", "b"} << QByteArrayList{} << QByteArrayList{"1"} << all << ""
+        << "/" << 1 << QStringList{"a -> 1/: EEXIST", "b -> 2/: ENOTDIR"};
+}
+
+// Each case as the dry run tells it, and as the batch then does it.
+void TestDryRun::cases()
+{
+    QFETCH(QByteArrayList, files);
+    QFETCH(QByteArrayList, hidden);
+    QFETCH(QByteArrayList, folders);
+    QFETCH(QString, mask);
+    QFETCH(QString, prefix);
+    QFETCH(QString, suffix);
+    QFETCH(int, digits);
+    QFETCH(QStringList, told);
+    Root root;
+    for (const QByteArray& name : folders)
+        QVERIFY(MakeFolder(root.folder + '/' + name));
+    for (const QByteArray& name : files + hidden)
+        WriteFile(root.folder + '/' + name, name);
+    FileList list;
+    ShowFolder(list, root.folder, mask);
+
+    const QList<RenameResult> predicted = DryRunListed(list, prefix, suffix, digits);
+    QCOMPARE(Told(predicted), told);
+
+    const ListedBatchOutcome batch = RunListedBatch(list, prefix, suffix, digits);
+    QCOMPARE(Told(batch.results), told);
+}
+
+// Many small folders made to collide, from a fixed seed: the dry run, then the real batch, file by
+// file the same; and the dry run writes nothing, not even a time.
+void TestDryRun::predictionEqualsOutcome()
+{
+    QRandomGenerator random(20261215);
+    constexpr int kFolders = 400;
+    int renamed = 0, failed = 0, held = 0, gone = 0;
+    for (int round = 0; round < kFolders; ++round) {
+        const CollidingFolder generated = CollidingFolder::Generate(random);
+        QTemporaryDir dir;
+        QList<RenameResult> outcome;
+        const QString wrong = generated.predictThenRun(QFile::encodeName(dir.path()), outcome);
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("folder %1: %2").arg(round).arg(wrong)));
+        for (const RenameResult& r : outcome) {
+            renamed += r.renamed;
+            failed += !r.renamed;
+            held += r.heldBy >= 0;
+            gone += r.sourceMissing;
+        }
+    }
+    // The folders met every kind of case, not only the easy one.
+    QVERIFY2(renamed > 300 && failed > 300 && held > 10 && gone > 20,
+             qPrintable(QStringLiteral("renamed %1, failed %2, held %3, gone %4")
+                            .arg(renamed)
+                            .arg(failed)
+                            .arg(held)
+                            .arg(gone)));
+}
+
+// The list's folder gone: every file fails as the batch fails, with no new name.
+void TestDryRun::folderGone()
+{
+    Root root;
+    WriteFile(root.folder + "/a.txt", "a");
+    WriteFile(root.folder + "/b.txt", "b");
+    FileList list;
+    ShowFolder(list, root.folder);
+    QVERIFY(RemoveTree(root.folder));
+
+    const QList<RenameResult> predicted = DryRunListed(list, QStringLiteral("n"), QString(), 1);
+
+    QCOMPARE(Told(predicted), (QStringList{"a.txt -> : ENOENT", "b.txt -> : ENOENT"}));
+    const ListedBatchOutcome batch = RunListedBatch(list, QStringLiteral("n"), QString(), 1);
+    QCOMPARE(PredictionMismatch(predicted, batch.results), QString());
+}
+
+// Root may change any folder: without the right to, as `nobody` in a child process.
+void TestDryRun::withoutPermission_data()
+{
+    QTest::addColumn<unsigned>("mode");
+    QTest::addColumn<QStringList>("told");
+    // gone.txt is listed from another folder: there is no such file in the list's.
+    QTest::newRow("a folder others may only read")
+        << 0755u
+        << QStringList{"a.txt -> n1.txt: EACCES", "b.txt -> n2.txt: EEXIST",
+                       "gone.txt -> n3.txt: ENOENT (file gone)"};
+    QTest::newRow("a sticky folder with another user's files")
+        << 01777u
+        << QStringList{"a.txt -> n1.txt: EPERM", "b.txt -> n2.txt: EEXIST",
+                       "gone.txt -> n3.txt: ENOENT (file gone)"};
+}
+
+void TestDryRun::withoutPermission()
+{
+    QFETCH(unsigned, mode);
+    QFETCH(QStringList, told);
+    Root root;
+    QVERIFY(ChangeMode(root.path, 0755));
+    for (const QByteArray name : {"a.txt", "b.txt", "n2.txt"})
+        WriteFile(root.folder + '/' + name, name);
+    QVERIFY(MakeFolder(root.path + "/elsewhere"));
+    WriteFile(root.path + "/elsewhere/gone.txt", "gone.txt");
+    QVERIFY(ChangeMode(root.folder, mode));
+
+    const std::optional<QByteArray> answer = RunAsNobody([&] {
+        FileList list;
+        ShowFolder(list, root.folder, QStringLiteral("a*;b*;../elsewhere/*"));
+        const QList<RenameResult> predicted = DryRunListed(list, QStringLiteral("n"), QString(), 1);
+        const ListedBatchOutcome batch = RunListedBatch(list, QStringLiteral("n"), QString(), 1);
+        return (Told(predicted).join(u'\n') + u'\0' + PredictionMismatch(predicted, batch.results)).toUtf8();
+    });
+    QVERIFY(answer);
+    const QList<QByteArray> parts = answer->split('\0');
+    QCOMPARE(parts.size(), 2);
+    QCOMPARE(QString::fromUtf8(parts[1]), QString());
+    QCOMPARE(QString::fromUtf8(parts[0]).split(u'\n'), told);
+}
+
+QTEST_GUILESS_MAIN(TestDryRun)
+#include "test_dryrun.moc"

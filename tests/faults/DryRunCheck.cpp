@@ -1,0 +1,199 @@
+#include "DryRunCheck.h"
+
+#include "DiskFiles.h"
+#include "FileList.h"
+#include "ListedBatch.h"
+#include "ListedFolder.h"
+
+#include <QStringList>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace {
+
+QString Shown(const QByteArray& bytes)
+{
+    return QString::fromLatin1(bytes.toPercentEncoding("/ -_."));
+}
+
+QString Described(const RenameResult& r)
+{
+    return QStringLiteral("%1 -> %2: renamed %3, error %4, source missing %5, held by %6")
+        .arg(Shown(r.oldName), Shown(r.newName))
+        .arg(r.renamed)
+        .arg(r.error)
+        .arg(r.sourceMissing)
+        .arg(r.heldBy);
+}
+
+void Stamp(const QByteArray& path, const QByteArray& relative, QByteArray& out)
+{
+    struct statx info;
+    if (::statx(AT_FDCWD, path.constData(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &info) != 0) {
+        out += relative + " missing\n";
+        return;
+    }
+    out += relative + ' ' + QByteArray::number(info.stx_mode, 8) + ' ' + QByteArray::number(info.stx_size) +
+           ' ' + QByteArray::number(info.stx_ino) + ' ' + QByteArray::number(info.stx_mtime.tv_sec) + '.' +
+           QByteArray::number(info.stx_mtime.tv_nsec) + ' ' + QByteArray::number(info.stx_ctime.tv_sec) +
+           '.' + QByteArray::number(info.stx_ctime.tv_nsec) + '\n';
+    if (S_ISDIR(info.stx_mode)) {
+        for (const QByteArray& name : FileNamesIn(path))
+            Stamp(path + '/' + name, relative + '/' + name, out);
+    }
+}
+
+QByteArray Pick(QRandomGenerator& random, const QByteArrayList& from)
+{
+    return from[random.bounded(int(from.size()))];
+}
+
+QString Pick(QRandomGenerator& random, const QStringList& from)
+{
+    return from[random.bounded(int(from.size()))];
+}
+
+// The name the batch gives the file at `position` (from 1) with extension `extension`.
+QByteArray Planned(const CollidingFolder& f, int position, const QByteArray& extension)
+{
+    QByteArray number = QByteArray::number(position);
+    while (number.size() < f.digitCount)
+        number.prepend('0');
+    QByteArray name = f.prefix.toUtf8() + number + f.suffix.toUtf8();
+    if (!extension.isEmpty())
+        name += '.' + extension;
+    return name;
+}
+
+} // namespace
+
+QString PredictionMismatch(const QList<RenameResult>& predicted, const QList<RenameResult>& outcome)
+{
+    if (predicted.size() != outcome.size())
+        return QStringLiteral("%1 predicted, %2 done").arg(predicted.size()).arg(outcome.size());
+    for (qsizetype i = 0; i < predicted.size(); ++i) {
+        const RenameResult& p = predicted[i];
+        const RenameResult& o = outcome[i];
+        if (p.oldName != o.oldName || p.newName != o.newName || p.renamed != o.renamed ||
+            p.error != o.error || p.sourceMissing != o.sourceMissing || p.heldBy != o.heldBy)
+            return QStringLiteral("file %1: predicted %2; done %3").arg(i).arg(Described(p), Described(o));
+    }
+    return {};
+}
+
+QByteArray FolderStamps(const QByteArray& root)
+{
+    QByteArray out;
+    Stamp(root, ".", out);
+    return out;
+}
+
+CollidingFolder CollidingFolder::Generate(QRandomGenerator& random, bool cyrillic)
+{
+    CollidingFolder f;
+    f.digitCount = random.bounded(0, 3);
+    const int kind = random.bounded(100);
+    if (kind < 4)
+        f.prefix = QString(250, u'p') + QStringLiteral("pp"); // every new name too long
+    else if (kind < 6)
+        f.prefix = QStringLiteral("a") + QChar(u'\0'); // a NUL byte in the name
+    else
+        f.prefix = Pick(random, QStringList{"", "", "n", "n", "z", "N", "img", ".", "sub/", "../"});
+    if (cyrillic && random.bounded(8) == 0)
+        f.prefix = QStringLiteral("фото");
+    f.suffix = Pick(random, QStringList{"", "", "", "_x", "/a", "/"});
+    f.mask = Pick(random, QStringList{"*.*", "*.*", "*.txt;n*", "*.txt", "*;*.txt"});
+
+    QByteArrayList pool{"1.txt",  "2.txt",    "3.txt",    "10.txt", "a.txt",  "b.txt",
+                        "c",      "d.jpg",    "x.tar.gz", "n1.txt", "N2.txt", "z1.txt",
+                        "z2.txt", "img1.jpg", "IMG2.JPG", "1",      "2"};
+    if (cyrillic)
+        pool << "фото1.txt"
+             << "Фото2.txt"
+             << "ФОТО3.TXT";
+    // Names that the batch gives: the files that hold them make chains, cycles and names freed in
+    // time or too late.
+    for (int position = 1; position <= 6; ++position) {
+        const QByteArray extension = Pick(random, QByteArrayList{"txt", "txt", "TXT", "jpg", ""});
+        const QByteArray planned = Planned(f, position, extension);
+        if (!planned.contains('/') && !planned.contains('\0') && planned.size() <= 255)
+            pool << planned << planned.toUpper();
+    }
+    const int count = random.bounded(1, 8);
+    while (f.files.size() < count) {
+        const QByteArray name = Pick(random, pool);
+        if (!name.startsWith('.') && !f.files.contains(name))
+            f.files.append(name);
+    }
+    f.caseOnly = random.bounded(6) == 0;
+    if (f.caseOnly) {
+        // Listed names that the batch only changes in case: IMG1.JPG becomes img1.JPG.
+        f.prefix = QStringLiteral("img");
+        f.suffix.clear();
+        f.digitCount = 1;
+        f.files = {"IMG1.JPG", "IMG2.jpg", "a.jpg"};
+        if (random.bounded(2))
+            f.files << "IMG3.JPG";
+    }
+    // Hidden files and folders that hold new names, or stand where a "/" leads.
+    for (int position = 1; position <= 4; ++position) {
+        const int what = random.bounded(10);
+        const QByteArray planned = Planned(f, position, "txt");
+        if (planned.size() > 255)
+            continue;
+        if (what == 0 && planned.startsWith('.') && !planned.contains('/'))
+            f.hidden << planned;
+        else if (what == 1 && !planned.contains('/') && !planned.contains('\0') && !f.files.contains(planned))
+            f.folders << planned;
+        else if (what == 2 && f.suffix.startsWith(u'/'))
+            f.folders << QByteArray::number(position);
+    }
+    if (random.bounded(4) == 0)
+        f.hidden << ".hidden";
+    if (f.prefix == QStringLiteral("sub/") && random.bounded(2))
+        f.folders << "sub";
+    return f;
+}
+
+void CollidingFolder::make(const QByteArray& folder) const
+{
+    for (const QByteArray& name : folders) {
+        if (!files.contains(name))
+            MakeFolder(folder + '/' + name);
+    }
+    for (const QByteArray& name : files + hidden) {
+        if (!Exists(folder + '/' + name))
+            WriteFile(folder + '/' + name, name);
+    }
+}
+
+QString CollidingFolder::describe() const
+{
+    QStringList parts;
+    for (const QByteArray& name : files)
+        parts << Shown(name);
+    return QStringLiteral("files [%1] hidden [%2] folders [%3] mask %4 prefix %5 suffix %6 digits %7")
+        .arg(parts.join(u' '), QString::fromUtf8(hidden.join(' ')), QString::fromUtf8(folders.join(' ')),
+             mask, Shown(prefix.toUtf8()), Shown(suffix.toUtf8()))
+        .arg(digitCount);
+}
+
+QString CollidingFolder::predictThenRun(const QByteArray& root, QList<RenameResult>& outcome) const
+{
+    const QByteArray folder = root + "/list";
+    if (!MakeFolder(folder))
+        return QStringLiteral("cannot make the folder");
+    make(folder);
+    FileList list;
+    ShowFolder(list, folder, mask);
+    const QByteArray stamps = FolderStamps(root);
+
+    const QList<RenameResult> predicted = DryRunListed(list, prefix, suffix, digitCount);
+
+    if (FolderStamps(root) != stamps)
+        return QStringLiteral("the dry run changed the folder: ") + describe();
+    outcome = RunListedBatch(list, prefix, suffix, digitCount).results;
+    const QString mismatch = PredictionMismatch(predicted, outcome);
+    return mismatch.isEmpty() ? QString() : describe() + u'\n' + mismatch;
+}

@@ -1,0 +1,186 @@
+#include "ApplicationTestMain.h"
+#include "FileList.h"
+#include "NewNamesModel.h"
+#include "Recorders.h"
+#include "TFileListBox.h"
+#include "TLabeledEdit.h"
+#include "TLbSpeedButton.h"
+#include "TSpinEdit.h"
+#include "TestHome.h"
+#include "Unit1.h"
+#include "Unit3.h"
+#include "WindowFont.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+
+#include <memory>
+
+namespace {
+
+void touch(const QString& path)
+{
+    QFile f(path);
+    QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
+    f.write(QFile::encodeName(path));
+}
+
+// The preview's rows as "old → new" and, for a file that will not be renamed, ": reason".
+QStringList Rows(const TForm3& form)
+{
+    const QAbstractItemModel* model = form.ListView1->model();
+    QStringList rows;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        QString text = model->index(row, NewNamesModel::OldNameColumn).data().toString() +
+                       QStringLiteral(" → ") +
+                       model->index(row, NewNamesModel::NewNameColumn).data().toString();
+        const QString reason = model->index(row, NewNamesModel::ReasonColumn).data().toString();
+        if (!reason.isEmpty())
+            text += QStringLiteral(": ") + reason;
+        rows << text;
+    }
+    return rows;
+}
+
+} // namespace
+
+// The preview window "Новые имена", headless, owned by a main window on a home folder of the
+// test's own.
+class TestUnit3 : public QObject
+{
+    Q_OBJECT
+
+    TestHome home;
+    std::unique_ptr<Recorders> recorders;
+
+    // A shown main window on `folder` with its preview, made as start-up makes them.
+    struct Windows
+    {
+        std::unique_ptr<TForm1> main = std::make_unique<TForm1>();
+        TForm3* preview = new TForm3(main.get());
+
+        explicit Windows(const QString& folder)
+        {
+            Form3 = preview;
+            main->Files()->setCollationLocale(QLocale(QLocale::English));
+            main->show();
+            QApplication::setActiveWindow(main.get());
+            main->Files()->takePath(folder);
+        }
+        ~Windows() { Form3 = nullptr; }
+    };
+
+private slots:
+    void initTestCase() { QVERIFY(home.isValid()); }
+    void init() { recorders = std::make_unique<Recorders>(); }
+
+    // A window of its own that belongs to the main window, resizable, in the program's look.
+    void window()
+    {
+        QTemporaryDir dir;
+        Windows w(dir.path());
+        QVERIFY(!w.preview->isVisible());
+        QCOMPARE(w.preview->windowTitle(), QStringLiteral("Новые имена"));
+        QVERIFY(w.preview->isWindow());
+        QCOMPARE(w.preview->parentWidget(), w.main.get());
+        QCOMPARE(w.preview->windowFlags() & Qt::WindowType_Mask, Qt::Tool);
+        QVERIFY(w.preview->windowFlags() & Qt::WindowCloseButtonHint);
+        QVERIFY(w.preview->minimumSize() != w.preview->maximumSize());
+        QVERIFY(!w.preview->testAttribute(Qt::WA_QuitOnClose));
+        QCOMPARE(w.preview->palette().color(QPalette::Window), QColor(255, 153, 0));
+        QCOMPARE(w.preview->font().family(), WindowFont().family());
+        QVERIFY(w.preview->Label1->font().bold());
+        QCOMPARE(w.preview->Label1->palette().color(QPalette::WindowText), QColor(Qt::black));
+        QCOMPARE(w.preview->ListView1->palette().color(QPalette::Base), QColor(Qt::white));
+
+        w.main->N1->trigger();
+        QVERIFY(w.preview->isVisible());
+        w.preview->resize(700, 500);
+        QCOMPARE(w.preview->size(), QSize(700, 500));
+        // Closing it hides it; the main window and the program go on.
+        w.preview->close();
+        QVERIFY(!w.preview->isVisible());
+        QVERIFY(w.main->isVisible());
+    }
+
+    // Every listed file in list order with its new name; the first line counts.
+    void rowsFollowATypedPrefix()
+    {
+        QTemporaryDir dir;
+        for (const char* name : {"b.txt", "a.txt", "c"})
+            touch(dir.filePath(QLatin1String(name)));
+        Windows w(dir.path());
+        w.main->N1->trigger();
+        QCOMPARE(w.preview->Label1->text(), QStringLiteral("Будет переименовано: 3 из 3."));
+        QCOMPARE(Rows(*w.preview), (QStringList{"a.txt → 1.txt", "b.txt → 2.txt", "c → 3"}));
+
+        w.main->LabeledEdit1->setFocus();
+        QTest::keyClicks(w.main->LabeledEdit1, QStringLiteral("img_"));
+        QCOMPARE(Rows(*w.preview), (QStringList{"a.txt → img_1.txt", "b.txt → img_2.txt", "c → img_3"}));
+        QTest::keyClicks(w.main->LabeledEdit2, QStringLiteral("x"));
+        w.main->SpinEdit1->setText(QStringLiteral("3"));
+        QCOMPARE(Rows(*w.preview),
+                 (QStringList{"a.txt → img_001x.txt", "b.txt → img_002x.txt", "c → img_003x"}));
+        w.main->MaskEdit1->setText(QStringLiteral("*.txt"));
+        QCOMPARE(Rows(*w.preview), (QStringList{"a.txt → img_001x.txt", "b.txt → img_002x.txt"}));
+        w.main->LabeledEdit1->setText(QStringLiteral("фото_"));
+        QCOMPARE(Rows(*w.preview), (QStringList{"a.txt → фото_001x.txt", "b.txt → фото_002x.txt"}));
+        QCOMPARE(w.preview->Label1->text(), QStringLiteral("Будет переименовано: 2 из 2."));
+        // The texts and places of the main window are its own.
+        QCOMPARE(w.main->LabeledEdit1->geometry(), QRect(224, 32, 169, 21));
+    }
+
+    // A file that will not be renamed stands out, with its reason; a name held by a later file
+    // of the list tells which file and what it becomes.
+    void failuresStandOut()
+    {
+        QTemporaryDir dir;
+        for (const char* name : {"a.txt", "b.txt", "z1.txt", "z2.doc"})
+            touch(dir.filePath(QLatin1String(name)));
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("z4.doc")));
+        Windows w(dir.path());
+        w.main->LabeledEdit1->setText(QStringLiteral("z"));
+        w.main->N1->trigger();
+
+        QCOMPARE(w.preview->Label1->text(), QStringLiteral("Будет переименовано: 2 из 4."));
+        QCOMPARE(Rows(*w.preview),
+                 (QStringList{"a.txt → z1.txt: имя занято файлом «z1.txt», который станет «z3.txt»",
+                              "b.txt → z2.txt", "z1.txt → z3.txt", "z2.doc → z4.doc: имя уже занято"}));
+        const QAbstractItemModel* model = w.preview->ListView1->model();
+        const QModelIndex failed = model->index(0, NewNamesModel::OldNameColumn);
+        const QModelIndex fine = model->index(1, NewNamesModel::OldNameColumn);
+        QVERIFY(failed.data(Qt::ForegroundRole).isValid());
+        QVERIFY(failed.data(Qt::BackgroundRole).isValid());
+        QVERIFY(failed.data(Qt::ForegroundRole) != fine.data(Qt::ForegroundRole));
+        QVERIFY(!fine.data(Qt::BackgroundRole).isValid());
+    }
+
+    // After the batch and after its undo the rows show what a batch would do then.
+    void followsTheBatchAndItsUndo()
+    {
+        QTemporaryDir dir;
+        for (const char* name : {"a.txt", "b.txt"})
+            touch(dir.filePath(QLatin1String(name)));
+        Windows w(dir.path());
+        w.main->LabeledEdit1->setText(QStringLiteral("n"));
+        w.main->N1->trigger();
+        QCOMPARE(Rows(*w.preview), (QStringList{"a.txt → n1.txt", "b.txt → n2.txt"}));
+
+        QTest::mouseClick(w.main->LbSpeedButton1, Qt::LeftButton);
+        QCOMPARE(Rows(*w.preview), (QStringList{"n1.txt → n1.txt", "n2.txt → n2.txt"}));
+        QCOMPARE(w.preview->Label1->text(), QStringLiteral("Будет переименовано: 2 из 2."));
+
+        w.main->N2->trigger();
+        QCOMPARE(Rows(*w.preview), (QStringList{"a.txt → n1.txt", "b.txt → n2.txt"}));
+    }
+};
+
+KVILTON_APPLICATION_TEST_MAIN(TestUnit3)
+#include "test_unit3.moc"
