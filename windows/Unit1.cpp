@@ -9,6 +9,7 @@
 #include "MessageBoxes.h"
 #include "Platform.h"
 #include "ProgramName.h"
+#include "ShowInFront.h"
 #include "TFileListBox.h"
 #include "TFourthHintPanel.h"
 #include "TLabeledEdit.h"
@@ -190,9 +191,7 @@ void TForm1::LbSpeedButton3Click()
 {
     if (!Form2)
         return;
-    Form2->show();
-    Form2->raise();
-    Form2->activateWindow();
+    ShowInFront(Form2);
 }
 
 void TForm1::LbSpeedButton4Click()

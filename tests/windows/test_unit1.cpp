@@ -12,6 +12,7 @@
 #include "TSpinEdit.h"
 #include "TestHome.h"
 #include "Unit1.h"
+#include "Unit2.h"
 #include "WidgetEvents.h"
 
 #include <QApplication>
@@ -23,6 +24,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 #include <memory>
 
@@ -33,6 +35,16 @@ void touch(const QString& path, const QByteArray& content = {})
     QFile f(path);
     QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
     f.write(content.isEmpty() ? QFile::encodeName(QFileInfo(path).fileName()) : content);
+}
+
+template <typename Window> QList<Window*> ShownTopLevels()
+{
+    QList<Window*> shown;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* window = qobject_cast<Window*>(w); window && window->isVisible())
+            shown << window;
+    }
+    return shown;
 }
 
 QStringList filesIn(const QString& folder)
@@ -369,6 +381,54 @@ private slots:
         // The main window is still the one the program runs on.
         QVERIFY(form->isVisible());
         QVERIFY(QApplication::activeModalWidget() == nullptr);
+    }
+
+    // О ПРОГРАММЕ brings the information window back restored, in front and active, where it was
+    // left, however it went out of sight.
+    void aboutShowsTheInformationWindowInFront_data()
+    {
+        QTest::addColumn<QString>("leftAs");
+        QTest::newRow("closed with its close box") << "closed";
+        QTest::newRow("behind the main window") << "behind";
+        QTest::newRow("minimised by the program") << "minimised";
+        // The window system reports the state and the widget learns of it afterwards, as when a
+        // window manager gives the window a minimise button after all.
+        QTest::newRow("minimised by the window system") << "minimised outside";
+    }
+    void aboutShowsTheInformationWindowInFront()
+    {
+        QFETCH(QString, leftAs);
+        auto form = shownForm();
+        Form1 = form.get();
+        auto* info = new TForm2(form.get());
+        Form2 = info;
+        const auto forget = qScopeGuard([] {
+            Form2 = nullptr;
+            Form1 = nullptr;
+        });
+        QTest::mouseClick(form->LbSpeedButton3, Qt::LeftButton);
+        QVERIFY(QTest::qWaitForWindowActive(info));
+        const QPoint left = info->pos() + QPoint(-15, 10);
+        info->move(left);
+
+        if (leftAs == QStringLiteral("closed"))
+            info->close();
+        else if (leftAs == QStringLiteral("minimised"))
+            info->showMinimized();
+        else if (leftAs == QStringLiteral("minimised outside"))
+            info->windowHandle()->setWindowStates(Qt::WindowMinimized);
+        QTRY_COMPARE(info->isMinimized(), leftAs.startsWith(QStringLiteral("minimised")));
+        // The user clicks О ПРОГРАММЕ in the main window.
+        QApplication::setActiveWindow(form.get());
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+
+        QTest::mouseClick(form->LbSpeedButton3, Qt::LeftButton);
+        QVERIFY(info->isVisible());
+        QVERIFY(!info->isMinimized());
+        QVERIFY(!info->windowHandle()->windowStates().testFlag(Qt::WindowMinimized));
+        QVERIFY(QTest::qWaitForWindowActive(info));
+        QCOMPARE(info->pos(), left);
+        QCOMPARE(ShownTopLevels<TForm2>().size(), 1);
     }
 
     // F1 is no way to the help; the button is.
