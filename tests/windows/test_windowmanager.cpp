@@ -1,15 +1,21 @@
 #include "ApplicationTestMain.h"
 #include "PanelView.h"
 #include "Recorders.h"
+#include "SPLASH.h"
+#include "Startup.h"
 #include "TLbSpeedButton.h"
 #include "TestHome.h"
 #include "Unit1.h"
 #include "Unit2.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScopeGuard>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -20,6 +26,16 @@ constexpr int kWindowManagerTime = 5000;
 PanelView::Window windowOf(const QWidget* widget)
 {
     return PanelView::Window(widget->winId());
+}
+
+// Waits for the window manager without handling any of the program's events, as start-up does
+// while the splash is up: the window manager is another process and needs none of them.
+void waitWithoutEvents(const std::function<bool()>& done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < kWindowManagerTime)
+        QThread::msleep(20);
 }
 
 } // namespace
@@ -46,6 +62,58 @@ private slots:
     }
 
     void init() { recorders = std::make_unique<Recorders>(); }
+
+    // The program's taskbar entry is the splash's while the splash is up; it goes when the splash's
+    // hiding begins, while the splash still waits out its time on the screen, and comes back with
+    // the main window.
+    void taskbarEntryDuringTheSplash()
+    {
+        PanelView::Window splash = 0;
+        QList<PanelView::Window> whileUp;
+        QString titleWhileUp;
+        QList<QByteArray> typesWhileUp;
+        QList<PanelView::Window> whileWaiting{0};
+        QList<QByteArray> statesWhileWaiting;
+        bool splashOnScreenWhileWaiting = false;
+        QList<PanelView::Window> withTheMainWindow;
+        PanelView::Window mainWindow = 0;
+        bool splashGone = false;
+        StartupOptions options;
+        // Long enough for the window manager to act on the hiding while the splash waits.
+        options.splashMinimumMs = 2000;
+        options.afterWindowsCreated = [&] {
+            splash = windowOf(SplashForm);
+            waitWithoutEvents([&] { return !panel.taskbarEntries().isEmpty(); });
+            whileUp = panel.taskbarEntries();
+            titleWhileUp = panel.title(splash);
+            typesWhileUp = panel.windowTypes(splash);
+            // The first event handled once the hiding has begun.
+            QTimer::singleShot(0, [&] {
+                waitWithoutEvents([&] { return panel.taskbarEntries().isEmpty(); });
+                whileWaiting = panel.taskbarEntries();
+                statesWhileWaiting = panel.states(splash);
+                splashOnScreenWhileWaiting =
+                    SplashForm && SplashForm->isVisible() && panel.clients().contains(splash);
+            });
+        };
+        options.afterMainWindowShown = [&] {
+            mainWindow = windowOf(Form1);
+            (void)QTest::qWaitFor([&] { return !panel.taskbarEntries().isEmpty(); }, kWindowManagerTime);
+            withTheMainWindow = panel.taskbarEntries();
+            splashGone = !panel.clients().contains(splash);
+            Form1->close();
+        };
+        QCOMPARE(Startup(app(), options), 0);
+        QCOMPARE(whileUp, QList<PanelView::Window>{splash});
+        QCOMPARE(titleWhileUp, QStringLiteral("Квилтон"));
+        QVERIFY(typesWhileUp.contains("_NET_WM_WINDOW_TYPE_NORMAL"));
+        QVERIFY(!typesWhileUp.contains("_NET_WM_WINDOW_TYPE_SPLASH"));
+        QCOMPARE(whileWaiting, QList<PanelView::Window>{});
+        QVERIFY(statesWhileWaiting.contains("_NET_WM_STATE_SKIP_TASKBAR"));
+        QVERIFY(splashOnScreenWhileWaiting);
+        QCOMPARE(withTheMainWindow, QList<PanelView::Window>{mainWindow});
+        QVERIFY(splashGone);
+    }
 
     // О ПРОГРАММЕ brings the information window back when the window manager has minimised it,
     // where it was, in front and active. (Openbox minimises the main window with it, as it does
