@@ -111,6 +111,9 @@ TForm1::TForm1(QWidget* parent)
     setTabOrder(LabeledEdit1, LabeledEdit2);
     setTabOrder(LabeledEdit2, SpinEdit1);
     setTabOrder(SpinEdit1, ShellTreeView1);
+    // The first control in the tab order takes the focus when the window first shows; left to Qt,
+    // the first one made would.
+    FileListBox1->setFocus();
 
     connect(ShellTreeView1, &TShellTreeView::Change, this, &TForm1::ShellTreeView1Change);
     connect(MaskEdit1, &QLineEdit::textChanged, this, &TForm1::MaskEdit1Change);

@@ -178,6 +178,14 @@ private slots:
             QCOMPARE(b->focusPolicy(), Qt::NoFocus);
     }
 
+    // The form's first control in the tab order takes the focus when the window first shows.
+    void focusStartsOnTheFileList()
+    {
+        auto form = shownForm();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QCOMPARE(QApplication::focusWidget(), form->FileListBox1);
+    }
+
     void listStartsOnTheDesktopFolder()
     {
         QDir::setCurrent(QDir::tempPath());
