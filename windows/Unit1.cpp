@@ -32,8 +32,9 @@ namespace {
 
 constexpr int kMaxDigitCount = 1000000000;
 
-// Typed into the prefix field, these never reach it; pasted, they do.
-constexpr char16_t kRefusedInPrefix[] = u"\"+,;<=>[\\]|";
+// Typed into the prefix field, these never reach it; pasted, they do. "/" separates folders here
+// as "\" does on Windows: a prefix must not move the files into another folder.
+constexpr char16_t kRefusedInPrefix[] = u"\"+,;<=>[\\]|/";
 
 } // namespace
 

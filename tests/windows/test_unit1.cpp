@@ -212,14 +212,45 @@ private slots:
     {
         auto form = shownForm();
         form->LabeledEdit1->setFocus();
-        QTest::keyClicks(form->LabeledEdit1, QStringLiteral("a\"+,;<=>[\\]|b*?/:"));
-        QCOMPARE(form->LabeledEdit1->text(), QStringLiteral("ab*?/:"));
-        QApplication::clipboard()->setText(QStringLiteral("+;|"));
+        QTest::keyClicks(form->LabeledEdit1, QStringLiteral("a\"+,;<=>[\\]|/b*?:"));
+        QCOMPARE(form->LabeledEdit1->text(), QStringLiteral("ab*?:"));
+        QApplication::clipboard()->setText(QStringLiteral("+;|/"));
         QTest::keySequence(form->LabeledEdit1, QKeySequence::Paste);
-        QCOMPARE(form->LabeledEdit1->text(), QStringLiteral("ab*?/:+;|"));
+        QCOMPARE(form->LabeledEdit1->text(), QStringLiteral("ab*?:+;|/"));
         // The suffix field takes every character.
         QTest::keyClicks(form->LabeledEdit2, QStringLiteral("+[x]"));
         QCOMPARE(form->LabeledEdit2->text(), QStringLiteral("+[x]"));
+    }
+
+    // "/" separates folders here as "\" does there: typed into the prefix it is refused like the
+    // other eleven, pasted it goes in; the suffix takes it, for a subfolder.
+    void prefixRefusesTheFolderSeparator_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("prefix");
+        QTest::newRow("a folder's name before the slash") << "Фото/"
+                                                          << "Фото";
+        QTest::newRow("a date written with slashes") << "15/12/2026_"
+                                                     << "15122026_";
+        QTest::newRow("both separators") << "a\\b/c"
+                                         << "abc";
+    }
+    void prefixRefusesTheFolderSeparator()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, prefix);
+        auto form = shownForm();
+        form->LabeledEdit1->setFocus();
+        TypeText(form->LabeledEdit1, typed);
+        QCOMPARE(form->LabeledEdit1->text(), prefix);
+
+        form->LabeledEdit1->clear();
+        QApplication::clipboard()->setText(typed);
+        QTest::keySequence(form->LabeledEdit1, QKeySequence::Paste);
+        QCOMPARE(form->LabeledEdit1->text(), typed);
+
+        TypeText(form->LabeledEdit2, typed);
+        QCOMPARE(form->LabeledEdit2->text(), typed);
     }
 
     void everyMaskChangeReadsTheFolder()
