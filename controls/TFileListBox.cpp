@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 
 namespace {
@@ -64,6 +65,14 @@ TFileListBox::TFileListBox(FileList* list, QWidget* parent)
 TFileListBox::~TFileListBox()
 {
     onLongReadingFinished();
+}
+
+void TFileListBox::reset()
+{
+    QListView::reset();
+    // Qt keeps the position, and a list as long as before shows the same stretch of new rows.
+    verticalScrollBar()->setValue(0);
+    horizontalScrollBar()->setValue(0);
 }
 
 void TFileListBox::showEvent(QShowEvent* event)

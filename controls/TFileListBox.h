@@ -19,6 +19,10 @@ public:
 
     FileList* List() const { return list_; }
 
+    // Emptying the list drops the scroll position with the selection, so that every reading
+    // shows its first rows.
+    void reset() override;
+
 protected:
     void showEvent(QShowEvent* event) override;
 

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
@@ -328,6 +329,33 @@ private slots:
             QCOMPARE(shown.title, QStringLiteral("Квилтон"));
             QCOMPARE(shown.text, message);
         }
+    }
+
+    // The list read again after ВЫПОЛНИТЬ shows its first rows, with nothing selected, however far
+    // down it was scrolled.
+    void executeShowsTheFirstRowsAfterwards()
+    {
+        QTemporaryDir dir;
+        for (int i = 0; i < 200; ++i)
+            touch(dir.filePath(QStringLiteral("a%1.txt").arg(i, 3, 10, QLatin1Char('0'))));
+        auto form = shownForm();
+        form->Files()->takePath(dir.path());
+        TFileListBox* list = form->FileListBox1;
+        list->setCurrentIndex(list->model()->index(199, 0));
+        list->scrollToBottom();
+        QCoreApplication::processEvents();
+        QVERIFY(list->verticalScrollBar()->value() > 0);
+        form->LabeledEdit1->setText(QStringLiteral("b"));
+        form->SpinEdit1->setText(QStringLiteral("3"));
+
+        QTest::mouseClick(form->LbSpeedButton1, Qt::LeftButton);
+        QCoreApplication::processEvents(); // the list lays out its new rows
+
+        QCOMPARE(ShownNames(list).first(), QStringLiteral("b001.txt"));
+        QCOMPARE(list->verticalScrollBar()->value(), 0);
+        QCOMPARE(list->indexAt(QPoint(TFileListBox::kTextIndent, 1)).row(), 0);
+        QCOMPARE(form->Files()->currentIndex(), -1);
+        QVERIFY(list->selectionModel()->selectedIndexes().isEmpty());
     }
 
     void hourglassDuringALongReading_data()
