@@ -5,9 +5,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QHelpEvent>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 
 #include <memory>
 
@@ -44,6 +46,24 @@ class TestFileListBox : public QObject
         }
     };
 
+    static QStringList longFolderFiles()
+    {
+        return {QStringLiteral("a.txt"), QStringLiteral("Отчёт о командировке в Санкт-Петербург.doc"),
+                QStringLiteral("Отчёт о командировке в Санкт-Петербург.docx")};
+    }
+
+    // The tooltip shown when the mouse rests on a row, or "" when none shows.
+    static QString toolTipOver(TFileListBox& box, int row)
+    {
+        QToolTip::hideText(); // which takes a moment
+        if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }))
+            return QStringLiteral("(an earlier tooltip stays)");
+        const QPoint at = box.visualRect(box.model()->index(row, 0)).center();
+        QHelpEvent rest(QEvent::ToolTip, at, box.viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(box.viewport(), &rest);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    }
+
     // The first row the list shows at its top.
     static int topRow(const TFileListBox& box)
     {
@@ -61,6 +81,9 @@ private slots:
             touch(dir.filePath(QStringLiteral("many/f%1.txt").arg(i, 3, 10, QLatin1Char('0'))));
         for (int i = 0; i < 50; ++i)
             touch(dir.filePath(QStringLiteral("other/g%1.txt").arg(i, 3, 10, QLatin1Char('0'))));
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("long")));
+        for (const QString& name : longFolderFiles())
+            touch(dir.filePath(QStringLiteral("long/") + name));
     }
 
     void cleanupTestCase() { QDir::setCurrent(startFolder); }
@@ -110,6 +133,35 @@ private slots:
         QCOMPARE(s.list.currentIndex(), -1);
         QVERIFY(!s.box.currentIndex().isValid());
         QVERIFY(s.box.selectionModel()->selectedIndexes().isEmpty());
+    }
+
+    // A name too long for the list's width shows whole as the row's tooltip; one that fits has
+    // none. Two long names that differ only in their extension look the same in the list.
+    void longNamesShowWholeAsTheRowsTooltip_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("tooltip");
+        QTest::newRow("a short name: no tooltip") << 0 << "";
+        QTest::newRow("a long name") << 1 << "Отчёт о командировке в Санкт-Петербург.doc";
+        QTest::newRow("the same long name with another extension")
+            << 2 << "Отчёт о командировке в Санкт-Петербург.docx";
+    }
+    void longNamesShowWholeAsTheRowsTooltip()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, tooltip);
+        Shown s;
+        s.list.takePath(dir.filePath(QStringLiteral("long")));
+        QCOMPARE(ShownNames(&s.box), longFolderFiles());
+        const QModelIndex index = s.box.model()->index(row, 0);
+        // Whether the name fits is what the list shows of it.
+        const bool fits =
+            TFileListBox::kTextIndent + s.box.fontMetrics().horizontalAdvance(index.data().toString()) <=
+            s.box.viewport()->width();
+        QCOMPARE(fits, tooltip.isEmpty());
+
+        QCOMPARE(s.box.RowToolTip(index), tooltip);
+        QCOMPARE(toolTipOver(s.box, row), tooltip);
     }
 };
 
