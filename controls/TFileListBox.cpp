@@ -4,8 +4,11 @@
 #include "FileListModel.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 
 namespace {
 
@@ -64,6 +67,38 @@ TFileListBox::TFileListBox(FileList* list, QWidget* parent)
 TFileListBox::~TFileListBox()
 {
     onLongReadingFinished();
+}
+
+QString TFileListBox::RowToolTip(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return {};
+    const QString name = index.data(Qt::DisplayRole).toString();
+    // The row's text is drawn from the indent to the row's right edge, which the list's cuts.
+    const int room = visualRect(index).intersected(viewport()->rect()).width() - kTextIndent;
+    return fontMetrics().horizontalAdvance(name) > room ? name : QString();
+}
+
+bool TFileListBox::viewportEvent(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QListView::viewportEvent(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QModelIndex index = indexAt(help->pos());
+    const QString tip = RowToolTip(index);
+    if (tip.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(help->globalPos(), tip, viewport(), visualRect(index));
+    return true;
+}
+
+void TFileListBox::reset()
+{
+    QListView::reset();
+    // Qt keeps the position, and a list as long as before shows the same stretch of new rows.
+    verticalScrollBar()->setValue(0);
+    horizontalScrollBar()->setValue(0);
 }
 
 void TFileListBox::showEvent(QShowEvent* event)

@@ -19,8 +19,18 @@ public:
 
     FileList* List() const { return list_; }
 
+    // A row's tooltip, the one place it is made: the row's full name when the list is too narrow
+    // to show it whole (long names are cut, and two that differ only in their extension would
+    // look the same); "" when the row shows all there is to tell.
+    QString RowToolTip(const QModelIndex& index) const;
+
+    // Emptying the list drops the scroll position with the selection, so that every reading
+    // shows its first rows.
+    void reset() override;
+
 protected:
     void showEvent(QShowEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     void onLongReadingStarted();

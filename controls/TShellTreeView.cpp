@@ -8,7 +8,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileIconProvider>
+#include <QHeaderView>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QStyle>
 
@@ -65,6 +67,12 @@ TShellTreeView::TShellTreeView(QWidget* parent)
 {
     setHeaderHidden(true);
     setColumnCount(1);
+    // Names are never cut: the one column is as wide as its widest row, and the tree scrolls
+    // sideways when that is wider than the tree.
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    setTextElideMode(Qt::ElideNone);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setRootIsDecorated(false);
     setIndentation(kIndent);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -208,6 +216,23 @@ void TShellTreeView::onCurrentChanged(QTreeWidgetItem* current, QTreeWidgetItem*
     if (current && current->data(0, kPlainFolderRole).toBool())
         current->setIcon(0, themeIcon("folder-open", QStyle::SP_DirOpenIcon, this));
     emit Change();
+}
+
+void TShellTreeView::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    QTreeWidget::scrollTo(index, hint);
+    if (!index.isValid())
+        return;
+    // Qt's tree scrolls sideways to a whole column at most; the row's own part of it is what the
+    // user looks for.
+    QScrollBar* sideways = horizontalScrollBar();
+    const int left = visualRect(index).left() + sideways->value();
+    const int right = left + sizeHintForIndex(index).width();
+    const int room = viewport()->width();
+    if (left < sideways->value() || right - left > room)
+        sideways->setValue(left);
+    else if (right > sideways->value() + room)
+        sideways->setValue(right - room);
 }
 
 void TShellTreeView::mousePressEvent(QMouseEvent* event)

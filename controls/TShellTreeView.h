@@ -26,6 +26,10 @@ public:
     // Where the Desktop node points: the user's desktop folder, or home where there is none.
     static QString DesktopPath();
 
+    // Brings a row into view, sideways too: its icon and as much of its name as the tree has room
+    // for.
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
 signals:
     // Raised once for every change of the selection.
     void Change();

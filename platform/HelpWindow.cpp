@@ -2,6 +2,7 @@
 
 #include "Platform.h"
 #include "Shell.h"
+#include "ShowInFront.h"
 
 #include <QScreen>
 #include <QScrollBar>
@@ -46,10 +47,7 @@ void HelpWindow::showContents()
     setSource(documentUrl());
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
-    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
-    show();
-    raise();
-    activateWindow();
+    ShowInFront(this);
 }
 
 void HelpWindow::follow(const QUrl& link)

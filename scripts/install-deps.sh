@@ -9,6 +9,9 @@ packages=(
     fonts-liberation fonts-dejavu-core
     clang libclang-rt-14-dev
     xvfb xauth
+    # The windows under a real window manager: openbox on Xvfb, its hints read with xprop, and
+    # the X connection that the platform layer talks to the window manager through.
+    openbox x11-utils libxcb1-dev
     desktop-file-utils appstream dpkg-dev file python3
     # The file-system tests: image files made and mounted on loop devices (mount has losetup).
     mount e2fsprogs exfatprogs exfat-fuse ntfs-3g dosfstools fusefat fuse3

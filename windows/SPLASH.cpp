@@ -5,8 +5,10 @@
 #include "LinkLabel.h"
 #include "Maker.h"
 #include "Platform.h"
+#include "ProgramName.h"
 #include "Shell.h"
 #include "TLMDLEDLabel.h"
+#include "TaskbarEntry.h"
 #include "WindowFont.h"
 
 #include <QCloseEvent>
@@ -41,8 +43,10 @@ QImage backgroundPicture(const QSize& size)
 
 } // namespace
 
+// An ordinary window without a frame, not a splash screen: panels leave those out, and the
+// program's taskbar entry is this window's while it is up.
 TSplashForm::TSplashForm(int minimumTime, QWidget* parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
     // Counting starts while the window is being made, before it is shown.
     Timer1 = new QTimer(this);
@@ -54,6 +58,9 @@ TSplashForm::TSplashForm(int minimumTime, QWidget* parent)
     Timer1->start();
 
     SetFormLook(this, kClientSize);
+    // What its taskbar entry shows.
+    setWindowTitle(ProgramName());
+    setWindowIcon(QIcon(QStringLiteral(":/kvilton.png")));
     // The splash going away must never end the program.
     setAttribute(Qt::WA_QuitOnClose, false);
 
@@ -98,6 +105,8 @@ bool TSplashForm::FormCloseQuery()
 
 void TSplashForm::FormHide()
 {
+    // Hidden as far as the taskbar goes, though it stays on the screen until its time is up.
+    RemoveTaskbarEntry(this);
     while (!FormCloseQuery())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }

@@ -9,6 +9,7 @@
 #include "MessageBoxes.h"
 #include "Platform.h"
 #include "ProgramName.h"
+#include "ShowInFront.h"
 #include "TFileListBox.h"
 #include "TFourthHintPanel.h"
 #include "TLabeledEdit.h"
@@ -33,8 +34,9 @@ namespace {
 
 constexpr int kMaxDigitCount = 1000000000;
 
-// Typed into the prefix field, these never reach it; pasted, they do.
-constexpr char16_t kRefusedInPrefix[] = u"\"+,;<=>[\\]|";
+// Typed into the prefix field, these never reach it; pasted, they do. "/" separates folders here
+// as "\" does on Windows: a prefix must not move the files into another folder.
+constexpr char16_t kRefusedInPrefix[] = u"\"+,;<=>[\\]|/";
 
 } // namespace
 
@@ -122,6 +124,9 @@ TForm1::TForm1(QWidget* parent)
     setTabOrder(LabeledEdit1, LabeledEdit2);
     setTabOrder(LabeledEdit2, SpinEdit1);
     setTabOrder(SpinEdit1, ShellTreeView1);
+    // The first control in the tab order takes the focus when the window first shows; left to Qt,
+    // the first one made would.
+    FileListBox1->setFocus();
 
     connect(ShellTreeView1, &TShellTreeView::Change, this, &TForm1::ShellTreeView1Change);
     connect(MaskEdit1, &QLineEdit::textChanged, this, &TForm1::MaskEdit1Change);
@@ -263,9 +268,7 @@ void TForm1::LbSpeedButton3Click()
 {
     if (!Form2)
         return;
-    Form2->show();
-    Form2->raise();
-    Form2->activateWindow();
+    ShowInFront(Form2);
 }
 
 void TForm1::LbSpeedButton4Click()

@@ -4,9 +4,42 @@
 #include "WidgetEvents.h"
 #include <QApplication>
 #include <QDir>
+#include <QFontMetrics>
+#include <QScrollBar>
 #include <QSignalSpy>
 
 #include <QTest>
+
+namespace {
+
+// Two folders in the home folder.
+const QString kLongName = QStringLiteral("Фотографии с летнего отпуска на Чёрном море");
+// Short names, each level 19 pixels further in.
+const QString kDeepPath = QStringLiteral("deep/d1/d2/d3/d4/d5/d6/d7/d8");
+
+// The node of a path of names below the Desktop, its parents expanded.
+QTreeWidgetItem* expandedTo(TShellTreeView& tree, const QString& path)
+{
+    QTreeWidgetItem* item = tree.topLevelItem(0);
+    for (const QString& name : path.split(u'/')) {
+        item->setExpanded(true);
+        item = ChildNamed(item, name);
+        if (!item)
+            return nullptr;
+    }
+    return item;
+}
+
+// Every shown row of a tree, top to bottom.
+QList<QTreeWidgetItem*> shownRows(const TShellTreeView& tree)
+{
+    QList<QTreeWidgetItem*> rows;
+    for (QTreeWidgetItem* item = tree.topLevelItem(0); item; item = tree.itemBelow(item))
+        rows << item;
+    return rows;
+}
+
+} // namespace
 
 // The tree from the Desktop down, on a home folder made for the test.
 class TestShellTreeView : public QObject
@@ -35,6 +68,8 @@ private slots:
         QVERIFY(d.mkpath(QStringLiteral("Desktop/.hidden")));
         QVERIFY(d.mkpath(QStringLiteral("Desktop/folder10")));
         QVERIFY(d.mkpath(QStringLiteral("Desktop/folder9")));
+        QVERIFY(d.mkpath(kLongName));
+        QVERIFY(d.mkpath(kDeepPath));
         QFile file(home.filePath(QStringLiteral("Desktop/note.txt")));
         QVERIFY(file.open(QIODevice::WriteOnly));
         QVERIFY(QFile::link(home.filePath(QStringLiteral("Desktop/beta")),
@@ -144,6 +179,92 @@ private slots:
         QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, at);
         QCOMPARE(changes.count(), 1);
         QCOMPARE(tree.currentItem(), alpha);
+    }
+
+    // At its size in the main window the tree shows every name whole, scrolling sideways when a
+    // row is wider than the tree, as the shell's tree does.
+    void namesNeverElided_data()
+    {
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("scrollsSideways");
+        QTest::newRow("a long name") << "Домашняя папка/" + kLongName << true;
+        QTest::newRow("a short name deep down") << "Домашняя папка/" + kDeepPath << true;
+        QTest::newRow("the Desktop alone, collapsed: every row fits") << "" << false;
+    }
+    void namesNeverElided()
+    {
+        QFETCH(QString, shown);
+        QFETCH(bool, scrollsSideways);
+        TShellTreeView tree;
+        tree.resize(177, 177);
+        tree.show();
+        tree.Populate();
+        QTreeWidgetItem* target = tree.topLevelItem(0);
+        if (shown.isEmpty())
+            target->setExpanded(false);
+        else
+            target = expandedTo(tree, shown);
+        QVERIFY(target);
+        tree.scrollToItem(target);
+        QCoreApplication::processEvents(); // the tree lays out its rows
+
+        const QFontMetrics metrics(tree.font());
+        for (const QTreeWidgetItem* row : shownRows(tree)) {
+            const int needed = tree.iconSize().width() + metrics.horizontalAdvance(row->text(0));
+            QVERIFY2(tree.visualItemRect(row).width() >= needed, qPrintable(row->text(0)));
+        }
+        QCOMPARE(tree.horizontalScrollBar()->isVisible(), scrollsSideways);
+        // Scrolled to its right end, the widest row shows its end.
+        tree.horizontalScrollBar()->setValue(tree.horizontalScrollBar()->maximum());
+        QVERIFY(tree.visualItemRect(target).right() < tree.viewport()->width() + 1);
+        QVERIFY(tree.visualItemRect(target).right() >= tree.viewport()->width() - 1 || !scrollsSideways);
+        QCOMPARE(tree.textElideMode(), Qt::ElideNone);
+    }
+
+    // A row that is selected comes into view sideways too, its icon and name whole where they fit,
+    // rather than the tree jumping back to its left edge.
+    void theSelectedRowComesIntoView_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("clicked after scrolling to it") << "click";
+        QTest::newRow("reached with the arrow keys") << "keys";
+    }
+    void theSelectedRowComesIntoView()
+    {
+        QFETCH(QString, how);
+        TShellTreeView tree;
+        tree.resize(177, 177);
+        tree.show();
+        tree.Populate();
+        QTreeWidgetItem* deepest = expandedTo(tree, "Домашняя папка/" + kDeepPath);
+        QVERIFY(deepest);
+        QTreeWidgetItem* above = deepest->parent();
+        QCoreApplication::processEvents();
+        QScrollBar* sideways = tree.horizontalScrollBar();
+        QVERIFY(sideways->maximum() > 0);
+
+        if (how == QStringLiteral("click")) {
+            tree.scrollToItem(deepest);
+            // Its icon 10 pixels from the tree's left edge.
+            sideways->setValue(sideways->value() + tree.visualItemRect(deepest).left() - 10);
+            const QPoint at = tree.visualItemRect(deepest).topLeft() + QPoint(4, 4);
+            QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, at);
+        } else {
+            tree.setFocus();
+            tree.setCurrentItem(tree.topLevelItem(0));
+            sideways->setValue(0);
+            tree.setCurrentItem(above);
+            QTest::keyClick(tree.viewport(), Qt::Key_Down);
+        }
+        QCOMPARE(tree.currentItem(), deepest);
+        const QRect row = tree.visualItemRect(deepest);
+        const int width =
+            tree.iconSize().width() + QFontMetrics(tree.font()).horizontalAdvance(deepest->text(0));
+        QVERIFY2(row.left() >= 0 && row.left() + width <= tree.viewport()->width(),
+                 qPrintable(QStringLiteral("row from %1, %2 wide, in a view %3 wide")
+                                .arg(row.left())
+                                .arg(width)
+                                .arg(tree.viewport()->width())));
     }
 
     void collapsingTheSelectionsParentSelectsIt()

@@ -17,6 +17,10 @@ void SendMouse(QWidget* widget, QEvent::Type type, const QPoint& at, Qt::MouseBu
 void SendEnter(QWidget* widget);
 void SendLeave(QWidget* widget);
 
+// Types text a character at a time as a keyboard sends it, Cyrillic too (QTest::keyClicks types
+// Latin-1 alone).
+void TypeText(QWidget* widget, const QString& text);
+
 // The child of a tree node shown with `name`, or null.
 QTreeWidgetItem* ChildNamed(QTreeWidgetItem* item, const QString& name);
 

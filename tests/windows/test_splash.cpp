@@ -62,7 +62,11 @@ private slots:
         TSplashForm splash(Long);
         QVERIFY(splash.isWindow());
         QVERIFY(splash.windowFlags() & Qt::FramelessWindowHint);
-        QCOMPARE(splash.windowFlags() & Qt::WindowType_Mask, Qt::SplashScreen);
+        // An ordinary window, so that panels give it the program's taskbar entry (the test under
+        // a window manager shows that).
+        QCOMPARE(splash.windowFlags() & Qt::WindowType_Mask, Qt::Window);
+        QCOMPARE(splash.windowTitle(), QStringLiteral("Квилтон"));
+        QVERIFY(!splash.windowIcon().isNull());
         QCOMPARE(splash.size(), QSize(470, 191));
         QCOMPARE(splash.minimumSize(), splash.maximumSize());
         QVERIFY(!splash.testAttribute(Qt::WA_QuitOnClose));

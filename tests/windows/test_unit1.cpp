@@ -12,6 +12,7 @@
 #include "TSpinEdit.h"
 #include "TestHome.h"
 #include "Unit1.h"
+#include "Unit2.h"
 #include "WidgetEvents.h"
 
 #include <QApplication>
@@ -23,8 +24,10 @@
 #include <QMenu>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 #include <memory>
 
@@ -35,6 +38,16 @@ void touch(const QString& path, const QByteArray& content = {})
     QFile f(path);
     QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
     f.write(content.isEmpty() ? QFile::encodeName(QFileInfo(path).fileName()) : content);
+}
+
+template <typename Window> QList<Window*> ShownTopLevels()
+{
+    QList<Window*> shown;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* window = qobject_cast<Window*>(w); window && window->isVisible())
+            shown << window;
+    }
+    return shown;
 }
 
 QStringList filesIn(const QString& folder)
@@ -168,6 +181,14 @@ private slots:
             QCOMPARE(b->focusPolicy(), Qt::NoFocus);
     }
 
+    // The form's first control in the tab order takes the focus when the window first shows.
+    void focusStartsOnTheFileList()
+    {
+        auto form = shownForm();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QCOMPARE(QApplication::focusWidget(), form->FileListBox1);
+    }
+
     void listStartsOnTheDesktopFolder()
     {
         QDir::setCurrent(QDir::tempPath());
@@ -194,14 +215,45 @@ private slots:
     {
         auto form = shownForm();
         form->LabeledEdit1->setFocus();
-        QTest::keyClicks(form->LabeledEdit1, QStringLiteral("a\"+,;<=>[\\]|b*?/:"));
-        QCOMPARE(form->LabeledEdit1->text(), QStringLiteral("ab*?/:"));
-        QApplication::clipboard()->setText(QStringLiteral("+;|"));
+        QTest::keyClicks(form->LabeledEdit1, QStringLiteral("a\"+,;<=>[\\]|/b*?:"));
+        QCOMPARE(form->LabeledEdit1->text(), QStringLiteral("ab*?:"));
+        QApplication::clipboard()->setText(QStringLiteral("+;|/"));
         QTest::keySequence(form->LabeledEdit1, QKeySequence::Paste);
-        QCOMPARE(form->LabeledEdit1->text(), QStringLiteral("ab*?/:+;|"));
+        QCOMPARE(form->LabeledEdit1->text(), QStringLiteral("ab*?:+;|/"));
         // The suffix field takes every character.
         QTest::keyClicks(form->LabeledEdit2, QStringLiteral("+[x]"));
         QCOMPARE(form->LabeledEdit2->text(), QStringLiteral("+[x]"));
+    }
+
+    // "/" separates folders here as "\" does there: typed into the prefix it is refused like the
+    // other eleven, pasted it goes in; the suffix takes it, for a subfolder.
+    void prefixRefusesTheFolderSeparator_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("prefix");
+        QTest::newRow("a folder's name before the slash") << "Фото/"
+                                                          << "Фото";
+        QTest::newRow("a date written with slashes") << "15/12/2026_"
+                                                     << "15122026_";
+        QTest::newRow("both separators") << "a\\b/c"
+                                         << "abc";
+    }
+    void prefixRefusesTheFolderSeparator()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, prefix);
+        auto form = shownForm();
+        form->LabeledEdit1->setFocus();
+        TypeText(form->LabeledEdit1, typed);
+        QCOMPARE(form->LabeledEdit1->text(), prefix);
+
+        form->LabeledEdit1->clear();
+        QApplication::clipboard()->setText(typed);
+        QTest::keySequence(form->LabeledEdit1, QKeySequence::Paste);
+        QCOMPARE(form->LabeledEdit1->text(), typed);
+
+        TypeText(form->LabeledEdit2, typed);
+        QCOMPARE(form->LabeledEdit2->text(), typed);
     }
 
     void everyMaskChangeReadsTheFolder()
@@ -280,6 +332,33 @@ private slots:
             QCOMPARE(shown.title, QStringLiteral("Квилтон"));
             QCOMPARE(shown.text, message);
         }
+    }
+
+    // The list read again after ВЫПОЛНИТЬ shows its first rows, with nothing selected, however far
+    // down it was scrolled.
+    void executeShowsTheFirstRowsAfterwards()
+    {
+        QTemporaryDir dir;
+        for (int i = 0; i < 200; ++i)
+            touch(dir.filePath(QStringLiteral("a%1.txt").arg(i, 3, 10, QLatin1Char('0'))));
+        auto form = shownForm();
+        form->Files()->takePath(dir.path());
+        TFileListBox* list = form->FileListBox1;
+        list->setCurrentIndex(list->model()->index(199, 0));
+        list->scrollToBottom();
+        QCoreApplication::processEvents();
+        QVERIFY(list->verticalScrollBar()->value() > 0);
+        form->LabeledEdit1->setText(QStringLiteral("b"));
+        form->SpinEdit1->setText(QStringLiteral("3"));
+
+        QTest::mouseClick(form->LbSpeedButton1, Qt::LeftButton);
+        QCoreApplication::processEvents(); // the list lays out its new rows
+
+        QCOMPARE(ShownNames(list).first(), QStringLiteral("b001.txt"));
+        QCOMPARE(list->verticalScrollBar()->value(), 0);
+        QCOMPARE(list->indexAt(QPoint(TFileListBox::kTextIndent, 1)).row(), 0);
+        QCOMPARE(form->Files()->currentIndex(), -1);
+        QVERIFY(list->selectionModel()->selectedIndexes().isEmpty());
     }
 
     void hourglassDuringALongReading_data()
@@ -372,6 +451,54 @@ private slots:
         // The main window is still the one the program runs on.
         QVERIFY(form->isVisible());
         QVERIFY(QApplication::activeModalWidget() == nullptr);
+    }
+
+    // О ПРОГРАММЕ brings the information window back restored, in front and active, where it was
+    // left, however it went out of sight.
+    void aboutShowsTheInformationWindowInFront_data()
+    {
+        QTest::addColumn<QString>("leftAs");
+        QTest::newRow("closed with its close box") << "closed";
+        QTest::newRow("behind the main window") << "behind";
+        QTest::newRow("minimised by the program") << "minimised";
+        // The window system reports the state and the widget learns of it afterwards, as when a
+        // window manager gives the window a minimise button after all.
+        QTest::newRow("minimised by the window system") << "minimised outside";
+    }
+    void aboutShowsTheInformationWindowInFront()
+    {
+        QFETCH(QString, leftAs);
+        auto form = shownForm();
+        Form1 = form.get();
+        auto* info = new TForm2(form.get());
+        Form2 = info;
+        const auto forget = qScopeGuard([] {
+            Form2 = nullptr;
+            Form1 = nullptr;
+        });
+        QTest::mouseClick(form->LbSpeedButton3, Qt::LeftButton);
+        QVERIFY(QTest::qWaitForWindowActive(info));
+        const QPoint left = info->pos() + QPoint(-15, 10);
+        info->move(left);
+
+        if (leftAs == QStringLiteral("closed"))
+            info->close();
+        else if (leftAs == QStringLiteral("minimised"))
+            info->showMinimized();
+        else if (leftAs == QStringLiteral("minimised outside"))
+            info->windowHandle()->setWindowStates(Qt::WindowMinimized);
+        QTRY_COMPARE(info->isMinimized(), leftAs.startsWith(QStringLiteral("minimised")));
+        // The user clicks О ПРОГРАММЕ in the main window.
+        QApplication::setActiveWindow(form.get());
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+
+        QTest::mouseClick(form->LbSpeedButton3, Qt::LeftButton);
+        QVERIFY(info->isVisible());
+        QVERIFY(!info->isMinimized());
+        QVERIFY(!info->windowHandle()->windowStates().testFlag(Qt::WindowMinimized));
+        QVERIFY(QTest::qWaitForWindowActive(info));
+        QCOMPARE(info->pos(), left);
+        QCOMPARE(ShownTopLevels<TForm2>().size(), 1);
     }
 
     // F1 is no way to the help; the button is.

@@ -1,0 +1,169 @@
+#include "FileList.h"
+#include "TFileListBox.h"
+#include "WidgetEvents.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QHelpEvent>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolTip>
+
+#include <memory>
+
+namespace {
+
+// The list's size in the main window.
+constexpr QSize kListSize(177, 129);
+
+void touch(const QString& path)
+{
+    QFile f(path);
+    QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
+}
+
+} // namespace
+
+// The file list's window on a FileList, at its size in the main window, on real folders.
+class TestFileListBox : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    QString startFolder;
+
+    struct Shown
+    {
+        FileList list;
+        TFileListBox box{&list};
+        Shown()
+        {
+            list.setCollationLocale(QLocale(QLocale::English));
+            box.resize(kListSize);
+            box.show();
+        }
+    };
+
+    static QStringList longFolderFiles()
+    {
+        return {QStringLiteral("a.txt"), QStringLiteral("Отчёт о командировке в Санкт-Петербург.doc"),
+                QStringLiteral("Отчёт о командировке в Санкт-Петербург.docx")};
+    }
+
+    // The tooltip shown when the mouse rests on a row, or "" when none shows.
+    static QString toolTipOver(TFileListBox& box, int row)
+    {
+        QToolTip::hideText(); // which takes a moment
+        if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }))
+            return QStringLiteral("(an earlier tooltip stays)");
+        const QPoint at = box.visualRect(box.model()->index(row, 0)).center();
+        QHelpEvent rest(QEvent::ToolTip, at, box.viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(box.viewport(), &rest);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    }
+
+    // The first row the list shows at its top.
+    static int topRow(const TFileListBox& box)
+    {
+        return box.indexAt(QPoint(TFileListBox::kTextIndent, 1)).row();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        startFolder = QDir::currentPath();
+        QVERIFY(dir.isValid());
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("many")));
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("other")));
+        for (int i = 0; i < 200; ++i)
+            touch(dir.filePath(QStringLiteral("many/f%1.txt").arg(i, 3, 10, QLatin1Char('0'))));
+        for (int i = 0; i < 50; ++i)
+            touch(dir.filePath(QStringLiteral("other/g%1.txt").arg(i, 3, 10, QLatin1Char('0'))));
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("long")));
+        for (const QString& name : longFolderFiles())
+            touch(dir.filePath(QStringLiteral("long/") + name));
+    }
+
+    void cleanupTestCase() { QDir::setCurrent(startFolder); }
+
+    // Every reading shows its first rows, with nothing selected, however far down the list was
+    // scrolled and whatever was selected there.
+    void everyReadingStartsAtTheTop_data()
+    {
+        QTest::addColumn<QString>("reading");
+        QTest::newRow("the same folder read again") << "again";
+        QTest::newRow("a mask that finds the same files") << "mask";
+        QTest::newRow("another folder") << "other";
+        QTest::newRow("a file of the folder taken as a path") << "file";
+    }
+    void everyReadingStartsAtTheTop()
+    {
+        QFETCH(QString, reading);
+        Shown s;
+        s.list.takePath(dir.filePath(QStringLiteral("many")));
+        QCOMPARE(s.list.count(), 200);
+        s.box.setCurrentIndex(s.box.model()->index(199, 0));
+        s.box.scrollToBottom();
+        QCoreApplication::processEvents();
+        QVERIFY(s.box.verticalScrollBar()->value() > 0);
+        QVERIFY(topRow(s.box) > 0);
+
+        if (reading == QStringLiteral("again"))
+            s.list.read();
+        else if (reading == QStringLiteral("mask"))
+            s.list.setMask(QStringLiteral("*.txt"));
+        else if (reading == QStringLiteral("other"))
+            s.list.takePath(dir.filePath(QStringLiteral("other")));
+        else
+            s.list.takePath(dir.filePath(QStringLiteral("many/f010.txt")));
+        QCoreApplication::processEvents(); // the view lays out its new rows
+
+        if (reading == QStringLiteral("file")) {
+            // Then the taken file is selected and scrolled to, from the top.
+            QCOMPARE(s.list.currentIndex(), 10);
+            QCOMPARE(s.box.currentIndex().row(), 10);
+            QVERIFY(s.box.visualRect(s.box.currentIndex()).intersects(s.box.viewport()->rect()));
+            QVERIFY(topRow(s.box) <= 10);
+            return;
+        }
+        QCOMPARE(s.box.verticalScrollBar()->value(), 0);
+        QCOMPARE(topRow(s.box), 0);
+        QCOMPARE(s.list.currentIndex(), -1);
+        QVERIFY(!s.box.currentIndex().isValid());
+        QVERIFY(s.box.selectionModel()->selectedIndexes().isEmpty());
+    }
+
+    // A name too long for the list's width shows whole as the row's tooltip; one that fits has
+    // none. Two long names that differ only in their extension look the same in the list.
+    void longNamesShowWholeAsTheRowsTooltip_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("tooltip");
+        QTest::newRow("a short name: no tooltip") << 0 << "";
+        QTest::newRow("a long name") << 1 << "Отчёт о командировке в Санкт-Петербург.doc";
+        QTest::newRow("the same long name with another extension")
+            << 2 << "Отчёт о командировке в Санкт-Петербург.docx";
+    }
+    void longNamesShowWholeAsTheRowsTooltip()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, tooltip);
+        Shown s;
+        s.list.takePath(dir.filePath(QStringLiteral("long")));
+        QCOMPARE(ShownNames(&s.box), longFolderFiles());
+        const QModelIndex index = s.box.model()->index(row, 0);
+        // Whether the name fits is what the list shows of it.
+        const bool fits =
+            TFileListBox::kTextIndent + s.box.fontMetrics().horizontalAdvance(index.data().toString()) <=
+            s.box.viewport()->width();
+        QCOMPARE(fits, tooltip.isEmpty());
+
+        QCOMPARE(s.box.RowToolTip(index), tooltip);
+        QCOMPARE(toolTipOver(s.box, row), tooltip);
+    }
+};
+
+QTEST_MAIN(TestFileListBox)
+#include "test_filelistbox.moc"
