@@ -5,6 +5,7 @@
 #include "LinkLabel.h"
 #include "Maker.h"
 #include "Platform.h"
+#include "ProgramName.h"
 #include "Shell.h"
 #include "TLMDLEDLabel.h"
 #include "WindowFont.h"
@@ -54,6 +55,8 @@ TSplashForm::TSplashForm(int minimumTime, QWidget* parent)
     Timer1->start();
 
     SetFormLook(this, kClientSize);
+    // It has no title bar to read a name from; assistive technology names it by the program.
+    setAccessibleName(ProgramName());
     // The splash going away must never end the program.
     setAttribute(Qt::WA_QuitOnClose, false);
 
@@ -63,10 +66,13 @@ TSplashForm::TSplashForm(int minimumTime, QWidget* parent)
     Image1 = new QLabel(this);
     Image1->setGeometry(QRect(QPoint(0, 0), kClientSize));
     Image1->setPixmap(QPixmap::fromImage(backgroundPicture(kClientSize)));
+    Image1->setAccessibleName(QStringLiteral("Фон"));
+    Image1->setAccessibleDescription(QStringLiteral("Оранжевое поле в чёрной рамке"));
 
     Image2 = new QLabel(this);
     Image2->setGeometry(2, 2, 180, 185);
     Image2->setPixmap(QPixmap::fromImage(CubePicture(Image2->size())));
+    DescribeCubePicture(Image2);
 
     Label1 = MakeLabel(this, {176, 6, 286, 24}, Maker::fullName(), WindowFont(20, true), kNameColour);
     Label3 = MakeLabel<LinkLabel>(this, {230, 46, 160, 20}, QUrl(Maker::homeSite()).host(), WindowFont(16));
