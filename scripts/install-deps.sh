@@ -9,6 +9,8 @@ packages=(
     fonts-liberation fonts-dejavu-core
     clang libclang-rt-14-dev
     xvfb xauth
+    # The accessibility tests: a D-Bus session with the accessibility bus, and AT-SPI from Python.
+    dbus-daemon dbus-bin at-spi2-core python3-gi gir1.2-atspi-2.0
     desktop-file-utils appstream dpkg-dev file python3
     # The file-system tests: image files made and mounted on loop devices (mount has losetup).
     mount e2fsprogs exfatprogs exfat-fuse ntfs-3g dosfstools fusefat fuse3
