@@ -11,7 +11,6 @@
 #include "TSpinEdit.h"
 
 #include <QAccessible>
-#include <QTimer>
 
 namespace {
 
@@ -51,13 +50,4 @@ void InstallAccessibleControls()
         return true;
     }();
     Q_UNUSED(installed);
-}
-
-void RunActionLater(QWidget* control, std::function<void()> action)
-{
-    // With the control as its context, the call is dropped when the control goes first.
-    QTimer::singleShot(0, control, [control, action = std::move(action)] {
-        if (control->isEnabled() && control->isVisible())
-            action();
-    });
 }

@@ -1,9 +1,11 @@
 #include "AccessibleLinkLabel.h"
 
-#include "AccessibleControls.h"
 #include "LinkLabel.h"
 
-AccessibleLinkLabel::AccessibleLinkLabel(LinkLabel* link) : QAccessibleWidget(link, QAccessible::Link) {}
+AccessibleLinkLabel::AccessibleLinkLabel(LinkLabel* link)
+    : AccessiblePressable(link, QAccessible::Link,
+                          [](QWidget* control) { static_cast<LinkLabel*>(control)->click(); })
+{}
 
 LinkLabel* AccessibleLinkLabel::link() const
 {
@@ -17,30 +19,12 @@ QString AccessibleLinkLabel::text(QAccessible::Text t) const
     // The hint is what a mouse user reads by resting on the link.
     if (t == QAccessible::Description && link()->accessibleDescription().isEmpty())
         return link()->hint();
-    return QAccessibleWidget::text(t);
+    return AccessiblePressable::text(t);
 }
 
 QAccessible::State AccessibleLinkLabel::state() const
 {
-    QAccessible::State state = QAccessibleWidget::state();
+    QAccessible::State state = AccessiblePressable::state();
     state.linked = true;
     return state;
-}
-
-QStringList AccessibleLinkLabel::actionNames() const
-{
-    return {pressAction()};
-}
-
-void AccessibleLinkLabel::doAction(const QString& actionName)
-{
-    if (actionName != pressAction() || !link()->isEnabled() || !link()->isVisible())
-        return;
-    LinkLabel* followed = link();
-    RunActionLater(followed, [followed] { followed->click(); });
-}
-
-QStringList AccessibleLinkLabel::keyBindingsForAction(const QString&) const
-{
-    return {};
 }
