@@ -1,3 +1,4 @@
+#include "Accessibility.h"
 #include "LinkLabel.h"
 #include "PaintedButton.h"
 #include "TFourthHintPanel.h"
@@ -17,35 +18,6 @@
 #include <cmath>
 #include <limits>
 #include <memory>
-
-namespace {
-
-QAccessibleInterface* accessible(QObject* object)
-{
-    return QAccessible::queryAccessibleInterface(object);
-}
-
-QStringList actionsOf(QObject* object)
-{
-    QAccessibleActionInterface* actions = accessible(object)->actionInterface();
-    return actions ? actions->actionNames() : QStringList();
-}
-
-void press(QObject* object)
-{
-    accessible(object)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-}
-
-// The interfaces of whatever a relation of `object` of the kind `relation` points to.
-QList<QObject*> related(QObject* object, QAccessible::Relation relation)
-{
-    QList<QObject*> objects;
-    for (const auto& [other, kind] : accessible(object)->relations(relation))
-        objects << other->object();
-    return objects;
-}
-
-} // namespace
 
 // How our own controls show to assistive technology: what each is, its name and value, and its
 // actions, which do what the mouse does without the keyboard focus.
@@ -83,6 +55,23 @@ private:
         }
     };
 
+    // The number field as the main window has it (1 to 1000000000), shown with the given text.
+    struct SpinFixture
+    {
+        QWidget window;
+        TSpinEdit* spin = new TSpinEdit(&window);
+        explicit SpinFixture(const QString& text)
+        {
+            window.resize(200, 60);
+            spin->setGeometry(10, 10, 57, 22);
+            spin->setMinValue(1);
+            spin->setMaxValue(1000000000);
+            spin->setText(text);
+            window.show();
+        }
+        QAccessibleInterface* iface() const { return Accessible(spin); }
+    };
+
     static void addButtonKinds()
     {
         QTest::addColumn<QString>("kind");
@@ -100,11 +89,11 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QString, caption);
         Fixture f(kind);
-        QAccessibleInterface* button = accessible(f.button);
+        QAccessibleInterface* button = Accessible(f.button);
         QVERIFY(button && button->isValid());
         QCOMPARE(button->role(), QAccessible::Button);
         QCOMPARE(button->text(QAccessible::Name), caption);
-        QCOMPARE(actionsOf(f.button), QStringList{QAccessibleActionInterface::pressAction()});
+        QCOMPARE(ActionNames(f.button), QStringList{QAccessibleActionInterface::pressAction()});
         // No keyboard access, so nothing to tell of.
         QVERIFY(button->actionInterface()
                     ->keyBindingsForAction(QAccessibleActionInterface::pressAction())
@@ -115,7 +104,7 @@ private slots:
         QVERIFY(!state.invisible);
         QVERIFY(!state.pressed);
         // Part of the window's tree.
-        QAccessibleInterface* window = accessible(f.window.get());
+        QAccessibleInterface* window = Accessible(f.window.get());
         QCOMPARE(button->parent(), window);
         QVERIFY(window->indexOfChild(button) >= 0);
     }
@@ -127,7 +116,7 @@ private slots:
         QFETCH(QString, kind);
         Fixture f(kind);
         f.button->setCaption(QStringLiteral("Тест & проверка"));
-        QCOMPARE(accessible(f.button)->text(QAccessible::Name), QStringLiteral("Тест & проверка"));
+        QCOMPARE(Accessible(f.button)->text(QAccessible::Name), QStringLiteral("Тест & проверка"));
     }
 
     void statesFollowTheButton_data() { addButtonKinds(); }
@@ -135,7 +124,7 @@ private slots:
     {
         QFETCH(QString, kind);
         Fixture f(kind);
-        QAccessibleInterface* button = accessible(f.button);
+        QAccessibleInterface* button = Accessible(f.button);
         f.button->setDown(true);
         QVERIFY(button->state().pressed);
         f.button->setDown(false);
@@ -165,7 +154,7 @@ private slots:
             inHandler = f.button->grab().toImage();
         });
 
-        press(f.button);
+        PressAction(f.button);
         QTRY_COMPARE(clicks, 1);
         QCOMPARE(inHandler, pressed);
         QVERIFY(!f.button->isDown());
@@ -181,7 +170,7 @@ private slots:
     {
         Fixture f;
         QSignalSpy clicked(f.button, &PaintedButton::clicked);
-        press(f.button);
+        PressAction(f.button);
         QCOMPARE(clicked.count(), 0);
         QTRY_COMPARE(clicked.count(), 1);
     }
@@ -205,9 +194,9 @@ private slots:
         if (when == QStringLiteral("hidden"))
             f.button->hide();
         if (when == QStringLiteral("unknown action"))
-            accessible(f.button)->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
+            Accessible(f.button)->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
         else
-            press(f.button);
+            PressAction(f.button);
         if (when == QStringLiteral("disabled after"))
             f.button->setEnabled(false);
         if (when == QStringLiteral("hidden after"))
@@ -222,7 +211,7 @@ private slots:
     {
         Fixture f;
         const QPointer<PaintedButton> button(f.button);
-        press(f.button);
+        PressAction(f.button);
         f.window.reset();
         QTest::qWait(50);
         QVERIFY(button.isNull());
@@ -234,13 +223,13 @@ private slots:
         auto* link = new LinkLabel(QStringLiteral("WWW: http://www.example.org"), &window);
         link->setHint(QStringLiteral("Сайт"), 500, 2500);
         window.show();
-        QAccessibleInterface* iface = accessible(link);
+        QAccessibleInterface* iface = Accessible(link);
         QCOMPARE(iface->role(), QAccessible::Link);
         QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("WWW: http://www.example.org"));
         QCOMPARE(iface->text(QAccessible::Description), QStringLiteral("Сайт"));
         QVERIFY(iface->state().linked);
         QVERIFY(!iface->state().focusable);
-        QCOMPARE(actionsOf(link), QStringList{QAccessibleActionInterface::pressAction()});
+        QCOMPARE(ActionNames(link), QStringList{QAccessibleActionInterface::pressAction()});
         link->setText(QStringLiteral("E-mail: id@example.org"));
         QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("E-mail: id@example.org"));
     }
@@ -261,7 +250,7 @@ private slots:
         window.show();
         link->setEnabled(enabled);
         QSignalSpy clicked(link, &LinkLabel::clicked);
-        press(link);
+        PressAction(link);
         QCOMPARE(clicked.count(), 0);
         QTest::qWait(50);
         QCOMPARE(clicked.count(), clicks);
@@ -292,10 +281,10 @@ private slots:
         };
         setText(QStringLiteral("LOADING..."));
         window.show();
-        QAccessibleInterface* iface = accessible(control);
+        QAccessibleInterface* iface = Accessible(control);
         QCOMPARE(iface->role(), QAccessible::StaticText);
         QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("LOADING..."));
-        QVERIFY(actionsOf(control).isEmpty());
+        QVERIFY(ActionNames(control).isEmpty());
         QVERIFY(!iface->state().focusable);
         setText(QStringLiteral("Для получения справки нажмите \"ПОМОЩЬ\""));
         QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Для получения справки нажмите \"ПОМОЩЬ\""));
@@ -307,9 +296,9 @@ private slots:
         auto* edit = new TLabeledEdit(&window);
         edit->EditLabel()->setText(QStringLiteral("Добавить в начало:"));
         window.show();
-        QCOMPARE(accessible(edit)->text(QAccessible::Name), QStringLiteral("Добавить в начало:"));
-        QCOMPARE(related(edit, QAccessible::Label), QList<QObject*>{edit->EditLabel()});
-        QCOMPARE(related(edit->EditLabel(), QAccessible::Labelled), QList<QObject*>{edit});
+        QCOMPARE(Accessible(edit)->text(QAccessible::Name), QStringLiteral("Добавить в начало:"));
+        QCOMPARE(Related(edit, QAccessible::Label), QList<QObject*>{edit->EditLabel()});
+        QCOMPARE(Related(edit->EditLabel(), QAccessible::Labelled), QList<QObject*>{edit});
     }
 
     // The spin button's value is what the batch reads: Value(), the text read as a number, or the
@@ -330,13 +319,8 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(int, value);
-        QWidget window;
-        auto* spin = new TSpinEdit(&window);
-        spin->setMinValue(1);
-        spin->setMaxValue(1000000000);
-        spin->setText(text);
-        window.show();
-        QAccessibleInterface* iface = accessible(spin);
+        SpinFixture f(text);
+        QAccessibleInterface* iface = f.iface();
         QCOMPARE(iface->role(), QAccessible::SpinBox);
         QVERIFY(iface->valueInterface());
         QCOMPARE(iface->valueInterface()->currentValue().toInt(), value);
@@ -367,17 +351,12 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, action);
         QFETCH(QString, after);
-        QWidget window;
-        auto* spin = new TSpinEdit(&window);
-        spin->setMinValue(1);
-        spin->setMaxValue(1000000000);
-        spin->setText(text);
-        window.show();
-        QCOMPARE(actionsOf(spin), (QStringList{QAccessibleActionInterface::setFocusAction(),
-                                               QAccessibleActionInterface::increaseAction(),
-                                               QAccessibleActionInterface::decreaseAction()}));
-        accessible(spin)->actionInterface()->doAction(action);
-        QCOMPARE(spin->text(), after);
+        SpinFixture f(text);
+        QCOMPARE(ActionNames(f.spin), (QStringList{QAccessibleActionInterface::setFocusAction(),
+                                                   QAccessibleActionInterface::increaseAction(),
+                                                   QAccessibleActionInterface::decreaseAction()}));
+        f.iface()->actionInterface()->doAction(action);
+        QCOMPARE(f.spin->text(), after);
     }
 
     void spinValueSetKeptWithinTheRange_data()
@@ -397,24 +376,17 @@ private slots:
     {
         QFETCH(QVariant, value);
         QFETCH(QString, after);
-        QWidget window;
-        auto* spin = new TSpinEdit(&window);
-        spin->setMinValue(1);
-        spin->setMaxValue(1000000000);
-        spin->setText(QStringLiteral("7"));
-        window.show();
-        accessible(spin)->valueInterface()->setCurrentValue(value);
-        QCOMPARE(spin->text(), after);
+        SpinFixture f(QStringLiteral("7"));
+        f.iface()->valueInterface()->setCurrentValue(value);
+        QCOMPARE(f.spin->text(), after);
     }
 
     void spinStepButtonsAreNamed()
     {
-        QWidget window;
-        auto* spin = new TSpinEdit(&window);
-        window.show();
-        QCOMPARE(accessible(spin->upButton())->text(QAccessible::Name), QStringLiteral("Увеличить"));
-        QCOMPARE(accessible(spin->downButton())->text(QAccessible::Name), QStringLiteral("Уменьшить"));
-        QCOMPARE(accessible(spin->upButton())->parent(), accessible(spin));
+        SpinFixture f(QStringLiteral("1"));
+        QCOMPARE(Accessible(f.spin->upButton())->text(QAccessible::Name), QStringLiteral("Увеличить"));
+        QCOMPARE(Accessible(f.spin->downButton())->text(QAccessible::Name), QStringLiteral("Уменьшить"));
+        QCOMPARE(Accessible(f.spin->upButton())->parent(), f.iface());
     }
 
     // Edits through the text interface go in as pasted text does: unfiltered, and undoable.
@@ -445,12 +417,8 @@ private slots:
         QFETCH(int, end);
         QFETCH(QString, text);
         QFETCH(QString, after);
-        QWidget window;
-        auto* spin = new TSpinEdit(&window);
-        spin->setMinValue(1);
-        spin->setText(QStringLiteral("12"));
-        window.show();
-        QAccessibleEditableTextInterface* editable = accessible(spin)->editableTextInterface();
+        SpinFixture f(QStringLiteral("12"));
+        QAccessibleEditableTextInterface* editable = f.iface()->editableTextInterface();
         QVERIFY(editable);
         if (edit == QStringLiteral("insert"))
             editable->insertText(start, text);
@@ -458,38 +426,30 @@ private slots:
             editable->replaceText(start, end, text);
         else
             editable->deleteText(start, end);
-        QCOMPARE(spin->text(), after);
-        spin->undo();
-        QCOMPARE(spin->text(), QStringLiteral("12"));
+        QCOMPARE(f.spin->text(), after);
+        f.spin->undo();
+        QCOMPARE(f.spin->text(), QStringLiteral("12"));
     }
 
     void spinReadOnlyTakesNoEdit()
     {
-        QWidget window;
-        auto* spin = new TSpinEdit(&window);
-        spin->setText(QStringLiteral("12"));
-        spin->setReadOnly(true);
-        window.show();
-        QAccessibleInterface* iface = accessible(spin);
+        SpinFixture f(QStringLiteral("12"));
+        f.spin->setReadOnly(true);
+        QAccessibleInterface* iface = f.iface();
         QVERIFY(iface->state().readOnly);
         QVERIFY(!iface->state().editable);
         iface->editableTextInterface()->replaceText(0, 2, QStringLiteral("3"));
-        QCOMPARE(spin->text(), QStringLiteral("12"));
+        QCOMPARE(f.spin->text(), QStringLiteral("12"));
     }
 
     void spinTextReadWithSelectionCursorAndPlaces()
     {
-        QWidget window;
-        auto* spin = new TSpinEdit(&window);
-        spin->setMaxValue(1000000000);
-        window.resize(200, 60);
-        spin->setGeometry(10, 10, 57, 22);
-        spin->setText(QStringLiteral("123"));
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QAccessibleTextInterface* text = accessible(spin)->textInterface();
+        SpinFixture f(QStringLiteral("123"));
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+        TSpinEdit* spin = f.spin;
+        QAccessibleTextInterface* text = f.iface()->textInterface();
         QVERIFY(text);
-        QVERIFY(accessible(spin)->state().editable);
+        QVERIFY(f.iface()->state().editable);
         QCOMPARE(text->characterCount(), 3);
         QCOMPARE(text->text(1, 3), QStringLiteral("23"));
         QCOMPARE(text->text(2, 1), QString());

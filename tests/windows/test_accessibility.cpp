@@ -1,5 +1,5 @@
+#include "Accessibility.h"
 #include "ApplicationTestMain.h"
-#include "FileList.h"
 #include "HelpViewer.h"
 #include "HelpWindow.h"
 #include "LinkLabel.h"
@@ -18,15 +18,11 @@
 #include "TestHome.h"
 #include "Unit1.h"
 #include "Unit2.h"
-#include "WidgetEvents.h"
 
 #include <QAccessible>
 #include <QApplication>
-#include <QDir>
 #include <QLabel>
-#include <QLineEdit>
 #include <QScopeGuard>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -42,29 +38,6 @@ const QString Press = QAccessibleActionInterface::pressAction();
 const QString SetFocus = QAccessibleActionInterface::setFocusAction();
 const QString Increase = QAccessibleActionInterface::increaseAction();
 const QString Decrease = QAccessibleActionInterface::decreaseAction();
-
-QAccessibleInterface* accessible(QObject* object)
-{
-    return QAccessible::queryAccessibleInterface(object);
-}
-
-void press(QObject* object)
-{
-    accessible(object)->actionInterface()->doAction(Press);
-}
-
-void touch(const QString& path)
-{
-    QFile f(path);
-    QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
-}
-
-QStringList filesIn(const QString& folder)
-{
-    QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden);
-    names.sort();
-    return names;
-}
 
 // A control of a window by the name the program gives it, or null.
 QWidget* controlNamed(const QList<std::pair<QString, QWidget*>>& controls, const QString& name)
@@ -164,7 +137,7 @@ void checkControl(QWidget* window, const QList<std::pair<QString, QWidget*>>& co
 
     QWidget* widget = controlNamed(controls, control);
     QVERIFY2(widget, qPrintable(control));
-    QAccessibleInterface* iface = accessible(widget);
+    QAccessibleInterface* iface = Accessible(widget);
     QVERIFY(iface && iface->isValid());
     QCOMPARE(iface->role(), Role(role));
     QCOMPARE(iface->text(QAccessible::Name), name);
@@ -175,7 +148,7 @@ void checkControl(QWidget* window, const QList<std::pair<QString, QWidget*>>& co
     QVERIFY(!iface->state().invisible);
 
     // Reached from the window, child by child.
-    QAccessibleInterface* top = accessible(window);
+    QAccessibleInterface* top = Accessible(window);
     QAccessibleInterface* node = iface;
     while (node && node != top) {
         QAccessibleInterface* parent = node->parent();
@@ -185,19 +158,14 @@ void checkControl(QWidget* window, const QList<std::pair<QString, QWidget*>>& co
     }
     QCOMPARE(node, top);
 
-    QList<QObject*> labels;
-    for (const auto& [other, kind] : iface->relations(QAccessible::Label))
-        labels << other->object();
+    const QList<QObject*> labels = Related(widget, QAccessible::Label);
     if (label.isEmpty()) {
         QVERIFY(labels.isEmpty());
         return;
     }
     QWidget* labelWidget = controlNamed(controls, label);
     QVERIFY2(labelWidget, qPrintable(label));
-    QList<QObject*> labelled;
-    for (const auto& [other, kind] : accessible(labelWidget)->relations(QAccessible::Labelled))
-        labelled << other->object();
-    QCOMPARE(labelled, QList<QObject*>{widget});
+    QCOMPARE(Related(labelWidget, QAccessible::Labelled), QList<QObject*>{widget});
     QCOMPARE(labels, labelledBy ? QList<QObject*>{labelWidget} : QList<QObject*>());
 }
 
@@ -327,65 +295,7 @@ private slots:
         const auto closeHelp = qScopeGuard([] { Platform::helpViewer().close(); });
         Platform::helpViewer().request(QStringLiteral("help.hlp"), HelpViewer::kContents, 0);
         QVERIFY(desktop->window());
-        QCOMPARE(accessible(desktop->window())->text(QAccessible::Name), QStringLiteral("Квилтон: справка"));
-    }
-
-    // ВЫПОЛНИТЬ pressed through its interface renames the listed files as a click does, with the
-    // button drawn pressed while the batch runs and the focus left where it was.
-    void executePressActionRenamesTheFiles_data()
-    {
-        QTest::addColumn<QStringList>("files");
-        QTest::addColumn<QString>("prefix");
-        QTest::addColumn<QString>("digits");
-        QTest::addColumn<QStringList>("after");
-        QTest::addColumn<int>("messages");
-        QTest::newRow("three files, three digits")
-            << QStringList{"a.doc", "b.txt", "c"} << "img_"
-            << "3" << QStringList{"img_001.doc", "img_002.txt", "img_003"} << 0;
-        QTest::newRow("a taken name is reported as after a click")
-            << QStringList{"a.txt", "b.txt", "z1.txt"} << "z"
-            << "1" << QStringList{"a.txt", "z2.txt", "z3.txt"} << 1;
-        QTest::newRow("an empty folder: only the list is read again") << QStringList{} << "p"
-                                                                      << "1" << QStringList{} << 0;
-    }
-    void executePressActionRenamesTheFiles()
-    {
-        QFETCH(QStringList, files);
-        QFETCH(QString, prefix);
-        QFETCH(QString, digits);
-        QFETCH(QStringList, after);
-        QFETCH(int, messages);
-        QTemporaryDir dir;
-        for (const QString& f : files)
-            touch(dir.filePath(f));
-        auto form = shownForm();
-        form->Files()->takePath(dir.path());
-        form->LabeledEdit1->setText(prefix);
-        form->SpinEdit1->setText(digits);
-        form->SpinEdit1->setFocus();
-        QVERIFY(QTest::qWaitFor([&] { return form->SpinEdit1->hasFocus(); }));
-        int clicks = 0;
-        bool pressedWhileRunning = false;
-        connect(form->LbSpeedButton1, &TLbSpeedButton::clicked, this, [&] {
-            ++clicks;
-            pressedWhileRunning = form->LbSpeedButton1->isDown();
-        });
-
-        press(form->LbSpeedButton1);
-
-        QTRY_COMPARE(clicks, 1);
-        QCOMPARE(filesIn(dir.path()), after);
-        QCOMPARE(ShownNames(form->FileListBox1), after);
-        QVERIFY(pressedWhileRunning);
-        QVERIFY(!form->LbSpeedButton1->isDown());
-        QCOMPARE(QApplication::focusWidget(), form->SpinEdit1);
-        QCOMPARE(recorders->messages->shown.size(), messages);
-        // What the list now holds is what assistive technology reads from it.
-        QAccessibleInterface* list = accessible(form->FileListBox1);
-        QStringList read;
-        for (int i = 0; i < list->childCount(); ++i)
-            read << list->child(i)->text(QAccessible::Name);
-        QCOMPARE(read, after);
+        QCOMPARE(Accessible(desktop->window())->text(QAccessible::Name), QStringLiteral("Квилтон: справка"));
     }
 
     void otherMainButtonsPressActions_data()
@@ -402,7 +312,7 @@ private slots:
         auto form = shownForm();
         auto* info = new TForm2(form.get());
         Form2 = info;
-        press(controlNamed(controlsOf(*form), button));
+        PressAction(controlNamed(controlsOf(*form), button));
         if (button == QStringLiteral("LbSpeedButton2")) {
             QTRY_COMPARE(recorders->help->requests.size(), 1);
             QCOMPARE(recorders->help->requests[0].file, QStringLiteral("help.hlp"));
@@ -422,13 +332,13 @@ private slots:
         mainWindow.show();
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form));
-        press(form->SPCButton1);
+        PressAction(form->SPCButton1);
         QTRY_VERIFY(!form->isVisible());
         QVERIFY(mainWindow.isVisible());
         QVERIFY(!form->SPCButton1->isDown());
         // Shown again, it works the same.
         form->show();
-        press(form->SPCButton1);
+        PressAction(form->SPCButton1);
         QTRY_VERIFY(!form->isVisible());
     }
 
@@ -464,7 +374,7 @@ private slots:
             mainWindow.show();
         }
         shown->show();
-        press(target);
+        PressAction(target);
         QTRY_COMPARE(recorders->shell->opened, QStringList{address});
         QVERIFY(shown->isVisible());
         QTest::qWait(50);
@@ -479,7 +389,7 @@ private slots:
         splash.show();
         QVERIFY(QTest::qWaitForWindowExposed(&splash));
         QVERIFY(splash.Timer1->isActive());
-        QTimer::singleShot(20, &splash, [&] { press(splash.Label3); });
+        QTimer::singleShot(20, &splash, [&] { PressAction(splash.Label3); });
         splash.hide();
         QCOMPARE(recorders->shell->opened, QStringList{Maker::homeSite()});
         QVERIFY(!splash.Timer1->isActive());

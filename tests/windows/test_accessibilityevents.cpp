@@ -1,3 +1,4 @@
+#include "Accessibility.h"
 #include "ApplicationTestMain.h"
 #include "FileList.h"
 #include "LinkLabel.h"
@@ -54,11 +55,6 @@ QList<Heard> heardFrom(QObject* object, QAccessible::Event type)
     return found;
 }
 
-QAccessibleInterface* accessible(QObject* object)
-{
-    return QAccessible::queryAccessibleInterface(object);
-}
-
 } // namespace
 
 // What assistive technology is told when something changes, heard the way Qt's bridge to the
@@ -100,16 +96,16 @@ private slots:
         form.show();
         TForm2 info(&form);
         info.show();
-        QCOMPARE(accessible(form.LbSpeedButton1)->role(), QAccessible::Button);
-        QCOMPARE(accessible(form.LbSpeedButton1)->actionInterface()->actionNames(),
+        QCOMPARE(Accessible(form.LbSpeedButton1)->role(), QAccessible::Button);
+        QCOMPARE(Accessible(form.LbSpeedButton1)->actionInterface()->actionNames(),
                  QStringList{QAccessibleActionInterface::pressAction()});
-        QCOMPARE(accessible(form.SpinEdit1)->role(), QAccessible::SpinBox);
-        QCOMPARE(accessible(form.FourthHintPanel1)->role(), QAccessible::StaticText);
-        QCOMPARE(accessible(info.Label1)->role(), QAccessible::Link);
-        QCOMPARE(accessible(info.SPCButton1)->role(), QAccessible::Button);
-        QCOMPARE(accessible(splash.Label3)->role(), QAccessible::Link);
-        QCOMPARE(accessible(splash.LMDLEDLabel1)->role(), QAccessible::StaticText);
-        QCOMPARE(accessible(form.LabeledEdit1)->text(QAccessible::Name),
+        QCOMPARE(Accessible(form.SpinEdit1)->role(), QAccessible::SpinBox);
+        QCOMPARE(Accessible(form.FourthHintPanel1)->role(), QAccessible::StaticText);
+        QCOMPARE(Accessible(info.Label1)->role(), QAccessible::Link);
+        QCOMPARE(Accessible(info.SPCButton1)->role(), QAccessible::Button);
+        QCOMPARE(Accessible(splash.Label3)->role(), QAccessible::Link);
+        QCOMPARE(Accessible(splash.LMDLEDLabel1)->role(), QAccessible::StaticText);
+        QCOMPARE(Accessible(form.LabeledEdit1)->text(QAccessible::Name),
                  QStringLiteral("Добавить в начало:"));
     }
 
@@ -128,7 +124,7 @@ private slots:
         form.LabeledEdit1->setText(QStringLiteral("p"));
         heard.clear();
 
-        accessible(form.LbSpeedButton1)
+        Accessible(form.LbSpeedButton1)
             ->actionInterface()
             ->doAction(QAccessibleActionInterface::pressAction());
         QTRY_COMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList{"p1.txt", "p2.txt"}));
@@ -175,7 +171,7 @@ private slots:
         TForm1 form;
         form.show();
         heard.clear();
-        accessible(form.SpinEdit1)->actionInterface()->doAction(QAccessibleActionInterface::increaseAction());
+        Accessible(form.SpinEdit1)->actionInterface()->doAction(QAccessibleActionInterface::increaseAction());
         QCOMPARE(form.SpinEdit1->text(), QStringLiteral("2"));
         const QList<Heard> told = heardFrom(form.SpinEdit1, QAccessible::ValueChanged);
         QCOMPARE(told.size(), 1);
@@ -206,7 +202,7 @@ private slots:
                             (h.type == QAccessible::TextUpdated || h.type == QAccessible::TextInserted));
         }
         QVERIFY(told);
-        QVERIFY(accessible(edit)->textInterface());
+        QVERIFY(Accessible(edit)->textInterface());
     }
 
     void shownTextChangesAreTold_data()
