@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPointF>
 #include <QPolygonF>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -88,4 +89,11 @@ QImage CubePicture(const QSize& size)
     drawFaces(p, inner, kInnerTop, kInnerLeft, kInnerRight, kInnerEdge);
     drawFaces(p, outer, kGlassTop, kGlassLeft, kGlassRight, kGlassEdge);
     return image;
+}
+
+void DescribeCubePicture(QWidget* picture)
+{
+    picture->setAccessibleName(QStringLiteral("Куб в кубе"));
+    picture->setAccessibleDescription(
+        QStringLiteral("Пурпурный куб внутри большого прозрачного оранжевого куба"));
 }

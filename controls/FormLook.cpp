@@ -2,6 +2,7 @@
 
 #include "WindowFont.h"
 
+#include <QAbstractItemView>
 #include <QLabel>
 #include <QScreen>
 #include <QWidget>
@@ -47,6 +48,14 @@ void SetFieldColors(QWidget* field)
     palette.setColor(QPalette::Base, Qt::white);
     palette.setColor(QPalette::Text, Qt::black);
     field->setPalette(palette);
+}
+
+void NameByLabel(QLabel* label, QWidget* control)
+{
+    label->setBuddy(control);
+    // Qt's item views take no name from their label; they are given its text.
+    if (qobject_cast<QAbstractItemView*>(control))
+        control->setAccessibleName(label->text());
 }
 
 void PlaceLabel(QLabel* label, const QRect& geometry, const QFont& font, const QColor& color)

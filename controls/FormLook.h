@@ -26,6 +26,11 @@ void SetTextColor(QWidget* label, const QColor& color);
 // Input fields are white with black text.
 void SetFieldColors(QWidget* field);
 
+// Makes `label` name `control` for assistive technology: the label tells that it labels the
+// control, and a field tells that it is labelled by it (Qt's item views do not tell that side).
+// The label's text has no "&", so it makes no mnemonic and the keyboard works as before.
+void NameByLabel(QLabel* label, QWidget* control);
+
 // Places a label of a window: its box, its text from the top left corner, its font, and its text
 // colour unless that is invalid (the window-text colour stays).
 void PlaceLabel(QLabel* label, const QRect& geometry, const QFont& font, const QColor& color = QColor());

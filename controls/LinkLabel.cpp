@@ -1,12 +1,18 @@
 #include "LinkLabel.h"
 
+#include "AccessibleControls.h"
+
 #include <QCursor>
 #include <QEnterEvent>
 #include <QMouseEvent>
 #include <QToolTip>
 
-LinkLabel::LinkLabel(const QString& text, QWidget* parent) : QLabel(text, parent)
+LinkLabel::LinkLabel(const QString& text, QWidget* parent) : QLabel(parent)
 {
+    // Before the text: setting it tells assistive technology, which may ask for this control's
+    // interface there and then and keeps the first one it gets.
+    InstallAccessibleControls();
+    setText(text);
     setCursor(Qt::PointingHandCursor);
     underline();
     hintPause_.setSingleShot(true);

@@ -17,6 +17,7 @@ public:
     // The hint shows when the mouse has rested `pauseMs` on the link and goes after `shownMs`;
     // leaving the link or pressing a mouse button on it ends it. No hint when empty.
     void setHint(const QString& hint, int pauseMs, int shownMs);
+    QString hint() const { return hint_; }
 
     // The link's action, as a click with the mouse does it.
     void click();

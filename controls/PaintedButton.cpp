@@ -1,5 +1,7 @@
 #include "PaintedButton.h"
 
+#include "AccessibleControls.h"
+
 #include <QKeySequence>
 #include <QMouseEvent>
 #include <QPointer>
@@ -7,6 +9,7 @@
 
 PaintedButton::PaintedButton(QWidget* parent) : QAbstractButton(parent)
 {
+    InstallAccessibleControls();
     setFocusPolicy(Qt::NoFocus);
     setCheckable(false);
     setAutoRepeat(false);

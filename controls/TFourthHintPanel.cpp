@@ -1,7 +1,9 @@
 #include "TFourthHintPanel.h"
 
+#include "AccessibleControls.h"
 #include "WindowFont.h"
 
+#include <QAccessible>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
@@ -20,6 +22,7 @@ const QColor LetterColor(0, 0, 255);
 
 TFourthHintPanel::TFourthHintPanel(QWidget* parent) : QWidget(parent)
 {
+    InstallAccessibleControls();
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFont(WindowFont());
 }
@@ -30,6 +33,11 @@ void TFourthHintPanel::setText(const QString& text)
         return;
     text_ = text;
     update();
+    // The text is the panel's name to assistive technology.
+    if (QAccessible::isActive()) {
+        QAccessibleEvent event(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 QRect TFourthHintPanel::textBox()

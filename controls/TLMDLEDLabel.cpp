@@ -1,5 +1,8 @@
 #include "TLMDLEDLabel.h"
 
+#include "AccessibleControls.h"
+
+#include <QAccessible>
 #include <QBrush>
 #include <QImage>
 #include <QPainter>
@@ -241,6 +244,7 @@ const QList<QRect>& TLMDLEDLabel::segmentRects(Segment segment)
 
 TLMDLEDLabel::TLMDLEDLabel(QWidget* parent) : QWidget(parent)
 {
+    InstallAccessibleControls();
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
@@ -251,6 +255,11 @@ void TLMDLEDLabel::setCaption(const QString& caption)
     caption_ = caption;
     updateGeometry();
     update();
+    // The caption is the display's name to assistive technology.
+    if (QAccessible::isActive()) {
+        QAccessibleEvent event(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 QSize TLMDLEDLabel::sizeHint() const

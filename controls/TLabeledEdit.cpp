@@ -11,6 +11,9 @@ TLabeledEdit::TLabeledEdit(QWidget* parent) : QLineEdit(parent), label_(new QLab
     SetFieldColors(this);
 
     label_->setFont(WindowFont(11, true));
+    // The label names the edit to assistive technology; its text has no "&", so it makes no
+    // mnemonic.
+    label_->setBuddy(this);
     followParent();
 }
 

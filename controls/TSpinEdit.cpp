@@ -1,9 +1,11 @@
 #include "TSpinEdit.h"
 
+#include "AccessibleControls.h"
 #include "FormLook.h"
 #include "SpinValue.h"
 #include "WindowFont.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLocale>
@@ -17,10 +19,12 @@ constexpr int ButtonWidth = 15;
 constexpr int RepeatDelayMs = 400;
 constexpr int RepeatIntervalMs = 100;
 
-QToolButton* makeStepButton(Qt::ArrowType arrow, QWidget* parent)
+QToolButton* makeStepButton(Qt::ArrowType arrow, const QString& name, QWidget* parent)
 {
     auto* button = new QToolButton(parent);
     button->setArrowType(arrow);
+    // An arrow has no caption to go by.
+    button->setAccessibleName(name);
     button->setFocusPolicy(Qt::NoFocus);
     // The field's text cursor would otherwise show over the buttons.
     button->setCursor(Qt::ArrowCursor);
@@ -47,8 +51,10 @@ bool isEnter(const QKeyEvent* event)
 } // namespace
 
 TSpinEdit::TSpinEdit(QWidget* parent)
-    : QLineEdit(parent), up_(makeStepButton(Qt::UpArrow, this)), down_(makeStepButton(Qt::DownArrow, this))
+    : QLineEdit(parent), up_(makeStepButton(Qt::UpArrow, QStringLiteral("Увеличить"), this)),
+      down_(makeStepButton(Qt::DownArrow, QStringLiteral("Уменьшить"), this))
 {
+    InstallAccessibleControls();
     setFont(WindowFont());
     SetFieldColors(this);
     // Typed text goes through the key filter; an input method would slip past it.
@@ -56,6 +62,8 @@ TSpinEdit::TSpinEdit(QWidget* parent)
     setTextMargins(0, 0, ButtonWidth, 0);
     setText(QString::number(minValue_));
 
+    announcedValue_ = Value();
+    connect(this, &QLineEdit::textChanged, this, &TSpinEdit::announceValue);
     connect(up_, &QToolButton::clicked, this, [this] { stepBy(1); });
     connect(down_, &QToolButton::clicked, this, [this] { stepBy(-1); });
     placeButtons();
@@ -64,6 +72,8 @@ TSpinEdit::TSpinEdit(QWidget* parent)
 void TSpinEdit::setMinValue(int value)
 {
     minValue_ = value;
+    // A text that is no number reads as the minimum.
+    announceValue();
 }
 
 void TSpinEdit::setMaxValue(int value)
@@ -139,6 +149,20 @@ void TSpinEdit::focusOutEvent(QFocusEvent* event)
             setText(QString::number(kept));
     }
     QLineEdit::focusOutEvent(event);
+}
+
+void TSpinEdit::announceValue()
+{
+    // Assistive technology reads Value() as the field's value: tell it when that changes, which
+    // not every change of the text does ("7" and "+7", or two texts that are no number).
+    const int value = Value();
+    if (value == announcedValue_)
+        return;
+    announcedValue_ = value;
+    if (QAccessible::isActive()) {
+        QAccessibleValueChangeEvent event(this, value);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void TSpinEdit::resizeEvent(QResizeEvent* event)

@@ -44,9 +44,11 @@ protected:
 private:
     void placeButtons();
     void refuse(QKeyEvent* event);
+    void announceValue();
 
     int minValue_ = 0;
     int maxValue_ = 100;
+    int announcedValue_ = 0; // the value assistive technology was last told of
     QToolButton* up_;
     QToolButton* down_;
 };

@@ -12,6 +12,8 @@ packages=(
     # The windows under a real window manager: openbox on Xvfb, its hints read with xprop, and
     # the X connection that the platform layer talks to the window manager through.
     openbox x11-utils libxcb1-dev
+    # The accessibility tests: a D-Bus session with the accessibility bus, and AT-SPI from Python.
+    dbus-daemon dbus-bin at-spi2-core python3-gi gir1.2-atspi-2.0
     desktop-file-utils appstream dpkg-dev file python3
     # The file-system tests: image files made and mounted on loop devices (mount has losetup).
     mount e2fsprogs exfatprogs exfat-fuse ntfs-3g dosfstools fusefat fuse3

@@ -58,7 +58,7 @@ TSplashForm::TSplashForm(int minimumTime, QWidget* parent)
     Timer1->start();
 
     SetFormLook(this, kClientSize);
-    // What its taskbar entry shows.
+    // What its taskbar entry shows, and the name assistive technology reads for it.
     setWindowTitle(ProgramName());
     setWindowIcon(QIcon(QStringLiteral(":/kvilton.png")));
     // The splash going away must never end the program.
@@ -70,10 +70,13 @@ TSplashForm::TSplashForm(int minimumTime, QWidget* parent)
     Image1 = new QLabel(this);
     Image1->setGeometry(QRect(QPoint(0, 0), kClientSize));
     Image1->setPixmap(QPixmap::fromImage(backgroundPicture(kClientSize)));
+    Image1->setAccessibleName(QStringLiteral("Фон"));
+    Image1->setAccessibleDescription(QStringLiteral("Оранжевое поле в чёрной рамке"));
 
     Image2 = new QLabel(this);
     Image2->setGeometry(2, 2, 180, 185);
     Image2->setPixmap(QPixmap::fromImage(CubePicture(Image2->size())));
+    DescribeCubePicture(Image2);
 
     Label1 = MakeLabel(this, {176, 6, 286, 24}, Maker::fullName(), WindowFont(20, true), kNameColour);
     Label3 = MakeLabel<LinkLabel>(this, {230, 46, 160, 20}, QUrl(Maker::homeSite()).host(), WindowFont(16));

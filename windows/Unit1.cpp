@@ -105,6 +105,12 @@ TForm1::TForm1(QWidget* parent)
     FourthHintPanel1->setGeometry(232, 320, 171, 33);
     FourthHintPanel1->setText(QStringLiteral("Для получения справки нажмите \"ПОМОЩЬ\""));
 
+    // Each field, the tree and the list are named by the label above them.
+    NameByLabel(Label3, ShellTreeView1);
+    NameByLabel(Label4, FileListBox1);
+    NameByLabel(Label5, MaskEdit1);
+    NameByLabel(Label1, SpinEdit1);
+
     // The labelled edits and the number field are white by themselves.
     for (QWidget* field : std::initializer_list<QWidget*>{ShellTreeView1, FileListBox1, MaskEdit1})
         SetFieldColors(field);

@@ -40,6 +40,7 @@ TForm2::TForm2(QWidget* mainWindow)
     Image1 = new QLabel(this);
     Image1->setGeometry(0, 0, 129, 135);
     Image1->setPixmap(QPixmap::fromImage(CubePicture(Image1->size())));
+    DescribeCubePicture(Image1);
 
     const QFont font = WindowFont();
     LabelProgram =

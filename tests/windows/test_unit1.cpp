@@ -1,3 +1,4 @@
+#include "Accessibility.h"
 #include "ApplicationTestMain.h"
 #include "FileList.h"
 #include "HelpViewer.h"
@@ -275,31 +276,43 @@ private slots:
                  (QStringList{QStringLiteral("c.jpg"), QStringLiteral("d.png")}));
     }
 
+    // Each case twice: clicked with the mouse, and pressed through the button's accessible
+    // interface, as a screen reader, switch access or voice control presses it. Both are the same
+    // click.
     void executeRenamesTheListedFiles_data()
     {
+        QTest::addColumn<bool>("pressAction");
         QTest::addColumn<QStringList>("files");
         QTest::addColumn<QString>("prefix");
         QTest::addColumn<QString>("suffix");
         QTest::addColumn<QString>("digits");
         QTest::addColumn<QStringList>("after");
         QTest::addColumn<QString>("message");
-        QTest::newRow("three files, three digits")
-            << QStringList{"a.doc", "b.txt", "c"} << "img_"
-            << ""
-            << "3" << QStringList{"img_001.doc", "img_002.txt", "img_003"} << "";
-        QTest::newRow("count typed as zero is used as typed")
-            << QStringList{"x.jpg", "y.jpg"} << "p"
-            << "s"
-            << "0" << QStringList{"p1s.jpg", "p2s.jpg"} << "";
-        QTest::newRow("a taken name is reported") << QStringList{"a.txt", "b.txt", "z1.txt"} << "z"
-                                                  << ""
-                                                  << "1" << QStringList{"a.txt", "z2.txt", "z3.txt"}
-                                                  << "Не переименовано файлов: 1 из 3.\n\n«a.txt» → "
-                                                     "«z1.txt»: имя было занято файлом «z1.txt», который "
-                                                     "позже стал «z3.txt»";
+        for (const bool pressAction : {false, true}) {
+            const char* way = pressAction ? "press action" : "mouse";
+            QTest::addRow("three files, three digits; %s", way)
+                << pressAction << QStringList{"a.doc", "b.txt", "c"} << "img_"
+                << ""
+                << "3" << QStringList{"img_001.doc", "img_002.txt", "img_003"} << "";
+            QTest::addRow("count typed as zero is used as typed; %s", way)
+                << pressAction << QStringList{"x.jpg", "y.jpg"} << "p"
+                << "s"
+                << "0" << QStringList{"p1s.jpg", "p2s.jpg"} << "";
+            QTest::addRow("a taken name is reported; %s", way)
+                << pressAction << QStringList{"a.txt", "b.txt", "z1.txt"} << "z"
+                << ""
+                << "1" << QStringList{"a.txt", "z2.txt", "z3.txt"}
+                << "Не переименовано файлов: 1 из 3.\n\n«a.txt» → «z1.txt»: имя было занято файлом «z1.txt», "
+                   "который позже стал «z3.txt»";
+            QTest::addRow("an empty folder: only the list is read again; %s", way)
+                << pressAction << QStringList{} << "p"
+                << ""
+                << "1" << QStringList{} << "";
+        }
     }
     void executeRenamesTheListedFiles()
     {
+        QFETCH(bool, pressAction);
         QFETCH(QStringList, files);
         QFETCH(QString, prefix);
         QFETCH(QString, suffix);
@@ -316,11 +329,30 @@ private slots:
         form->SpinEdit1->setText(digits);
         form->SpinEdit1->setFocus();
         QVERIFY(QTest::qWaitFor([&] { return form->SpinEdit1->hasFocus(); }));
+        int clicks = 0;
+        bool drawnPressed = false;
+        connect(form->LbSpeedButton1, &TLbSpeedButton::clicked, this, [&] {
+            ++clicks;
+            drawnPressed = form->LbSpeedButton1->isDown();
+        });
 
-        QTest::mouseClick(form->LbSpeedButton1, Qt::LeftButton);
+        if (pressAction)
+            PressAction(form->LbSpeedButton1);
+        else
+            QTest::mouseClick(form->LbSpeedButton1, Qt::LeftButton);
 
+        // The press action's click runs from the event loop.
+        QTRY_COMPARE(clicks, 1);
+        QVERIFY(drawnPressed);
+        QVERIFY(!form->LbSpeedButton1->isDown());
         QCOMPARE(filesIn(dir.path()), after);
         QCOMPARE(ShownNames(form->FileListBox1), after);
+        // The rows that assistive technology reads are the new names too.
+        QAccessibleInterface* list = Accessible(form->FileListBox1);
+        QStringList read;
+        for (int i = 0; i < list->childCount(); ++i)
+            read << list->child(i)->text(QAccessible::Name);
+        QCOMPARE(read, after);
         QCOMPARE(QApplication::focusWidget(), form->SpinEdit1);
         QCOMPARE(form->SpinEdit1->text(), digits); // not clamped: the focus never left
         if (message.isEmpty()) {

@@ -1,0 +1,400 @@
+#include "Accessibility.h"
+#include "ApplicationTestMain.h"
+#include "HelpViewer.h"
+#include "HelpWindow.h"
+#include "LinkLabel.h"
+#include "Maker.h"
+#include "Platform.h"
+#include "Recorders.h"
+#include "SPLASH.h"
+#include "TFileListBox.h"
+#include "TFourthHintPanel.h"
+#include "TLMDLEDLabel.h"
+#include "TLabeledEdit.h"
+#include "TLbSpeedButton.h"
+#include "TSPCButton.h"
+#include "TShellTreeView.h"
+#include "TSpinEdit.h"
+#include "TestHome.h"
+#include "Unit1.h"
+#include "Unit2.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QLabel>
+#include <QScopeGuard>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+
+#include <memory>
+
+namespace {
+
+using Role = QAccessible::Role;
+
+const QString Press = QAccessibleActionInterface::pressAction();
+const QString SetFocus = QAccessibleActionInterface::setFocusAction();
+const QString Increase = QAccessibleActionInterface::increaseAction();
+const QString Decrease = QAccessibleActionInterface::decreaseAction();
+
+// A control of a window by the name the program gives it, or null.
+QWidget* controlNamed(const QList<std::pair<QString, QWidget*>>& controls, const QString& name)
+{
+    for (const auto& [controlName, control] : controls) {
+        if (controlName == name)
+            return control;
+    }
+    return nullptr;
+}
+
+QList<std::pair<QString, QWidget*>> controlsOf(TForm1& form)
+{
+    return {
+        {QStringLiteral("Form1"), &form},
+        {QStringLiteral("Label3"), form.Label3},
+        {QStringLiteral("ShellTreeView1"), form.ShellTreeView1},
+        {QStringLiteral("Label4"), form.Label4},
+        {QStringLiteral("FileListBox1"), form.FileListBox1},
+        {QStringLiteral("Label5"), form.Label5},
+        {QStringLiteral("MaskEdit1"), form.MaskEdit1},
+        {QStringLiteral("LabeledEdit1"), form.LabeledEdit1},
+        {QStringLiteral("LabeledEdit1.EditLabel"), form.LabeledEdit1->EditLabel()},
+        {QStringLiteral("LabeledEdit2"), form.LabeledEdit2},
+        {QStringLiteral("LabeledEdit2.EditLabel"), form.LabeledEdit2->EditLabel()},
+        {QStringLiteral("Label1"), form.Label1},
+        {QStringLiteral("SpinEdit1"), form.SpinEdit1},
+        {QStringLiteral("SpinEdit1.upButton"), form.SpinEdit1->upButton()},
+        {QStringLiteral("SpinEdit1.downButton"), form.SpinEdit1->downButton()},
+        {QStringLiteral("LbSpeedButton1"), form.LbSpeedButton1},
+        {QStringLiteral("LbSpeedButton2"), form.LbSpeedButton2},
+        {QStringLiteral("LbSpeedButton3"), form.LbSpeedButton3},
+        {QStringLiteral("LbSpeedButton4"), form.LbSpeedButton4},
+        {QStringLiteral("FourthHintPanel1"), form.FourthHintPanel1},
+    };
+}
+
+QList<std::pair<QString, QWidget*>> controlsOf(TForm2& form)
+{
+    return {
+        {QStringLiteral("Form2"), &form},
+        {QStringLiteral("Image1"), form.Image1},
+        {QStringLiteral("LabelProgram"), form.LabelProgram},
+        {QStringLiteral("Label10"), form.Label10},
+        {QStringLiteral("LabelVer"), form.LabelVer},
+        {QStringLiteral("LabelYear"), form.LabelYear},
+        {QStringLiteral("Label1"), form.Label1},
+        {QStringLiteral("Label2"), form.Label2},
+        {QStringLiteral("Label3"), form.Label3},
+        {QStringLiteral("SPCButton1"), form.SPCButton1},
+    };
+}
+
+QList<std::pair<QString, QWidget*>> controlsOf(TSplashForm& splash)
+{
+    return {
+        {QStringLiteral("SplashForm"), &splash},
+        {QStringLiteral("Image1"), splash.Image1},
+        {QStringLiteral("Image2"), splash.Image2},
+        {QStringLiteral("Label1"), splash.Label1},
+        {QStringLiteral("Label3"), splash.Label3},
+        {QStringLiteral("Label4"), splash.Label4},
+        {QStringLiteral("LMDLEDLabel1"), splash.LMDLEDLabel1},
+        {QStringLiteral("Label2"), splash.Label2},
+    };
+}
+
+// The columns of a window's table: what assistive technology reads of each control.
+void addTreeColumns()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QStringList>("actions");
+    QTest::addColumn<bool>("focusable");
+    // The label that names the control (it says "label for" the control), or none.
+    QTest::addColumn<QString>("label");
+    // Whether the control tells of that label itself ("labelled by"); Qt's item views do not.
+    QTest::addColumn<bool>("labelledBy");
+}
+
+// Checks one row of a window's table against the control's interface, and that the control is
+// reached from the window through the tree of interfaces.
+void checkControl(QWidget* window, const QList<std::pair<QString, QWidget*>>& controls)
+{
+    QFETCH(QString, control);
+    QFETCH(int, role);
+    QFETCH(QString, name);
+    QFETCH(QString, description);
+    QFETCH(QString, value);
+    QFETCH(QStringList, actions);
+    QFETCH(bool, focusable);
+    QFETCH(QString, label);
+    QFETCH(bool, labelledBy);
+
+    QWidget* widget = controlNamed(controls, control);
+    QVERIFY2(widget, qPrintable(control));
+    QAccessibleInterface* iface = Accessible(widget);
+    QVERIFY(iface && iface->isValid());
+    QCOMPARE(iface->role(), Role(role));
+    QCOMPARE(iface->text(QAccessible::Name), name);
+    QCOMPARE(iface->text(QAccessible::Description), description);
+    QCOMPARE(iface->text(QAccessible::Value), value);
+    QCOMPARE(iface->actionInterface() ? iface->actionInterface()->actionNames() : QStringList(), actions);
+    QCOMPARE(bool(iface->state().focusable), focusable);
+    QVERIFY(!iface->state().invisible);
+
+    // Reached from the window, child by child.
+    QAccessibleInterface* top = Accessible(window);
+    QAccessibleInterface* node = iface;
+    while (node && node != top) {
+        QAccessibleInterface* parent = node->parent();
+        QVERIFY2(parent, qPrintable(control));
+        QVERIFY2(parent->indexOfChild(node) >= 0, qPrintable(control));
+        node = parent;
+    }
+    QCOMPARE(node, top);
+
+    const QList<QObject*> labels = Related(widget, QAccessible::Label);
+    if (label.isEmpty()) {
+        QVERIFY(labels.isEmpty());
+        return;
+    }
+    QWidget* labelWidget = controlNamed(controls, label);
+    QVERIFY2(labelWidget, qPrintable(label));
+    QCOMPARE(Related(labelWidget, QAccessible::Labelled), QList<QObject*>{widget});
+    QCOMPARE(labels, labelledBy ? QList<QObject*>{labelWidget} : QList<QObject*>());
+}
+
+} // namespace
+
+// The three windows as assistive technology reads them through Qt's accessibility interfaces, and
+// the press actions that let it work them without a mouse or the keyboard focus.
+class TestAccessibility : public QObject
+{
+    Q_OBJECT
+
+    TestHome home;
+    std::unique_ptr<Recorders> recorders;
+
+    std::unique_ptr<TForm1> shownForm()
+    {
+        auto form = std::make_unique<TForm1>();
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        return form;
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(home.isValid()); }
+    void init() { recorders = std::make_unique<Recorders>(); }
+
+    void mainWindowTree_data()
+    {
+        addTreeColumns();
+        const auto row = [](const char* control, Role role, const QString& name,
+                            const QStringList& actions = {}, bool focusable = false,
+                            const QString& value = {}, const char* label = "", bool labelledBy = true) {
+            QTest::newRow(control) << control << int(role) << name << QString() << value << actions
+                                   << focusable << label << labelledBy;
+        };
+        row("Form1", Role::Client, "Квилтон");
+        row("Label3", Role::StaticText, "Папка:");
+        // Qt's item views answer every text but the description with their name.
+        row("ShellTreeView1", Role::Tree, "Папка:", {}, true, "Папка:", "Label3", false);
+        row("Label4", Role::StaticText, "Файлы:");
+        row("FileListBox1", Role::List, "Файлы:", {}, true, "Файлы:", "Label4", false);
+        row("Label5", Role::StaticText, "Маска:");
+        row("MaskEdit1", Role::EditableText, "Маска:", {SetFocus}, true, "*.*", "Label5");
+        row("LabeledEdit1.EditLabel", Role::StaticText, "Добавить в начало:");
+        row("LabeledEdit1", Role::EditableText, "Добавить в начало:", {SetFocus}, true, "",
+            "LabeledEdit1.EditLabel");
+        row("LabeledEdit2.EditLabel", Role::StaticText, "Добавить в конец:");
+        row("LabeledEdit2", Role::EditableText, "Добавить в конец:", {SetFocus}, true, "",
+            "LabeledEdit2.EditLabel");
+        row("Label1", Role::StaticText, "Количество цифр:");
+        row("SpinEdit1", Role::SpinBox, "Количество цифр:", {SetFocus, Increase, Decrease}, true, "1",
+            "Label1");
+        row("SpinEdit1.upButton", Role::Button, "Увеличить", {Press});
+        row("SpinEdit1.downButton", Role::Button, "Уменьшить", {Press});
+        row("LbSpeedButton1", Role::Button, "ВЫПОЛНИТЬ", {Press});
+        row("LbSpeedButton2", Role::Button, "ПОМОЩЬ", {Press});
+        row("LbSpeedButton3", Role::Button, "О ПРОГРАММЕ", {Press});
+        row("LbSpeedButton4", Role::Button, "ВЫХОД", {Press});
+        row("FourthHintPanel1", Role::StaticText, "Для получения справки нажмите \"ПОМОЩЬ\"");
+    }
+    void mainWindowTree()
+    {
+        auto form = shownForm();
+        checkControl(form.get(), controlsOf(*form));
+    }
+
+    void informationWindowTree_data()
+    {
+        addTreeColumns();
+        const auto row = [](const char* control, Role role, const QString& name,
+                            const QString& description = {}, const QStringList& actions = {}) {
+            QTest::newRow(control) << control << int(role) << name << description << QString() << actions
+                                   << false << QString() << false;
+        };
+        row("Form2", Role::Client, "Информация");
+        row("Image1", Role::Graphic, "Куб в кубе",
+            "Пурпурный куб внутри большого прозрачного оранжевого куба");
+        row("LabelProgram", Role::StaticText, "Автор: " + Maker::fullName());
+        row("Label10", Role::StaticText, "Квилтон");
+        row("LabelVer", Role::StaticText, "Версия: 2.0");
+        row("LabelYear", Role::StaticText, "Год: 2002");
+        row("Label1", Role::Link, "E-mail: " + Maker::email(), "Почта", {Press});
+        row("Label2", Role::Link, "WWW: " + Maker::homeSite(), Maker::homeSiteHint(), {Press});
+        row("Label3", Role::Link, "WWW: " + Maker::labSite(), Maker::labSiteHint(), {Press});
+        row("SPCButton1", Role::Button, "ЗАКРЫТЬ", {}, {Press});
+    }
+    void informationWindowTree()
+    {
+        QWidget mainWindow;
+        auto* form = new TForm2(&mainWindow);
+        mainWindow.show();
+        form->show();
+        checkControl(form, controlsOf(*form));
+    }
+
+    void splashTree_data()
+    {
+        addTreeColumns();
+        const auto row = [](const char* control, Role role, const QString& name,
+                            const QString& description = {}, const QStringList& actions = {}) {
+            QTest::newRow(control) << control << int(role) << name << description << QString() << actions
+                                   << false << QString() << false;
+        };
+        // No title bar: named by the program, as its taskbar button is.
+        row("SplashForm", Role::Client, "Квилтон");
+        row("Image1", Role::Graphic, "Фон", "Оранжевое поле в чёрной рамке");
+        row("Image2", Role::Graphic, "Куб в кубе",
+            "Пурпурный куб внутри большого прозрачного оранжевого куба");
+        row("Label1", Role::StaticText, Maker::fullName());
+        row("Label3", Role::Link, QUrl(Maker::homeSite()).host(), {}, {Press});
+        row("Label4", Role::StaticText, "2002 г");
+        row("LMDLEDLabel1", Role::StaticText, "LOADING...");
+        row("Label2", Role::StaticText, Maker::legalNotice());
+    }
+    void splashTree()
+    {
+        TSplashForm splash(0);
+        splash.show();
+        checkControl(&splash, controlsOf(splash));
+    }
+
+    void helpWindowIsNamedByItsTitle()
+    {
+        auto viewer = std::make_unique<DesktopHelpViewer>();
+        DesktopHelpViewer* desktop = viewer.get();
+        Platform::setHelpViewer(std::move(viewer));
+        const auto closeHelp = qScopeGuard([] { Platform::helpViewer().close(); });
+        Platform::helpViewer().request(QStringLiteral("help.hlp"), HelpViewer::kContents, 0);
+        QVERIFY(desktop->window());
+        QCOMPARE(Accessible(desktop->window())->text(QAccessible::Name), QStringLiteral("Квилтон: справка"));
+    }
+
+    void otherMainButtonsPressActions_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("ПОМОЩЬ asks the viewer for the help's contents") << "LbSpeedButton2";
+        QTest::newRow("О ПРОГРАММЕ shows the information window") << "LbSpeedButton3";
+        QTest::newRow("ВЫХОД closes the main window") << "LbSpeedButton4";
+    }
+    void otherMainButtonsPressActions()
+    {
+        QFETCH(QString, button);
+        TApplication::instance()->setHelpFile(QStringLiteral("help.hlp"));
+        auto form = shownForm();
+        auto* info = new TForm2(form.get());
+        Form2 = info;
+        PressAction(controlNamed(controlsOf(*form), button));
+        if (button == QStringLiteral("LbSpeedButton2")) {
+            QTRY_COMPARE(recorders->help->requests.size(), 1);
+            QCOMPARE(recorders->help->requests[0].file, QStringLiteral("help.hlp"));
+            QCOMPARE(recorders->help->requests[0].command, 3);
+        } else if (button == QStringLiteral("LbSpeedButton3")) {
+            QTRY_VERIFY(info->isVisible());
+            QVERIFY(form->isVisible());
+        } else {
+            QTRY_VERIFY(!form->isVisible());
+        }
+    }
+
+    void closePressActionHidesTheInformationWindow()
+    {
+        QWidget mainWindow;
+        auto* form = new TForm2(&mainWindow);
+        mainWindow.show();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        PressAction(form->SPCButton1);
+        QTRY_VERIFY(!form->isVisible());
+        QVERIFY(mainWindow.isVisible());
+        QVERIFY(!form->SPCButton1->isDown());
+        // Shown again, it works the same.
+        form->show();
+        PressAction(form->SPCButton1);
+        QTRY_VERIFY(!form->isVisible());
+    }
+
+    void linkPressActionOpensTheAddress_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("address");
+        QTest::newRow("e-mail") << "Form2"
+                                << "Label1"
+                                << "mailto:" + Maker::email();
+        QTest::newRow("personal site") << "Form2"
+                                       << "Label2" << Maker::homeSite();
+        QTest::newRow("laboratory site") << "Form2"
+                                         << "Label3" << Maker::labSite();
+        QTest::newRow("the splash's link") << "SplashForm"
+                                           << "Label3" << Maker::homeSite();
+    }
+    void linkPressActionOpensTheAddress()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, link);
+        QFETCH(QString, address);
+        QWidget mainWindow;
+        auto* form = new TForm2(&mainWindow);
+        TSplashForm splash(0);
+        QWidget* shown = form;
+        QWidget* target = controlNamed(controlsOf(*form), link);
+        if (window == QStringLiteral("SplashForm")) {
+            shown = &splash;
+            target = controlNamed(controlsOf(splash), link);
+        } else {
+            mainWindow.show();
+        }
+        shown->show();
+        PressAction(target);
+        QTRY_COMPARE(recorders->shell->opened, QStringList{address});
+        QVERIFY(shown->isVisible());
+        QTest::qWait(50);
+        QCOMPARE(recorders->shell->opened.size(), 1);
+    }
+
+    // The splash keeps answering while start-up waits for its time: its link pressed then opens the
+    // address, and the wait goes on.
+    void splashLinkPressedDuringTheWait()
+    {
+        TSplashForm splash(300);
+        splash.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&splash));
+        QVERIFY(splash.Timer1->isActive());
+        QTimer::singleShot(20, &splash, [&] { PressAction(splash.Label3); });
+        splash.hide();
+        QCOMPARE(recorders->shell->opened, QStringList{Maker::homeSite()});
+        QVERIFY(!splash.Timer1->isActive());
+    }
+};
+
+KVILTON_APPLICATION_TEST_MAIN(TestAccessibility)
+#include "test_accessibility.moc"
