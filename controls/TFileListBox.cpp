@@ -76,7 +76,10 @@ QString TFileListBox::RowToolTip(const QModelIndex& index) const
     const QString name = index.data(Qt::DisplayRole).toString();
     // The row's text is drawn from the indent to the row's right edge, which the list's cuts.
     const int room = visualRect(index).intersected(viewport()->rect()).width() - kTextIndent;
-    return fontMetrics().horizontalAdvance(name) > room ? name : QString();
+    if (fontMetrics().horizontalAdvance(name) <= room)
+        return {};
+    const QString note = rowNote_ ? rowNote_(index.row()) : QString();
+    return note.isEmpty() ? name : name + u'\n' + note;
 }
 
 bool TFileListBox::viewportEvent(QEvent* event)

@@ -2,6 +2,8 @@
 
 #include <QListView>
 
+#include <functional>
+
 class FileList;
 class FileListModel;
 
@@ -21,8 +23,13 @@ public:
 
     // A row's tooltip, the one place it is made: the row's full name when the list is too narrow
     // to show it whole (long names are cut, and two that differ only in their extension would
-    // look the same); "" when the row shows all there is to tell.
+    // look the same), followed by the row's note when there is one; "" when the row shows all
+    // there is to tell.
     QString RowToolTip(const QModelIndex& index) const;
+
+    // A further line for a long row's tooltip, from the window that knows what becomes of the
+    // row's file (the new name the batch would give it); "" for none.
+    void setRowNote(std::function<QString(int row)> note) { rowNote_ = std::move(note); }
 
     // Emptying the list drops the scroll position with the selection, so that every reading
     // shows its first rows.
@@ -41,4 +48,5 @@ private:
     FileList* list_;
     FileListModel* model_;
     bool waitCursor_ = false;
+    std::function<QString(int row)> rowNote_;
 };

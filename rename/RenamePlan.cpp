@@ -5,6 +5,18 @@
 
 #include <QFile>
 
+namespace {
+
+QByteArray Planned(const QByteArray& oldName, qsizetype index, QByteArrayView prefix, QByteArrayView suffix,
+                   int digitCount, NumberBuffer& numberBuffer)
+{
+    // No padded number at all when the count alone is longer than a name can be.
+    const std::optional<QByteArrayView> number = PaddedNumber(index + 1, digitCount, numberBuffer);
+    return number ? NewName(prefix, *number, suffix, ExtensionView(oldName)) : QByteArray();
+}
+
+} // namespace
+
 RenamePlan PlanRename(const QByteArray& folder, const QList<QByteArray>& names, const QString& prefix,
                       const QString& suffix, int digitCount)
 {
@@ -13,13 +25,15 @@ RenamePlan PlanRename(const QByteArray& folder, const QList<QByteArray>& names, 
     RenamePlan plan{folder, {}};
     plan.pairs.reserve(names.size());
     NumberBuffer numberBuffer;
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        const QByteArray& oldName = names[i];
-        // No padded number at all when the count alone is longer than a name can be.
-        const std::optional<QByteArrayView> number = PaddedNumber(i + 1, digitCount, numberBuffer);
-        plan.pairs.append({oldName, number
-                                        ? NewName(prefixBytes, *number, suffixBytes, ExtensionView(oldName))
-                                        : QByteArray()});
-    }
+    for (qsizetype i = 0; i < names.size(); ++i)
+        plan.pairs.append({names[i], Planned(names[i], i, prefixBytes, suffixBytes, digitCount, numberBuffer)});
     return plan;
+}
+
+QByteArray PlannedNewName(const QByteArray& oldName, qsizetype index, const QString& prefix,
+                          const QString& suffix, int digitCount)
+{
+    NumberBuffer numberBuffer;
+    return Planned(oldName, index, QFile::encodeName(prefix), QFile::encodeName(suffix), digitCount,
+                   numberBuffer);
 }

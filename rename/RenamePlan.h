@@ -25,3 +25,7 @@ struct RenamePlan
 // nothing. A count too large for any name leaves every new name empty, and no name is built.
 RenamePlan PlanRename(const QByteArray& folder, const QList<QByteArray>& names, const QString& prefix,
                       const QString& suffix, int digitCount);
+
+// The new name PlanRename gives `oldName` at `index` (from 0) of its list; empty as there.
+QByteArray PlannedNewName(const QByteArray& oldName, qsizetype index, const QString& prefix,
+                          const QString& suffix, int digitCount);

@@ -9,6 +9,7 @@
 #include "MessageBoxes.h"
 #include "Platform.h"
 #include "ProgramName.h"
+#include "RenamePlan.h"
 #include "ShowInFront.h"
 #include "TFileListBox.h"
 #include "TFourthHintPanel.h"
@@ -58,6 +59,15 @@ TForm1::TForm1(QWidget* parent)
     Label4 = MakeLabel(this, {24, 210, 47, 13}, QStringLiteral("Файлы:"), labelFont, labelColor);
     FileListBox1 = new TFileListBox(files_, this);
     FileListBox1->setGeometry(21, 224, 177, 129);
+    // A long name's tooltip also tells the name the batch would give it now.
+    FileListBox1->setRowNote([this](int row) {
+        if (row < 0 || row >= files_->names().size())
+            return QString();
+        const QByteArray newName = PlannedNewName(files_->names()[row].bytes, row, LabeledEdit1->text(),
+                                                  LabeledEdit2->text(), SpinEdit1->Value());
+        return newName.isEmpty() ? QString()
+                                 : QStringLiteral("Новое имя: «%1»").arg(FileList::decodeName(newName));
+    });
     Label5 = MakeLabel(this, {24, 356, 43, 13}, QStringLiteral("Маска:"), labelFont, labelColor);
     MaskEdit1 = new QLineEdit(QStringLiteral("*.*"), this);
     MaskEdit1->setGeometry(21, 370, 177, 21);

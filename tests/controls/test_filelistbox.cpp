@@ -135,22 +135,31 @@ private slots:
         QVERIFY(s.box.selectionModel()->selectedIndexes().isEmpty());
     }
 
-    // A name too long for the list's width shows whole as the row's tooltip; one that fits has
-    // none. Two long names that differ only in their extension look the same in the list.
+    // A name too long for the list's width shows whole as the row's tooltip, with the row's note
+    // when the window gives one; one that fits has none. Two long names that differ only in their
+    // extension look the same in the list.
     void longNamesShowWholeAsTheRowsTooltip_data()
     {
         QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("noted");
         QTest::addColumn<QString>("tooltip");
-        QTest::newRow("a short name: no tooltip") << 0 << "";
-        QTest::newRow("a long name") << 1 << "Отчёт о командировке в Санкт-Петербург.doc";
+        QTest::newRow("a short name: no tooltip") << 0 << false << "";
+        QTest::newRow("a long name") << 1 << false << "Отчёт о командировке в Санкт-Петербург.doc";
         QTest::newRow("the same long name with another extension")
-            << 2 << "Отчёт о командировке в Санкт-Петербург.docx";
+            << 2 << false << "Отчёт о командировке в Санкт-Петербург.docx";
+        QTest::newRow("a short name with a note: still no tooltip") << 0 << true << "";
+        QTest::newRow("a long name with its row's note")
+            << 2 << true << "Отчёт о командировке в Санкт-Петербург.docx\nnote of row 2";
+        QTest::newRow("a long name whose note is empty") << 1 << true << "Отчёт о командировке в Санкт-Петербург.doc";
     }
     void longNamesShowWholeAsTheRowsTooltip()
     {
         QFETCH(int, row);
+        QFETCH(bool, noted);
         QFETCH(QString, tooltip);
         Shown s;
+        if (noted)
+            s.box.setRowNote([](int r) { return r == 1 ? QString() : QStringLiteral("note of row %1").arg(r); });
         s.list.takePath(dir.filePath(QStringLiteral("long")));
         QCOMPARE(ShownNames(&s.box), longFolderFiles());
         const QModelIndex index = s.box.model()->index(row, 0);

@@ -393,6 +393,29 @@ private slots:
         QVERIFY(list->selectionModel()->selectedIndexes().isEmpty());
     }
 
+    // A long name's tooltip also tells the name the batch would give the file as the fields
+    // stand now, numbered by its row; a name that fits has no tooltip.
+    void longNamesTooltipTellsTheNewName()
+    {
+        QTemporaryDir dir;
+        const QString longName = QStringLiteral("Отчёт о командировке в Санкт-Петербург.docx");
+        touch(dir.filePath(QStringLiteral("a.txt")));
+        touch(dir.filePath(longName));
+        auto form = shownForm();
+        form->Files()->takePath(dir.path());
+        const QAbstractItemModel* rows = form->FileListBox1->model();
+        QCOMPARE(form->FileListBox1->RowToolTip(rows->index(0, 0)), QString());
+
+        form->LabeledEdit1->setText(QStringLiteral("отчёт_"));
+        form->LabeledEdit2->setText(QStringLiteral("_v"));
+        form->SpinEdit1->setText(QStringLiteral("3"));
+        QCOMPARE(form->FileListBox1->RowToolTip(rows->index(1, 0)),
+                 longName + QStringLiteral("\nНовое имя: «отчёт_002_v.docx»"));
+        // A digit count no name can hold gives no new name to tell.
+        form->SpinEdit1->setText(QStringLiteral("300"));
+        QCOMPARE(form->FileListBox1->RowToolTip(rows->index(1, 0)), longName);
+    }
+
     void hourglassDuringALongReading_data()
     {
         QTest::addColumn<int>("files");
