@@ -51,6 +51,8 @@ TForm3::TForm3(QWidget* mainWindow)
     ListView1->header()->resizeSection(NewNamesModel::OldNameColumn, kNameColumnWidth);
     ListView1->header()->resizeSection(NewNamesModel::NewNameColumn, kNameColumnWidth);
     SetFieldColors(ListView1);
+    // No label of its own: assistive technology names it by the window.
+    ListView1->setAccessibleName(windowTitle());
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);

@@ -1,5 +1,6 @@
 #include "Accessibility.h"
 #include "ApplicationTestMain.h"
+#include "FileList.h"
 #include "HelpViewer.h"
 #include "HelpWindow.h"
 #include "LinkLabel.h"
@@ -18,11 +19,14 @@
 #include "TestHome.h"
 #include "Unit1.h"
 #include "Unit2.h"
+#include "Unit3.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTreeView>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -88,6 +92,15 @@ QList<std::pair<QString, QWidget*>> controlsOf(TForm2& form)
         {QStringLiteral("Label2"), form.Label2},
         {QStringLiteral("Label3"), form.Label3},
         {QStringLiteral("SPCButton1"), form.SPCButton1},
+    };
+}
+
+QList<std::pair<QString, QWidget*>> controlsOf(TForm3& form)
+{
+    return {
+        {QStringLiteral("Form3"), &form},
+        {QStringLiteral("Label1"), form.Label1},
+        {QStringLiteral("ListView1"), form.ListView1},
     };
 }
 
@@ -259,6 +272,46 @@ private slots:
         mainWindow.show();
         form->show();
         checkControl(form, controlsOf(*form));
+    }
+
+    void previewWindowTree_data()
+    {
+        addTreeColumns();
+        const auto row = [](const char* control, Role role, const QString& name, const QString& value = {},
+                            bool focusable = false) {
+            QTest::newRow(control) << control << int(role) << name << QString() << value << QStringList()
+                                   << focusable << QString() << false;
+        };
+        row("Form3", Role::Client, "Новые имена");
+        row("Label1", Role::StaticText, "Будет переименовано: 1 из 2.");
+        row("ListView1", Role::Tree, "Новые имена", "Новые имена", true);
+    }
+    // The preview as assistive technology reads it, down to a refused file's reason in its row.
+    void previewWindowTree()
+    {
+        QTemporaryDir dir;
+        // a.txt's new name is held by b1.txt, which is renamed after it.
+        for (const char* name : {"a.txt", "b1.txt"})
+            QVERIFY(QFile(dir.filePath(QLatin1String(name))).open(QIODevice::WriteOnly));
+        auto form = shownForm();
+        auto* preview = new TForm3(form.get());
+        Form3 = preview;
+        const auto forget = qScopeGuard([] { Form3 = nullptr; });
+        form->Files()->takePath(dir.path());
+        form->LabeledEdit1->setText(QStringLiteral("b"));
+        form->SpinEdit1->setText(QStringLiteral("0"));
+        form->N1->trigger();
+        checkControl(preview, controlsOf(*preview));
+
+        QAccessibleTableInterface* table = Accessible(preview->ListView1)->tableInterface();
+        QVERIFY(table);
+        QCOMPARE(table->rowCount(), 2);
+        const auto cell = [&](int row, int column) { return table->cellAt(row, column)->text(QAccessible::Name); };
+        QCOMPARE(cell(0, 0), QStringLiteral("a.txt"));
+        QCOMPARE(cell(0, 1), QStringLiteral("b1.txt"));
+        QVERIFY(cell(0, 2).contains(QStringLiteral("«b2.txt»")));
+        QCOMPARE(cell(1, 1), QStringLiteral("b2.txt"));
+        QCOMPARE(cell(1, 2), QString());
     }
 
     void splashTree_data()
