@@ -87,6 +87,19 @@ QList<QByteArray> PanelView::atomNames(Window window, const char* name) const
     return names;
 }
 
+QRect PanelView::place(Window window) const
+{
+    if (!connection_)
+        return {};
+    const ReplyPtr<xcb_get_geometry_reply_t> size(
+        xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr));
+    const ReplyPtr<xcb_translate_coordinates_reply_t> at(xcb_translate_coordinates_reply(
+        connection_, xcb_translate_coordinates(connection_, window, root_, 0, 0), nullptr));
+    if (!size || !at)
+        return {};
+    return QRect(at->dst_x, at->dst_y, size->width, size->height);
+}
+
 bool PanelView::windowManagerRuns() const
 {
     const QList<std::uint32_t> check = property(root_, "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW);

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QRect>
 #include <QString>
 
 #include <cstdint>
@@ -40,6 +41,8 @@ public:
     // The names of the atoms of a window's _NET_WM_WINDOW_TYPE and _NET_WM_STATE.
     QList<QByteArray> windowTypes(Window window) const;
     QList<QByteArray> states(Window window) const;
+    // Where a window's inside stands on the screen, as the window manager placed it.
+    QRect place(Window window) const;
 
     // Asks the window manager to minimise a window, as a pager or the window's own minimise
     // button does (WM_CHANGE_STATE with the iconic state).

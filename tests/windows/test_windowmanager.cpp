@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -71,6 +72,7 @@ private slots:
         PanelView::Window splash = 0;
         QList<PanelView::Window> whileUp;
         QString titleWhileUp;
+        QRect placeWhileUp;
         QList<QByteArray> typesWhileUp;
         QList<PanelView::Window> whileWaiting{0};
         QList<QByteArray> statesWhileWaiting;
@@ -86,6 +88,7 @@ private slots:
             waitWithoutEvents([&] { return !panel.taskbarEntries().isEmpty(); });
             whileUp = panel.taskbarEntries();
             titleWhileUp = panel.title(splash);
+            placeWhileUp = panel.place(splash);
             typesWhileUp = panel.windowTypes(splash);
             // The first event handled once the hiding has begun.
             QTimer::singleShot(0, [&] {
@@ -106,6 +109,10 @@ private slots:
         QCOMPARE(Startup(app(), options), 0);
         QCOMPARE(whileUp, QList<PanelView::Window>{splash});
         QCOMPARE(titleWhileUp, QStringLiteral("Квилтон"));
+        // As an ordinary window it is still where it puts itself: in the middle of the screen.
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QCOMPARE(placeWhileUp, QRect(QPoint((screen.width() - 470) / 2, (screen.height() - 191) / 2),
+                                     QSize(470, 191)));
         QVERIFY(typesWhileUp.contains("_NET_WM_WINDOW_TYPE_NORMAL"));
         QVERIFY(!typesWhileUp.contains("_NET_WM_WINDOW_TYPE_SPLASH"));
         QCOMPARE(whileWaiting, QList<PanelView::Window>{});
