@@ -2,11 +2,11 @@
 
 #include "FileDescriptor.h"
 #include "FolderEntries.h"
+#include "NameText.h"
 #include "RenameNoReplace.h"
 
 #include <QHash>
 #include <QSet>
-#include <QStringDecoder>
 
 #include <cerrno>
 #include <climits>
@@ -24,24 +24,6 @@ namespace {
 constexpr long kFuseMagic = 0x65735546;
 // The kernel hands FUSE file systems names up to this long; they judge them themselves.
 constexpr qsizetype kFuseNameMax = 1024;
-
-bool IsAscii(QByteArrayView name)
-{
-    for (const char c : name) {
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    }
-    return true;
-}
-
-std::optional<QString> Decoded(QByteArrayView name)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(name);
-    if (decoder.hasError())
-        return std::nullopt;
-    return text;
-}
 
 // Where a folder is, and what a rename in it needs.
 struct FolderFacts
@@ -228,7 +210,7 @@ private:
 
     static std::optional<Spellings> spellingKeys(QByteArrayView name)
     {
-        const std::optional<QString> text = Decoded(name);
+        const std::optional<QString> text = DecodedName(name);
         if (!text)
             return std::nullopt;
         return Spellings{text->toCaseFolded(), text->toUpper()};
@@ -260,7 +242,7 @@ private:
     bool findCaseless() const
     {
         for (const Entry& entry : entries_) {
-            const std::optional<QString> text = Decoded(entry.name);
+            const std::optional<QString> text = DecodedName(entry.name);
             if (!text)
                 continue;
             QString other = text->toUpper();
@@ -293,7 +275,7 @@ bool TooLong(QByteArrayView name, bool fuse)
         return name.size() > NAME_MAX;
     if (name.size() > kFuseNameMax)
         return true;
-    const std::optional<QString> text = Decoded(name);
+    const std::optional<QString> text = DecodedName(name);
     return text ? text->size() > NAME_MAX : name.size() > NAME_MAX;
 }
 

@@ -1,7 +1,8 @@
 #include "RenameNoReplace.h"
 
+#include "NameText.h"
+
 #include <QString>
-#include <QStringDecoder>
 
 #include <cerrno>
 #include <cstdio>
@@ -61,26 +62,6 @@ bool FlagRefused(int error)
 bool LinksRefused(int error)
 {
     return error == EPERM || error == ENOTSUP || error == ENOSYS || error == EMLINK;
-}
-
-bool IsAscii(QByteArrayView name)
-{
-    for (const char c : name) {
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    }
-    return true;
-}
-
-// The name as text, or nothing when its bytes are not UTF-8: such names are compared only as
-// bytes.
-std::optional<QString> Decoded(QByteArrayView name)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(name);
-    if (decoder.hasError())
-        return std::nullopt;
-    return text;
 }
 
 } // namespace
@@ -167,8 +148,8 @@ bool SameInAnyCase(QByteArrayView a, QByteArrayView b, bool loose)
 {
     if (IsAscii(a) && IsAscii(b))
         return a.size() == b.size() && qstrnicmp(a.data(), a.size(), b.data(), b.size()) == 0;
-    const std::optional<QString> textA = Decoded(a);
-    const std::optional<QString> textB = Decoded(b);
+    const std::optional<QString> textA = DecodedName(a);
+    const std::optional<QString> textB = DecodedName(b);
     if (!textA || !textB)
         return false;
     const bool folded = textA->toCaseFolded() == textB->toCaseFolded();
