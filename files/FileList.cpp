@@ -167,6 +167,9 @@ bool FileList::readingEnabled() const
 
 void FileList::setCollationLocale(const QLocale& locale)
 {
+    // Building an order checks its weights against the collator: not again for the same locale.
+    if (locale == order_.locale())
+        return;
     order_ = FileNameOrder(locale);
 }
 

@@ -18,8 +18,9 @@ skip='^(bench_smoke.*|desktop_entry_valid|metainfo_valid|test_icons|test_desktop
 # Only the tests that run here, not the program, the benchmark or the packaging checks.
 mapfile -t tests < <(ctest --test-dir build-asan -N | sed -n 's/^ *Test *#[0-9]*: *//p' | grep -Ev "$skip")
 cmake --build build-asan --target "${tests[@]}" --parallel "$(nproc)"
-# Leaks are reported; the few tests that throw through Qt on purpose turn that off themselves
-# (see their CMakeLists.txt).
+# Leaks are reported, but for those inside system libraries listed in tests/lsan.supp; the few
+# tests that throw through Qt on purpose turn leak checks off themselves (see their CMakeLists.txt).
 export ASAN_OPTIONS=detect_leaks=1
+export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build-asan --output-on-failure --timeout 300 -E "$skip"

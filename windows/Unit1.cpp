@@ -171,6 +171,10 @@ TForm1::TForm1(QWidget* parent)
 
 TForm1::~TForm1()
 {
+    // Closing the window as it goes moves the focus, and a field that loses it may rewrite its
+    // text: nothing may reach this window's handlers once only its QWidget part is left.
+    for (QObject* child : findChildren<QObject*>())
+        child->disconnect(this);
     if (Form1 == this)
         Form1 = nullptr;
 }

@@ -167,11 +167,12 @@ void TestDryRun::predictionEqualsOutcome()
     QRandomGenerator random(20261215);
     constexpr int kFolders = 400;
     int renamed = 0, failed = 0, held = 0, gone = 0;
+    FileList list;
     for (int round = 0; round < kFolders; ++round) {
         const CollidingFolder generated = CollidingFolder::Generate(random);
         QTemporaryDir dir;
         QList<RenameResult> outcome;
-        const QString wrong = generated.predictThenRun(QFile::encodeName(dir.path()), outcome);
+        const QString wrong = generated.predictThenRun(list, QFile::encodeName(dir.path()), outcome);
         QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("folder %1: %2").arg(round).arg(wrong)));
         for (const RenameResult& r : outcome) {
             renamed += r.renamed;

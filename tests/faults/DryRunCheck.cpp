@@ -179,13 +179,12 @@ QString CollidingFolder::describe() const
         .arg(digitCount);
 }
 
-QString CollidingFolder::predictThenRun(const QByteArray& root, QList<RenameResult>& outcome) const
+QString CollidingFolder::predictThenRun(FileList& list, const QByteArray& root, QList<RenameResult>& outcome) const
 {
     const QByteArray folder = root + "/list";
     if (!MakeFolder(folder))
         return QStringLiteral("cannot make the folder");
     make(folder);
-    FileList list;
     ShowFolder(list, folder, mask);
     const QByteArray stamps = FolderStamps(root);
 

@@ -24,6 +24,8 @@ QByteArray FolderStamps(const QByteArray& root);
 // A small folder whose names collide with the new names on purpose: numbered names, names that
 // later files of the list hold, hidden files and folders that hold new names, a name too long, a
 // "/" that leads into subfolders that may be missing or files, and masks that list a file twice.
+class FileList;
+
 struct CollidingFolder
 {
     QByteArrayList files;   // listed unless the mask hides them
@@ -40,8 +42,9 @@ struct CollidingFolder
     void make(const QByteArray& folder) const;
     QString describe() const;
 
-    // Makes it in `root`/list, shows it in a file list, runs the dry run and then the batch. Empty
+    // Makes it in `root`/list, shows it in `list`, runs the dry run and then the batch. Empty
     // when the dry run wrote nothing and predicted every file as the batch did it, else what went
-    // wrong. `outcome` receives the batch's results.
-    QString predictThenRun(const QByteArray& root, QList<RenameResult>& outcome) const;
+    // wrong. `outcome` receives the batch's results. One list serves many folders, as the
+    // window's does.
+    QString predictThenRun(FileList& list, const QByteArray& root, QList<RenameResult>& outcome) const;
 };

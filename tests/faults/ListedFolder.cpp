@@ -7,7 +7,9 @@
 void ShowFolder(FileList& list, const QByteArray& folder, const QString& mask)
 {
     list.setCollationLocale(QLocale(QLocale::English));
-    list.setMask(mask); // not read yet when reading is still off
+    // Not read with reading off: a list shown before may stand on a folder that is gone.
+    list.setReadingEnabled(false);
+    list.setMask(mask);
     list.setReadingEnabled(true);
     const QByteArray before = list.folderBytes();
     list.takePath(FileList::decodeName(folder));

@@ -375,12 +375,13 @@ void TestFileSystems::dryRunOfGeneratedFolders()
     if (!mount)
         QSKIP(qPrintable(mounts.at(fs)->skipReason()));
     QRandomGenerator random(11);
+    FileList list;
     for (int round = 0; round < 40; ++round) {
         const CollidingFolder generated = CollidingFolder::Generate(random);
         const QByteArray root = freshFolder(*mount);
         QVERIFY(!root.isEmpty());
         QList<RenameResult> outcome;
-        const QString wrong = generated.predictThenRun(root, outcome);
+        const QString wrong = generated.predictThenRun(list, root, outcome);
         QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("folder %1: %2").arg(round).arg(wrong)));
     }
 }
