@@ -36,6 +36,9 @@ struct FolderFacts
     int writeError = 0; // why this user may not change the folder, 0 when it may
     bool sticky = false;
     uid_t owner = 0;
+    // The folder's modification time in nanoseconds, which changes with its names; none where the
+    // file system does not tell it.
+    std::optional<qint64> modified;
 };
 
 FolderFacts FactsOf(int dirFd, const char* path)
@@ -55,6 +58,8 @@ FolderFacts FactsOf(int dirFd, const char* path)
     facts.mount = (info.stx_mask & STATX_MNT_ID) ? info.stx_mnt_id : quint64(facts.device);
     facts.sticky = info.stx_mode & S_ISVTX;
     facts.owner = info.stx_uid;
+    if (info.stx_mask & STATX_MTIME)
+        facts.modified = qint64(info.stx_mtime.tv_sec) * 1000000000 + info.stx_mtime.tv_nsec;
     const FileDescriptor folder(::openat(dirFd, path, O_PATH | O_DIRECTORY | O_CLOEXEC));
     struct statvfs volume;
     facts.readOnly = folder.isOpen() && ::fstatvfs(folder.get(), &volume) == 0 && (volume.f_flag & ST_RDONLY);
@@ -74,8 +79,10 @@ public:
     static constexpr qsizetype kNone = -1;
     static constexpr qsizetype kUnknown = -2; // something holds the name that was not read as an entry
 
+    // Reads the folder open at `dirFd`, in place of anything read before.
     int read(int dirFd)
     {
+        *this = FolderNames();
         dirFd_ = dirFd;
         const FileDescriptor readable(::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (!readable.isOpen())
@@ -101,8 +108,27 @@ public:
             for (qsizetype i = 0; i < entries_.size(); ++i)
                 addSpellings(i);
         }
+        readCount_ = entries_.size();
         return 0;
     }
+
+    // Back to the names as read, forgetting a run's renames; while the names that the run gave are
+    // still valid. Where case does not count, the lookups by spelling would have to forget them
+    // too: such a folder is not kept but read again.
+    bool forgetRenames()
+    {
+        if (caseless_)
+            return false;
+        for (qsizetype i = readCount_; i < entries_.size(); ++i)
+            exact_.remove(entries_[i].name);
+        entries_.resize(readCount_);
+        for (Entry& entry : entries_)
+            entry.present = true;
+        return true;
+    }
+
+    // To look up names that no entry holds in the folder open at `dirFd`.
+    void lookIn(int dirFd) { dirFd_ = dirFd; }
 
     bool caseless() const { return caseless_; }
     QByteArrayView name(qsizetype entry) const { return entries_[entry].name; }
@@ -153,13 +179,14 @@ public:
 
     // The entry of each listed name, looked up once: kNone for a name that is no entry of the
     // folder (gone since the list read it, or listed from another folder by a mask with a folder
-    // part), which a later file may look up after an earlier rename gave it. The pairs must stay
+    // part), which a later file may look up after an earlier rename gave it. The names must stay
     // valid as long as this object is used.
-    QList<qsizetype> entriesOf(const QList<RenamePair>& pairs)
+    QList<qsizetype> entriesOf(const QByteArrayList& names)
     {
-        QList<qsizetype> found(pairs.size(), kNone);
-        for (qsizetype i = 0; i < pairs.size(); ++i) {
-            const QByteArrayView name(pairs[i].oldName);
+        expected_.clear();
+        QList<qsizetype> found(names.size(), kNone);
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            const QByteArrayView name(names[i]);
             found[i] = exact_.value(name, kNone);
             if (found[i] == kNone)
                 expected_.insert(name);
@@ -260,6 +287,7 @@ private:
     int dirFd_ = -1;
     QByteArray arena_;
     QList<Entry> entries_;
+    qsizetype readCount_ = 0; // the entries read; those after them were given by a run
     QHash<QByteArrayView, qsizetype> exact_;
     QSet<QByteArrayView> expected_;
     bool caseless_ = false;
@@ -279,10 +307,83 @@ bool TooLong(QByteArrayView name, bool fuse)
     return text ? text->size() > NAME_MAX : name.size() > NAME_MAX;
 }
 
+// Whether a folder whose modification time is `modified` can have changed since `readAt` without
+// changing that time. File systems keep the time in steps of the kernel's clock tick, or of two
+// seconds on FAT: a second change within the step of the first leaves it as it was.
+bool MayChangeUnseen(qint64 modified, const timespec& readAt)
+{
+    constexpr qint64 kLongestStep = 2'000'000'000;
+    return qint64(readAt.tv_sec) * 1000000000 + readAt.tv_nsec - modified <= kLongestStep;
+}
+
+} // namespace
+
+// What the dry run read of its folder, kept for the next run in it as long as the folder's identity
+// and modification time say that its names are the same.
+struct DryRunner::Kept
+{
+    FolderNames names;
+    bool valid = false; // `names` hold the folder's entries, and no run's renames
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::optional<qint64> modified;
+    QByteArrayList listedNames; // the names that `listed` holds the entries of
+    QList<qsizetype> listed;
+
+    // The names of the folder open at `dirFd`, read again unless those kept still hold.
+    int update(int dirFd, const FolderFacts& facts)
+    {
+        if (valid && facts.device == device && facts.inode == inode && facts.modified == modified) {
+            names.lookIn(dirFd);
+            return 0;
+        }
+        valid = false;
+        listedNames.clear();
+        timespec readAt{};
+        ::clock_gettime(CLOCK_REALTIME, &readAt);
+        if (const int error = names.read(dirFd); error != 0)
+            return error;
+        device = facts.device;
+        inode = facts.inode;
+        modified = facts.modified;
+        valid = modified && !MayChangeUnseen(*modified, readAt);
+        return 0;
+    }
+
+    // Each listed name's entry, looked up again only for other names than last time.
+    const QList<qsizetype>& entriesOf(const QList<RenamePair>& pairs)
+    {
+        const auto same = [&] {
+            if (listedNames.size() != pairs.size())
+                return false;
+            for (qsizetype i = 0; i < pairs.size(); ++i) {
+                const QByteArray& kept = listedNames[i];
+                const QByteArray& now = pairs[i].oldName;
+                // The list's own names, shared as long as it was not read again.
+                if (kept.size() != now.size() || (kept.constData() != now.constData() && kept != now))
+                    return false;
+            }
+            return true;
+        };
+        if (!same()) {
+            listedNames.clear();
+            listedNames.reserve(pairs.size());
+            for (const RenamePair& pair : pairs)
+                listedNames.append(pair.oldName);
+            listed = names.entriesOf(listedNames);
+        }
+        return listed;
+    }
+};
+
+namespace {
+
 class Simulation
 {
 public:
-    Simulation(const RenamePlan& plan, QList<RenameResult>& results) : plan_(plan), results_(results) {}
+    Simulation(const RenamePlan& plan, QList<RenameResult>& results, DryRunner::Kept& kept)
+        : plan_(plan), results_(results), kept_(kept), names_(kept.names)
+    {}
 
     void run()
     {
@@ -320,7 +421,7 @@ private:
         const QByteArray& newName = pair.newName;
         if (oldName.contains('\0'))
             return EINVAL;
-        const qsizetype source = names_.findListed(oldName, listed_[at_]);
+        const qsizetype source = names_.findListed(oldName, (*listed_)[at_]);
         sourceThere = source != FolderNames::kNone;
         // The run only checks that the file is there.
         if (newName == oldName)
@@ -431,9 +532,9 @@ private:
         fuse_ = ::fstatfs(dirFd_.get(), &volume) == 0 && volume.f_type == kFuseMagic;
         if (folder_.error != 0)
             return folder_.error;
-        if (const int error = names_.read(dirFd_.get()); error != 0)
+        if (const int error = kept_.update(dirFd_.get(), folder_); error != 0)
             return error;
-        listed_ = names_.entriesOf(plan_.pairs);
+        listed_ = &kept_.entriesOf(plan_.pairs);
         return 0;
     }
 
@@ -473,14 +574,15 @@ private:
 
     const RenamePlan& plan_;
     QList<RenameResult>& results_;
+    DryRunner::Kept& kept_;
+    FolderNames& names_;
     FileDescriptor dirFd_;
     FolderFacts folder_;
     bool fuse_ = false;
     uid_t user_ = ::geteuid();
-    bool claimFirst_ = false; // the run starts each file with the claim
-    FolderNames names_;
-    QList<qsizetype> listed_; // each listed name's entry
-    qsizetype at_ = -1;       // the pair being predicted
+    bool claimFirst_ = false;                  // the run starts each file with the claim
+    const QList<qsizetype>* listed_ = nullptr; // each listed name's entry
+    qsizetype at_ = -1;                        // the pair being predicted
     QHash<QByteArray, FolderFacts> others_;
     QSet<QByteArray> arrivals_; // names given in other folders, by their paths
     int reasonError_ = 0;
@@ -489,12 +591,33 @@ private:
 
 } // namespace
 
-QList<RenameResult> DryRun(const RenamePlan& plan)
+DryRunner::DryRunner() : kept_(std::make_unique<Kept>()) {}
+
+DryRunner::~DryRunner() = default;
+
+void DryRunner::forget()
+{
+    kept_ = std::make_unique<Kept>();
+}
+
+QList<RenameResult> DryRunner::run(const RenamePlan& plan)
 {
     QList<RenameResult> results;
     // An empty batch opens no folder.
     if (plan.pairs.isEmpty())
         return results;
-    Simulation(plan, results).run();
+    try {
+        Simulation(plan, results, *kept_).run();
+    } catch (...) {
+        kept_->valid = false;
+        throw;
+    }
+    // Forgotten while the plan still holds the names that the renames gave.
+    kept_->valid = kept_->valid && kept_->names.forgetRenames();
     return results;
+}
+
+QList<RenameResult> DryRun(const RenamePlan& plan)
+{
+    return DryRunner().run(plan);
 }

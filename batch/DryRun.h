@@ -5,6 +5,8 @@
 
 #include <QList>
 
+#include <memory>
+
 // What running `plan` now would do, file by file, without doing it: the results that RunPlan would
 // give, worked out from the plan folder's entries as they are now (hidden files and folders hold
 // names too) and from the renames of the files before each one, in list order: a name that an
@@ -18,3 +20,22 @@
 // trying is left out: a name that the file system refuses for its characters, a full disk, a busy
 // file, and what another program does in between.
 QList<RenameResult> DryRun(const RenamePlan& plan);
+
+// Dry runs one after the other, as the preview makes them while the user types: what a run read of
+// its folder is kept for the next run in the same folder, and read again when the folder has changed
+// since (its modification time tells) or had changed too shortly before for that time to tell.
+class DryRunner
+{
+public:
+    DryRunner();
+    ~DryRunner();
+
+    QList<RenameResult> run(const RenamePlan& plan);
+    // Lets go of what was kept: the next run reads its folder.
+    void forget();
+
+    struct Kept; // the run's own business, defined with it
+
+private:
+    std::unique_ptr<Kept> kept_;
+};

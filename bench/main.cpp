@@ -202,7 +202,7 @@ double MaskKeystrokeMs(const QByteArray& path, const Options& options, int txtFi
 
 // A keystroke in the prefix field with the preview window open, until its rows and first line are
 // up to date (offscreen, nothing painted): each keystroke plans the batch anew and runs it dry
-// against the folder's entries, read again.
+// against the folder's entries, kept from the keystroke before while the folder is unchanged.
 double PreviewKeystrokeMs(const QByteArray& path, const Options& options)
 {
     const QString workingDirectory = QDir::currentPath();

@@ -4,6 +4,7 @@
 #include "FormLook.h"
 #include "ListedBatch.h"
 #include "NewNamesModel.h"
+#include "NewNamesView.h"
 #include "WindowFont.h"
 
 #include <QHeaderView>
@@ -36,7 +37,7 @@ TForm3::TForm3(QWidget* mainWindow)
 
     Label1 = new QLabel(this);
     PlaceLabel(Label1, {}, WindowFont(11, true), Qt::black);
-    ListView1 = new QTreeView(this);
+    ListView1 = new NewNamesView(this);
     ListView1->setModel(model_);
     // One row per file whatever their number: no widgets, rows of one height, made when shown.
     ListView1->setUniformRowHeights(true);
@@ -68,13 +69,16 @@ TForm3::~TForm3()
 
 void TForm3::ShowNewNames(const FileList& list, const QString& prefix, const QString& suffix, int digitCount)
 {
-    QList<RenameResult> predicted = DryRunListed(list, prefix, suffix, digitCount);
+    QList<RenameResult> predicted = dryRunner_.run(PlanListed(list, prefix, suffix, digitCount));
     Label1->setText(PreviewSummaryText(predicted));
     model_->setPrediction(std::move(predicted));
 }
 
 void TForm3::setVisible(bool visible)
 {
+    // A hidden preview is not kept up to date: what it knew of the folder goes.
+    if (!visible)
+        dryRunner_.forget();
     if (visible && !placed_) {
         placed_ = true;
         CentreOnScreen(this);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DryRun.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -33,6 +35,7 @@ public:
 
 private:
     NewNamesModel* model_;
+    DryRunner dryRunner_; // keeps the folder's entries from one keystroke to the next
     bool placed_ = false;
 };
 

@@ -1,4 +1,5 @@
 #include "DiskFiles.h"
+#include "DryRun.h"
 #include "DryRunCheck.h"
 #include "FileList.h"
 #include "ListedBatch.h"
@@ -10,7 +11,9 @@
 #include <QTest>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 namespace {
 
@@ -67,6 +70,8 @@ private slots:
     void cases_data();
     void cases();
     void predictionEqualsOutcome();
+    void keptBetweenRuns_data();
+    void keptBetweenRuns();
     void folderGone();
     void withoutPermission_data();
     void withoutPermission();
@@ -188,6 +193,92 @@ void TestDryRun::predictionEqualsOutcome()
                             .arg(failed)
                             .arg(held)
                             .arg(gone)));
+}
+
+// What changes between two runs of one runner, as between two keystrokes in the preview.
+enum class Between {
+    Nothing,
+    FileMade,        // a file made that holds a new name of the second run
+    FolderRemoved,   // a subfolder removed that held one
+    FolderReplaced,  // another folder made at the list's folder's path
+    WithinClockStep, // a file made, and the folder's time left as it was
+};
+
+void TestDryRun::keptBetweenRuns_data()
+{
+    QTest::addColumn<Between>("between");
+    QTest::addColumn<bool>("timeLongAgo"); // of the folder when first read
+    QTest::addColumn<QStringList>("told");
+
+    const QString gone = QStringLiteral("z1.txt -> y3.txt: ENOENT (file gone)");
+    QTest::newRow("other names, the names of the run before forgotten")
+        << Between::Nothing << true
+        << QStringList{"a.txt -> y1.txt: renamed", "b.txt -> y2.txt: EEXIST", gone};
+    QTest::newRow("a file made that holds a new name")
+        << Between::FileMade << true
+        << QStringList{"a.txt -> y1.txt: EEXIST", "b.txt -> y2.txt: EEXIST", gone};
+    QTest::newRow("a folder removed that held a new name")
+        << Between::FolderRemoved << true
+        << QStringList{"a.txt -> y1.txt: renamed", "b.txt -> y2.txt: renamed", gone};
+    QTest::newRow("another folder at the same path")
+        << Between::FolderReplaced << true
+        << QStringList{"a.txt -> y1.txt: ENOENT (file gone)", "b.txt -> y2.txt: ENOENT (file gone)", gone};
+    // File systems keep a folder's time in steps: a second change within the step of the first
+    // leaves it as it was.
+    QTest::newRow("a file made within the clock's step")
+        << Between::WithinClockStep << false
+        << QStringList{"a.txt -> y1.txt: EEXIST", "b.txt -> y2.txt: EEXIST", gone};
+}
+
+// A runner kept from one run to the next predicts as a fresh one would: it forgets the renames of
+// the run before, and reads the folder again when it has changed. The first run, with prefix "z",
+// gives "z1.txt" to a.txt, the name of a listed file gone since the list read it, which that run
+// then finds there and cannot move on; the second, with prefix "y", must not find it.
+void TestDryRun::keptBetweenRuns()
+{
+    QFETCH(Between, between);
+    QFETCH(bool, timeLongAgo);
+    QFETCH(QStringList, told);
+    Root root;
+    for (const QByteArray name : {"a.txt", "b.txt", "z1.txt"})
+        WriteFile(root.folder + '/' + name, name);
+    QVERIFY(MakeFolder(root.folder + "/y2.txt"));
+    QVERIFY(MakeFolder(root.folder + "/z3.txt"));
+    FileList list;
+    ShowFolder(list, root.folder);
+    QVERIFY(::unlink((root.folder + "/z1.txt").constData()) == 0);
+    const long long readTime = ModifiedAt(root.folder) - (timeLongAgo ? 3600LL * 1000000000 : 0);
+    QVERIFY(SetModifiedAt(root.folder, readTime));
+
+    DryRunner runner;
+    const RenamePlan first = PlanListed(list, QStringLiteral("z"), QString(), 1); // its names stay
+    QCOMPARE(Told(runner.run(first)), (QStringList{"a.txt -> z1.txt: renamed", "b.txt -> z2.txt: renamed",
+                                                   "z1.txt -> z3.txt: EEXIST"}));
+    switch (between) {
+    case Between::Nothing:
+        break;
+    case Between::FileMade:
+        WriteFile(root.folder + "/y1.txt", "y1");
+        break;
+    case Between::FolderRemoved:
+        QVERIFY(::rmdir((root.folder + "/y2.txt").constData()) == 0);
+        break;
+    case Between::FolderReplaced:
+        QVERIFY(::rename(root.folder.constData(), (root.path + "/before").constData()) == 0);
+        QVERIFY(MakeFolder(root.folder));
+        QVERIFY(SetModifiedAt(root.folder, readTime));
+        break;
+    case Between::WithinClockStep:
+        WriteFile(root.folder + "/y1.txt", "y1");
+        QVERIFY(SetModifiedAt(root.folder, readTime));
+        break;
+    }
+    const RenamePlan second = PlanListed(list, QStringLiteral("y"), QString(), 1);
+
+    const QList<RenameResult> predicted = runner.run(second);
+
+    QCOMPARE(Told(predicted), told);
+    QCOMPARE(PredictionMismatch(predicted, DryRun(second)), QString());
 }
 
 // The list's folder gone: every file fails as the batch fails, with no new name.

@@ -1,6 +1,7 @@
 #include "DryRunCheck.h"
 
 #include "DiskFiles.h"
+#include "DryRun.h"
 #include "FileList.h"
 #include "ListedBatch.h"
 #include "ListedFolder.h"
@@ -179,19 +180,30 @@ QString CollidingFolder::describe() const
         .arg(digitCount);
 }
 
-QString CollidingFolder::predictThenRun(FileList& list, const QByteArray& root, QList<RenameResult>& outcome) const
+QString CollidingFolder::predictThenRun(FileList& list, const QByteArray& root,
+                                        QList<RenameResult>& outcome) const
 {
     const QByteArray folder = root + "/list";
     if (!MakeFolder(folder))
         return QStringLiteral("cannot make the folder");
     make(folder);
+    // Its time set an hour back, as a folder's is when the user comes to it, so that a dry runner
+    // keeps its entries between runs.
+    SetModifiedAt(folder, ModifiedAt(folder) - 3600LL * 1000000000);
     ShowFolder(list, folder, mask);
     const QByteArray stamps = FolderStamps(root);
 
     const QList<RenameResult> predicted = DryRunListed(list, prefix, suffix, digitCount);
+    // The preview's way: runs for other names first, as while the user types, then for these.
+    DryRunner runner;
+    runner.run(PlanListed(list, prefix + u'x', suffix, digitCount));
+    runner.run(PlanListed(list, prefix, suffix, digitCount + 1));
+    const QList<RenameResult> kept = runner.run(PlanListed(list, prefix, suffix, digitCount));
 
     if (FolderStamps(root) != stamps)
         return QStringLiteral("the dry run changed the folder: ") + describe();
+    if (const QString mismatch = PredictionMismatch(kept, predicted); !mismatch.isEmpty())
+        return describe() + QStringLiteral("\nafter other runs: ") + mismatch;
     outcome = RunListedBatch(list, prefix, suffix, digitCount).results;
     const QString mismatch = PredictionMismatch(predicted, outcome);
     return mismatch.isEmpty() ? QString() : describe() + u'\n' + mismatch;

@@ -94,6 +94,21 @@ bool ChangeMode(const QByteArray& path, unsigned mode)
     return ::chmod(path.constData(), mode) == 0;
 }
 
+long long ModifiedAt(const QByteArray& path)
+{
+    struct stat info;
+    if (::stat(path.constData(), &info) != 0)
+        return -1;
+    return info.st_mtim.tv_sec * 1000000000LL + info.st_mtim.tv_nsec;
+}
+
+bool SetModifiedAt(const QByteArray& path, long long nanoseconds)
+{
+    const timespec times[2] = {{0, UTIME_OMIT},
+                               {time_t(nanoseconds / 1000000000), long(nanoseconds % 1000000000)}};
+    return ::utimensat(AT_FDCWD, path.constData(), times, 0) == 0;
+}
+
 bool GiveToNobody(const QByteArray& path)
 {
     const passwd* nobody = ::getpwnam("nobody");

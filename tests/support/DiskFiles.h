@@ -18,6 +18,9 @@ bool MakeFolder(const QByteArray& path);
 bool ChangeMode(const QByteArray& path, unsigned mode);
 bool GiveToNobody(const QByteArray& path);
 int LinkCount(const QByteArray& path); // -1 when missing
+// The modification time of `path`, in nanoseconds, and setting it; -1 and false on failure.
+long long ModifiedAt(const QByteArray& path);
+bool SetModifiedAt(const QByteArray& path, long long nanoseconds);
 
 // Runs `work` in a child process with the rights of the `nobody` user and returns the bytes it
 // produced; empty optional when the child could not drop its rights or did not finish. Root

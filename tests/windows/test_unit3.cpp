@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
@@ -48,6 +49,20 @@ QStringList Rows(const TForm3& form)
     }
     return rows;
 }
+
+// What is painted of a widget from now on.
+struct PaintedArea : QObject
+{
+    QRegion region;
+
+    explicit PaintedArea(QWidget* widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            region += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
 
 } // namespace
 
@@ -160,6 +175,38 @@ private slots:
         QVERIFY(failed.data(Qt::BackgroundRole).isValid());
         QVERIFY(failed.data(Qt::ForegroundRole) != fine.data(Qt::ForegroundRole));
         QVERIFY(!fine.data(Qt::BackgroundRole).isValid());
+    }
+
+    // A keystroke changes every row; the rows shown are painted again, wherever the list is
+    // scrolled to.
+    void shownRowsPaintedAgain()
+    {
+        QTemporaryDir dir;
+        for (int i = 0; i < 400; ++i)
+            touch(dir.filePath(QStringLiteral("f%1.txt").arg(i, 3, 10, QLatin1Char('0'))));
+        Windows w(dir.path());
+        w.main->N1->trigger();
+        QTreeView* view = w.preview->ListView1;
+        QVERIFY(QTest::qWaitForWindowExposed(w.preview));
+        view->scrollTo(view->model()->index(200, 0), QAbstractItemView::PositionAtCenter);
+        QTest::qWait(50);
+        PaintedArea painted(view->viewport());
+
+        w.main->LabeledEdit1->setText(QStringLiteral("n"));
+
+        QTRY_VERIFY(!painted.region.isEmpty());
+        const QModelIndex first = view->indexAt(QPoint(0, 0));
+        const QModelIndex last = view->indexAt(QPoint(0, view->viewport()->height() - 1));
+        QVERIFY(first.row() > 100 && last.row() < 300);
+        for (int row = first.row(); row <= last.row(); ++row) {
+            for (int column = 0; column < NewNamesModel::ColumnCount; ++column) {
+                const QRect cell =
+                    view->visualRect(view->model()->index(row, column)) & view->viewport()->rect();
+                QVERIFY2(painted.region.contains(cell), qPrintable(QStringLiteral("row %1").arg(row)));
+            }
+        }
+        QCOMPARE(view->model()->index(first.row(), NewNamesModel::NewNameColumn).data().toString(),
+                 QStringLiteral("n%1.txt").arg(first.row() + 1));
     }
 
     // After the batch and after its undo the rows show what a batch would do then.
