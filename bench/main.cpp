@@ -6,6 +6,7 @@
 #include "FileList.h"
 #include "FileNameOrder.h"
 #include "Measurements.h"
+#include "MemoryUse.h"
 #include "NewName.h"
 #include "RenameBatch.h"
 #include "RenameHistory.h"
@@ -668,6 +669,8 @@ Options ParseOptions(const QCoreApplication& app)
 
 int main(int argc, char** argv)
 {
+    // As the program does.
+    GiveLargeBlocksBack();
     // The main window is measured without a screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
