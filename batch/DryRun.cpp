@@ -41,6 +41,33 @@ struct FolderFacts
     std::optional<qint64> modified;
 };
 
+// A name as a key of the folder's tables. Qt's own hash of bytes is built to withstand keys chosen
+// against it and costs more than the rest of a lookup; the preview looks up every new name at each
+// keystroke. This one takes eight bytes a step, from the process's random seed.
+struct NameKey
+{
+    QByteArrayView bytes;
+    friend bool operator==(NameKey a, NameKey b) noexcept { return a.bytes == b.bytes; }
+};
+
+size_t qHash(NameKey key, size_t seed) noexcept
+{
+    const char* at = key.bytes.data();
+    qsizetype left = key.bytes.size();
+    quint64 hash = quint64(seed) ^ (quint64(left) * 0x9e3779b97f4a7c15ULL);
+    quint64 word = 0;
+    for (; left >= 8; left -= 8, at += 8) {
+        std::memcpy(&word, at, 8);
+        hash = (hash ^ word) * 0xbf58476d1ce4e5b9ULL;
+        hash ^= hash >> 29;
+    }
+    word = 0;
+    if (left > 0)
+        std::memcpy(&word, at, size_t(left));
+    hash = (hash ^ word) * 0x94d049bb133111ebULL;
+    return size_t(hash ^ (hash >> 31));
+}
+
 FolderFacts FactsOf(int dirFd, const char* path)
 {
     FolderFacts facts;
@@ -100,7 +127,7 @@ public:
         exact_.reserve(starts.size() * 2);
         for (const qsizetype start : std::as_const(starts)) {
             const QByteArrayView name(arena_.constData() + start);
-            exact_.insert(name, entries_.size());
+            exact_.insert(NameKey{name}, entries_.size());
             entries_.append({name, true});
         }
         caseless_ = findCaseless();
@@ -120,7 +147,7 @@ public:
         if (caseless_)
             return false;
         for (qsizetype i = readCount_; i < entries_.size(); ++i)
-            exact_.remove(entries_[i].name);
+            exact_.remove(NameKey{entries_[i].name});
         entries_.resize(readCount_);
         for (Entry& entry : entries_)
             entry.present = true;
@@ -133,10 +160,13 @@ public:
     bool caseless() const { return caseless_; }
     QByteArrayView name(qsizetype entry) const { return entries_[entry].name; }
 
-    // The entry that a lookup of `name` finds now, kNone when the name is free.
-    qsizetype find(QByteArrayView name) const
+    // The entry that a lookup of `name` finds now, kNone when the name is free. `exactEntry`, when
+    // given, receives the entry spelled exactly so, present or gone, for add().
+    qsizetype find(QByteArrayView name, qsizetype* exactEntry = nullptr) const
     {
-        const qsizetype exact = exact_.value(name, kNone);
+        const qsizetype exact = exact_.value(NameKey{name}, kNone);
+        if (exactEntry)
+            *exactEntry = exact;
         if (exact != kNone && entries_[exact].present)
             return exact;
         if (!caseless_)
@@ -160,7 +190,7 @@ public:
     // Whether `entry` is the only one that a lookup of `name` could find now.
     bool onlyHolder(QByteArrayView name, qsizetype entry) const
     {
-        const qsizetype exact = exact_.value(name, kNone);
+        const qsizetype exact = exact_.value(NameKey{name}, kNone);
         if (exact != kNone && exact != entry && entries_[exact].present)
             return false;
         bool known = false;
@@ -187,9 +217,9 @@ public:
         QList<qsizetype> found(names.size(), kNone);
         for (qsizetype i = 0; i < names.size(); ++i) {
             const QByteArrayView name(names[i]);
-            found[i] = exact_.value(name, kNone);
+            found[i] = exact_.value(NameKey{name}, kNone);
             if (found[i] == kNone)
-                expected_.insert(name);
+                expected_.insert(NameKey{name});
         }
         return found;
     }
@@ -202,20 +232,20 @@ public:
         return find(name);
     }
 
-    // `name` must stay valid as long as this object is used.
-    void add(QByteArrayView name)
+    // `name` must stay valid as long as this object is used; `exact` is the entry that find()
+    // gave for it as `exactEntry`, with no add() since.
+    void add(QByteArrayView name, qsizetype exact)
     {
-        const auto found = exact_.constFind(name);
-        if (found != exact_.cend()) {
-            entries_[*found].present = true;
+        if (exact != kNone) {
+            entries_[exact].present = true;
             return;
         }
         // A name given that no later lookup asks for needs no keeping: new names differ from one
         // another by their numbers, so only a listed name can ask for one. Another spelling could
         // find it where case does not count.
-        if (!caseless_ && !expected_.contains(name))
+        if (!caseless_ && (expected_.isEmpty() || !expected_.contains(NameKey{name})))
             return;
-        exact_.insert(name, entries_.size());
+        exact_.insert(NameKey{name}, entries_.size());
         entries_.append({name, true});
         if (caseless_)
             addSpellings(entries_.size() - 1);
@@ -276,7 +306,7 @@ private:
             if (other == *text)
                 other = text->toLower();
             const QByteArray spelling = other.toUtf8();
-            if (other == *text || exact_.contains(QByteArrayView(spelling)))
+            if (other == *text || exact_.contains(NameKey{QByteArrayView(spelling)}))
                 continue;
             struct stat info;
             return ::fstatat(dirFd_, spelling.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0;
@@ -288,8 +318,8 @@ private:
     QByteArray arena_;
     QList<Entry> entries_;
     qsizetype readCount_ = 0; // the entries read; those after them were given by a run
-    QHash<QByteArrayView, qsizetype> exact_;
-    QSet<QByteArrayView> expected_;
+    QHash<NameKey, qsizetype> exact_;
+    QSet<NameKey> expected_;
     bool caseless_ = false;
     QHash<QString, QList<qsizetype>> folded_;
     QHash<QString, QList<qsizetype>> upper_;
@@ -451,6 +481,7 @@ private:
 
         // Whether the new name is taken now: 0, EEXIST, or a change of spelling that is done.
         bool spelling = false;
+        qsizetype exactHolder = FolderNames::kNone;
         const auto taken = [&]() -> int {
             if (other) {
                 const QByteArray path = target.toByteArray();
@@ -460,7 +491,7 @@ private:
                            ? EEXIST
                            : 0;
             }
-            const qsizetype holder = names_.find(last);
+            const qsizetype holder = names_.find(last, &exactHolder);
             if (holder == FolderNames::kNone)
                 return 0;
             // The rule of SpellingOnly, against the names as the batch will find them.
@@ -509,7 +540,7 @@ private:
 
         names_.remove(source);
         if (!other)
-            names_.add(last);
+            names_.add(last, exactHolder); // taken() looked it up
         else
             arrivals_.insert(target.toByteArray());
         // The run remembers the way that first moved a file; where the file system takes neither
