@@ -2,38 +2,69 @@
 
 #include <cerrno>
 #include <cstring>
+#include <system_error>
 
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-FolderEntries::FolderEntries(int folderFd)
-    : folderFd_(folderFd), ownBuffer_(std::make_unique<char[]>(kBufferSize)), buffer_(ownBuffer_.get()),
-      size_(kBufferSize)
-{}
+FolderEntries::FolderEntries(int folderFd) : FolderEntries(folderFd, nullptr, kBufferSize) {}
 
 FolderEntries::FolderEntries(int folderFd, char* buffer, long size)
-    : folderFd_(folderFd), buffer_(buffer), size_(size)
-{}
+    : folderFd_(folderFd), blockSize_(size / 2)
+{
+    if (!buffer) {
+        ownBuffer_ = std::make_unique<char[]>(size_t(size));
+        buffer = ownBuffer_.get();
+    }
+    block_[0] = buffer;
+    block_[1] = buffer + blockSize_;
+}
 
 FolderEntries::~FolderEntries() = default;
+
+FolderEntries::Block FolderEntries::readBlock(int folderFd, char* into, long size)
+{
+    const ssize_t filled = ::getdents64(folderFd, into, size_t(size));
+    return {long(filled), filled < 0 ? errno : 0};
+}
+
+bool FolderEntries::nextBlock()
+{
+    Block block{};
+    if (ahead_.valid()) {
+        block = ahead_.get();
+        current_ = 1 - current_;
+    } else {
+        block = readBlock(folderFd_, block_[current_], blockSize_);
+    }
+    if (block.filled <= 0) {
+        error_ = block.filled < 0 ? block.error : 0;
+        ended_ = true;
+        return false;
+    }
+    filled_ = block.filled;
+    at_ = 0;
+    // A full block means that more may follow: the next is read while this one is gone through. A
+    // small folder's one block leaves room, and its reading ends with one more call.
+    if (filled_ > blockSize_ / 2) {
+        try {
+            ahead_ = std::async(std::launch::async, readBlock, folderFd_, block_[1 - current_], blockSize_);
+        } catch (const std::system_error&) {
+            // No thread to spare: the next block is read when it is needed.
+        }
+    }
+    return true;
+}
 
 bool FolderEntries::next()
 {
     for (;;) {
         if (at_ >= filled_) {
-            if (ended_)
+            if (ended_ || !nextBlock())
                 return false;
-            const ssize_t filled = ::getdents64(folderFd_, buffer_, size_t(size_));
-            if (filled <= 0) {
-                error_ = filled < 0 ? errno : 0;
-                ended_ = true;
-                return false;
-            }
-            filled_ = filled;
-            at_ = 0;
         }
-        const auto* entry = reinterpret_cast<const dirent64*>(buffer_ + at_);
+        const auto* entry = reinterpret_cast<const dirent64*>(block_[current_] + at_);
         at_ += entry->d_reclen;
         const char* name = entry->d_name;
         if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))

@@ -2,6 +2,7 @@
 
 #include <QByteArrayView>
 
+#include <future>
 #include <memory>
 
 // The entries of one folder, read in large blocks with the type of each entry that the directory
@@ -9,9 +10,14 @@
 // entry of a file system that gives no type, is looked at (following the link), and only when
 // asked. Nothing but the folder itself is touched otherwise, so a hung mount below it holds up
 // nothing.
+//
+// A large folder is read ahead: while the caller goes through one block, the next is read on
+// another thread, so the file system's time and the caller's overlap.
 class FolderEntries
 {
 public:
+    static constexpr long kBufferSize = 512 * 1024;
+
     // Reads the folder open as `folderFd`, which stays open and owned by the caller.
     explicit FolderEntries(int folderFd);
     // The same, reading into `buffer` of `size` bytes, which the caller keeps from one reading to
@@ -33,18 +39,25 @@ public:
     bool isFolder() const;
 
 private:
-public:
-    static constexpr long kBufferSize = 256 * 1024;
+    struct Block
+    {
+        long filled; // bytes read; 0 at the end, -1 when the read failed
+        int error;
+    };
+    static Block readBlock(int folderFd, char* into, long size);
+    bool nextBlock();
 
-private:
     int folderFd_;
     std::unique_ptr<char[]> ownBuffer_;
-    char* buffer_;
-    long size_;
+    char* block_[2]; // the two halves of the buffer: the one gone through, the one read ahead
+    long blockSize_;
+    int current_ = 0;
     long filled_ = 0;
     long at_ = 0;
     int error_ = 0;
     bool ended_ = false;
     QByteArrayView name_;
     unsigned char type_ = 0;
+    // Last, so that it is waited for before the buffer goes.
+    std::future<Block> ahead_;
 };
