@@ -10,6 +10,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <future>
+#include <system_error>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -82,27 +85,47 @@ PatternParts splitPattern(const QString& pattern)
     return {where, false, WildcardPattern(pattern.mid(slash + 1))};
 }
 
-// Decodes entry names one after the other into one buffer; an ASCII name, the most common kind,
-// is widened without the decoder. A view stays valid until the next name is decoded.
+// Decodes entry names one after the other into one buffer. The common kinds of character, of one
+// to three bytes, are decoded here; a name holding anything else (a character beyond the basic
+// plane, bytes that are no UTF-8) goes to Qt's decoder whole. A view stays valid until the next
+// name is decoded.
 class NameDecoder
 {
 public:
     QStringView decode(const char* name, qsizetype length)
     {
         text_.resize(decoder_.requiredSpace(length));
+        const auto* bytes = reinterpret_cast<const uchar*>(name);
+        char16_t* const out = text_.data();
         qsizetype units = 0;
-        while (units < length && uchar(name[units]) < 0x80) {
-            text_[units] = char16_t(uchar(name[units]));
-            ++units;
-        }
-        if (units < length) {
-            QChar* const begin = reinterpret_cast<QChar*>(text_.data());
-            units = decoder_.appendToBuffer(begin, QByteArrayView(name, length)) - begin;
+        qsizetype at = 0;
+        while (at < length) {
+            const uchar lead = bytes[at];
+            if (lead < 0x80) {
+                out[units++] = lead;
+                at += 1;
+            } else if (lead >= 0xc2 && lead <= 0xdf && at + 1 < length && isContinuation(bytes[at + 1])) {
+                out[units++] = char16_t(((lead & 0x1f) << 6) | (bytes[at + 1] & 0x3f));
+                at += 2;
+            } else if (lead >= 0xe0 && lead <= 0xef && at + 2 < length && isContinuation(bytes[at + 1]) &&
+                       isContinuation(bytes[at + 2]) &&
+                       // neither a longer form of a shorter character nor a surrogate
+                       !(lead == 0xe0 && bytes[at + 1] < 0xa0) && !(lead == 0xed && bytes[at + 1] > 0x9f)) {
+                out[units++] =
+                    char16_t(((lead & 0x0f) << 12) | ((bytes[at + 1] & 0x3f) << 6) | (bytes[at + 2] & 0x3f));
+                at += 3;
+            } else {
+                QChar* const begin = reinterpret_cast<QChar*>(out);
+                units = decoder_.appendToBuffer(begin, QByteArrayView(name, length)) - begin;
+                break;
+            }
         }
         return QStringView(text_.data(), units);
     }
 
 private:
+    static bool isContinuation(uchar byte) { return (byte & 0xc0) == 0x80; }
+
     QStringDecoder decoder_ = nameDecoder();
     QVarLengthArray<char16_t, 512> text_;
 };
@@ -117,11 +140,23 @@ public:
     explicit ReadingScope(FileList* list) : list_(list), hadSelection_(list->current_ != -1)
     {
         emit list_->namesAboutToChange();
-        list_->names_.clear();
+        QList<FileName> old = std::exchange(list_->names_, {});
         list_->current_ = -1;
+        // Read again in the same folder, most names are the same: they are shared with the new
+        // list rather than made anew. Another folder's go while this one is read, on another
+        // thread when they are many.
+        if (list_->namesFolder_ == list_->folder_) {
+            earlier_ = std::move(old);
+        } else if (old.size() >= kFreedAside) {
+            try {
+                freeing_ = std::async(std::launch::async, [names = std::move(old)]() mutable { names = {}; });
+            } catch (const std::system_error&) {
+            }
+        }
     }
     ~ReadingScope()
     {
+        oldNamesFreed();
         emit list_->namesChanged();
         if (hadSelection_)
             emit list_->currentIndexChanged(-1);
@@ -130,6 +165,17 @@ public:
     }
     ReadingScope(const ReadingScope&) = delete;
     ReadingScope& operator=(const ReadingScope&) = delete;
+
+    // The names of the reading before, when they were of the same folder; the new list takes those
+    // that it has too.
+    QList<FileName>& earlier() { return earlier_; }
+
+    // Before the new names are made, so that they take the memory of the old ones.
+    void oldNamesFreed()
+    {
+        if (freeing_.valid())
+            freeing_.get();
+    }
 
     void nameAdded(qsizetype count)
     {
@@ -141,7 +187,10 @@ public:
 
 private:
     static constexpr qsizetype kShortReading = 100;
+    static constexpr qsizetype kFreedAside = 20000;
     FileList* list_;
+    QList<FileName> earlier_;
+    std::future<void> freeing_;
     bool hadSelection_;
     bool long_ = false;
 };
@@ -171,6 +220,8 @@ void FileList::setCollationLocale(const QLocale& locale)
     if (locale == order_.locale())
         return;
     order_ = FileNameOrder(locale);
+    // The names read are in the other order: the next reading makes its own.
+    namesFolder_.clear();
 }
 
 QLocale FileList::collationLocale() const
@@ -254,12 +305,14 @@ void FileList::readNames(ReadingScope& scope)
         throw FolderError(FolderError::Operation::Read, folder_, error);
     }
 
+    namesFolder_ = folder_;
     // Each pattern in turn, exactly as written: an empty one finds nothing, and a name that two
     // patterns find is listed twice.
     sorting_.start();
     for (const QString& pattern : mask_.split(u';'))
         readPattern(folder.get(), pattern, scope);
-    sorting_.appendSorted(names_);
+    scope.oldNamesFreed();
+    sorting_.appendSorted(names_, std::move(scope.earlier()));
 }
 
 void FileList::readPattern(int folderFd, const QString& pattern, ReadingScope& scope)

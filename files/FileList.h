@@ -78,6 +78,7 @@ private:
     QByteArray folder_;
     QString mask_ = QStringLiteral("*.*");
     QList<FileName> names_;
+    QByteArray namesFolder_; // the folder whose names names_ holds
     int current_ = -1;
     bool readingEnabled_ = false;
     FileNameOrder order_;

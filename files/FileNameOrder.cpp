@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <future>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -182,27 +185,29 @@ QByteArrayView FileNameOrder::Sorting::bytesOf(const Entry& entry) const
 }
 
 // A table name's text; an ASCII name's is decoded into a buffer that the next call reuses.
-QStringView FileNameOrder::Sorting::textOf(const Entry& entry)
+QStringView FileNameOrder::Sorting::textOf(const Entry& entry, QString& asciiText) const
 {
     if (entry.text != kNone)
         return QStringView(texts_.data() + entry.text, entry.length);
     const QByteArrayView bytes = bytesOf(entry);
-    asciiText_.resize(bytes.size());
-    std::copy(bytes.begin(), bytes.end(), asciiText_.begin());
-    return asciiText_;
+    asciiText.resize(bytes.size());
+    std::copy(bytes.begin(), bytes.end(), asciiText.begin());
+    return asciiText;
 }
 
-int FileNameOrder::Sorting::compareSecondaries(const Entry& a, const Entry& b)
+// Every character of a table name had its block built when the name was added: the table is only
+// read here, and may be from two threads.
+int FileNameOrder::Sorting::compareSecondaries(const Entry& a, const Entry& b, Scratch& scratch) const
 {
     CollationWeights& weights = *order_->weights_;
-    secondariesA_.clear();
-    secondariesB_.clear();
-    weights.appendSecondaries(textOf(a), secondariesA_);
-    weights.appendSecondaries(textOf(b), secondariesB_);
-    return CollationWeights::CompareWeights(secondariesA_, secondariesB_);
+    scratch.secondariesA.clear();
+    scratch.secondariesB.clear();
+    weights.appendSecondaries(textOf(a, scratch.asciiText), scratch.secondariesA);
+    weights.appendSecondaries(textOf(b, scratch.asciiText), scratch.secondariesB);
+    return CollationWeights::CompareWeights(scratch.secondariesA, scratch.secondariesB);
 }
 
-int FileNameOrder::Sorting::compareKeys(const Key& x, const Key& y)
+int FileNameOrder::Sorting::compareKeys(const Key& x, const Key& y, Scratch& scratch) const
 {
     for (int i = 0; i < kHeadWords; ++i) {
         if (x.head[i] != y.head[i])
@@ -220,7 +225,7 @@ int FileNameOrder::Sorting::compareKeys(const Key& x, const Key& y)
         return x.primaryLength < y.primaryLength ? -1 : 1;
     // Equal primaries: plain names weigh the same at the second level too.
     if (!(x.plain && y.plain)) {
-        if (const int c = compareSecondaries(a, b))
+        if (const int c = compareSecondaries(a, b, scratch))
             return c;
     }
     return compareBytes(bytesOf(a), bytesOf(b));
@@ -228,7 +233,7 @@ int FileNameOrder::Sorting::compareKeys(const Key& x, const Key& y)
 
 int FileNameOrder::Sorting::compareAcross(const Entry& table, const Entry& other)
 {
-    if (const int c = order_->compareByCollator(textOf(table), otherTexts_[other.other]))
+    if (const int c = order_->compareByCollator(textOf(table, scratch_.asciiText), otherTexts_[other.other]))
         return c;
     return compareBytes(bytesOf(table), bytesOf(other));
 }
@@ -242,7 +247,77 @@ QString FileNameOrder::Sorting::takeText(const Entry& entry)
     return QString(reinterpret_cast<const QChar*>(texts_.data() + entry.text), entry.length);
 }
 
-void FileNameOrder::Sorting::appendSorted(QList<FileName>& names)
+// A large folder's keys are split around a middle one, and the two sides sorted at once.
+void FileNameOrder::Sorting::sortKeys()
+{
+    const auto sortRange = [this](auto begin, auto end, Scratch& scratch) {
+        std::sort(begin, end, [&](const Key& a, const Key& b) { return compareKeys(a, b, scratch) < 0; });
+    };
+    const size_t count = keys_.size();
+    if (count < kSideBySide) {
+        sortRange(keys_.begin(), keys_.end(), scratch_);
+        return;
+    }
+    constexpr size_t kSample = 63;
+    std::vector<Key> sample;
+    sample.reserve(kSample);
+    for (size_t i = 0; i < kSample; ++i)
+        sample.push_back(keys_[i * (count / kSample)]);
+    const auto middle = sample.begin() + kSample / 2;
+    std::nth_element(sample.begin(), middle, sample.end(),
+                     [this](const Key& a, const Key& b) { return compareKeys(a, b, scratch_) < 0; });
+    const Key pivot = *middle;
+    const auto split = std::partition(keys_.begin(), keys_.end(),
+                                      [&](const Key& k) { return compareKeys(k, pivot, scratch_) < 0; });
+    std::future<void> secondSide;
+    try {
+        secondSide = std::async(std::launch::async, [&] {
+            Scratch scratch;
+            sortRange(split, keys_.end(), scratch);
+        });
+    } catch (const std::system_error&) {
+        sortRange(split, keys_.end(), scratch_);
+    }
+    sortRange(keys_.begin(), split, scratch_);
+    if (secondSide.valid())
+        secondSide.get();
+}
+
+// Walks the earlier list alongside the new order: a name there that the new one has not reached is
+// gone, a name here that the earlier one has passed is new.
+void FileNameOrder::Sorting::findEarlier(const QList<FileName>& earlier)
+{
+    earlierOf_.assign(madeOrder_.size(), kNone);
+    qsizetype at = 0;
+    // Names on both sides are read all over the memory: the ones to come are asked for early.
+    for (size_t i = 0; i < madeOrder_.size() && at < earlier.size(); ++i) {
+        constexpr size_t kNewAhead = 8;
+        if (i + 2 * kNewAhead < madeOrder_.size())
+            __builtin_prefetch(&entries_[madeOrder_[i + 2 * kNewAhead]]);
+        if (i + kNewAhead < madeOrder_.size())
+            __builtin_prefetch(bytes_.data() + entries_[madeOrder_[i + kNewAhead]].bytes);
+        const Entry& entry = entries_[madeOrder_[i]];
+        const QByteArrayView bytes = bytesOf(entry);
+        while (at < earlier.size()) {
+            constexpr qsizetype kAhead = 8;
+            if (at + kAhead < earlier.size())
+                __builtin_prefetch(earlier.at(at + kAhead).bytes.constData());
+            const FileName& old = earlier.at(at);
+            if (old.bytes == bytes) {
+                earlierOf_[i] = quint32(at++);
+                break;
+            }
+            int c = order_->compareText(old.text, textOf(entry, scratch_.asciiText));
+            if (c == 0)
+                c = compareBytes(old.bytes, bytes);
+            if (c > 0)
+                break;
+            ++at;
+        }
+    }
+}
+
+void FileNameOrder::Sorting::appendSorted(QList<FileName>& names, QList<FileName>&& earlier)
 {
     otherOrder_.clear();
     for (quint32 i = 0; i < quint32(entries_.size()); ++i) {
@@ -250,8 +325,7 @@ void FileNameOrder::Sorting::appendSorted(QList<FileName>& names)
             otherOrder_.push_back(i);
     }
 
-    std::sort(keys_.begin(), keys_.end(),
-              [this](const Key& a, const Key& b) { return compareKeys(a, b) < 0; });
+    sortKeys();
     std::sort(otherOrder_.begin(), otherOrder_.end(), [this](quint32 a, quint32 b) {
         const Entry& x = entries_[a];
         const Entry& y = entries_[b];
@@ -260,20 +334,14 @@ void FileNameOrder::Sorting::appendSorted(QList<FileName>& names)
         return compareBytes(bytesOf(x), bytesOf(y)) < 0;
     });
 
-    names.reserve(names.size() + count());
+    // The names' order first, then the names themselves.
+    madeOrder_.clear();
+    madeOrder_.reserve(entries_.size());
     const size_t tableCount = keys_.size();
     size_t next = 0;
     auto appendTable = [&](size_t end) {
-        for (; next < end; ++next) {
-            // The names are read in their new order, all over the buffers: ask for them early.
-            constexpr size_t kAhead = 8;
-            if (next + 2 * kAhead < tableCount)
-                __builtin_prefetch(&entries_[keys_[next + 2 * kAhead].entry]);
-            if (next + kAhead < tableCount)
-                __builtin_prefetch(bytes_.data() + entries_[keys_[next + kAhead].entry].bytes);
-            const Entry& entry = entries_[keys_[next].entry];
-            names.push_back(FileName{bytesOf(entry).toByteArray(), takeText(entry)});
-        }
+        for (; next < end; ++next)
+            madeOrder_.push_back(keys_[next].entry);
     };
     // Both runs are in the same order. The few names the table leaves out go in where the
     // collator puts them, found by galloping and halving, so that the collator is asked about
@@ -298,7 +366,42 @@ void FileNameOrder::Sorting::appendSorted(QList<FileName>& names)
                 high = middle;
         }
         appendTable(low);
-        names.push_back(FileName{bytesOf(other).toByteArray(), takeText(other)});
+        madeOrder_.push_back(o);
     }
     appendTable(tableCount);
+
+    findEarlier(earlier);
+    const qsizetype first = names.size();
+    names.resize(first + qsizetype(madeOrder_.size()));
+    FileName* const out = names.data() + first;
+    FileName* const old = earlier.isEmpty() ? nullptr : earlier.data();
+    const auto make = [this, out, old](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) {
+            // The names are read in their new order, all over the buffers: ask for them early.
+            constexpr size_t kAhead = 8;
+            if (i + 2 * kAhead < end)
+                __builtin_prefetch(&entries_[madeOrder_[i + 2 * kAhead]]);
+            if (i + kAhead < end)
+                __builtin_prefetch(bytes_.data() + entries_[madeOrder_[i + kAhead]].bytes);
+            if (earlierOf_[i] != kNone) {
+                out[i] = std::move(old[earlierOf_[i]]);
+                continue;
+            }
+            const Entry& entry = entries_[madeOrder_[i]];
+            out[i] = FileName{bytesOf(entry).toByteArray(), takeText(entry)};
+        }
+    };
+    // Making the names is mostly allocating them: a large folder's are made in two halves side by
+    // side.
+    const size_t count = madeOrder_.size();
+    std::future<void> secondHalf;
+    if (count >= kSideBySide) {
+        try {
+            secondHalf = std::async(std::launch::async, make, count / 2, count);
+        } catch (const std::system_error&) {
+        }
+    }
+    make(0, secondHalf.valid() ? count / 2 : count);
+    if (secondHalf.valid())
+        secondHalf.get();
 }

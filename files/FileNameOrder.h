@@ -60,8 +60,9 @@ public:
         void start();
         void add(QByteArrayView bytes, QStringView text);
         qsizetype count() const { return qsizetype(entries_.size()); }
-        // Appends the names added since `start`, sorted.
-        void appendSorted(QList<FileName>& names);
+        // Appends the names added since `start`, sorted. Names of `earlier`, a list in the same
+        // order, are taken from it where they are the same rather than made anew.
+        void appendSorted(QList<FileName>& names, QList<FileName>&& earlier = {});
 
     private:
         static constexpr quint32 kNone = 0xffffffff;
@@ -88,11 +89,21 @@ public:
         };
 
         QByteArrayView bytesOf(const Entry& entry) const;
-        QStringView textOf(const Entry& entry);
+        // What a comparison writes on the side; one for each thread that compares.
+        struct Scratch
+        {
+            QString asciiText; // an ASCII name decoded, to be compared by the collator
+            QVarLengthArray<quint16, 256> secondariesA;
+            QVarLengthArray<quint16, 256> secondariesB;
+        };
+
+        QStringView textOf(const Entry& entry, QString& asciiText) const;
         void addOther(Entry entry, QStringView text);
-        int compareKeys(const Key& a, const Key& b);
-        int compareSecondaries(const Entry& a, const Entry& b);
+        int compareKeys(const Key& a, const Key& b, Scratch& scratch) const;
+        int compareSecondaries(const Entry& a, const Entry& b, Scratch& scratch) const;
+        void sortKeys();
         int compareAcross(const Entry& table, const Entry& other);
+        void findEarlier(const QList<FileName>& earlier);
         QString takeText(const Entry& entry);
 
         const FileNameOrder* order_;
@@ -104,9 +115,11 @@ public:
         std::vector<QString> otherTexts_; // names that are not in the table, by the collator's keys
         std::vector<QCollatorSortKey> otherKeys_;
         std::vector<quint32> otherOrder_;
-        QString asciiText_; // an ASCII name decoded, to be compared by the collator
-        QVarLengthArray<quint16, 256> secondariesA_;
-        QVarLengthArray<quint16, 256> secondariesB_;
+        std::vector<quint32> madeOrder_; // the entries in the list's order
+        std::vector<quint32> earlierOf_; // for each of them, the same name in the earlier list, or kNone
+        // From this many names on, they are sorted and made on two threads.
+        static constexpr size_t kSideBySide = 20000;
+        Scratch scratch_;
     };
 
 private:

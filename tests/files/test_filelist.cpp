@@ -117,6 +117,8 @@ private slots:
     void unreadableFolderFails_data();
     void unreadableFolderFails();
     void collationLocaleDecidesTheOrder();
+    void readingAgainListsWhatAFreshListDoes_data();
+    void readingAgainListsWhatAFreshListDoes();
 
     // Setting the mask
     void settingTheSameMaskDoesNothing();
@@ -493,6 +495,76 @@ void TestFileList::collationLocaleDecidesTheOrder()
     f.list.setCollationLocale(QLocale(QLocale::English));
     f.list.read();
     QCOMPARE(textsOf(f.list), (QStringList{"apple", "zoo", "Жук", "яма"}));
+}
+
+void TestFileList::readingAgainListsWhatAFreshListDoes_data()
+{
+    QTest::addColumn<int>("files");
+    QTest::newRow("small folder") << 300;
+    // Past the size from which names are sorted and made on two threads.
+    QTest::newRow("large folder") << 25000;
+}
+
+// A reading in the same folder takes the names that the reading before had: whatever changed in
+// between, the list is the one a fresh list reads, bytes and texts, in the same order.
+void TestFileList::readingAgainListsWhatAFreshListDoes()
+{
+    QFETCH(int, files);
+    Fixture f;
+    const QByteArray root = bytesOf(f.path());
+    const auto name = [](int i) {
+        static const QByteArrayList stems{"Отчёт", "img_",  "IMG_",        "ёлка",
+                                          "Ель",   "zebra", "\xff\xferaw", "e\xcc\x81"};
+        return stems[i % stems.size()] + QByteArray::number(i) + (i % 3 ? ".txt" : ".JPG");
+    };
+    for (int i = 0; i < files; i += 2)
+        makeFile(root + '/' + name(i));
+    QTemporaryDir other;
+    QVERIFY(other.isValid());
+    for (int i = 0; i < files; ++i)
+        makeFile(bytesOf(other.path()) + '/' + name(i));
+
+    const auto freshReading = [&](const QString& mask) {
+        FileList fresh;
+        fresh.setCollationLocale(QLocale(QLocale::English));
+        fresh.setReadingEnabled(true);
+        fresh.takePath(f.path());
+        fresh.setMask(mask);
+        // Its folder may be the working directory already, which takePath() does not read.
+        fresh.read();
+        return fresh.names();
+    };
+    const auto compareWithFresh = [&](const char* step) {
+        const QList<FileName> expected = freshReading(f.list.mask());
+        QVERIFY2(f.list.names().size() == expected.size(), step);
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            QVERIFY2(f.list.names()[i].bytes == expected[i].bytes, step);
+            QVERIFY2(f.list.names()[i].text == expected[i].text, step);
+        }
+    };
+
+    f.list.takePath(other.path()); // the names of another folder before
+    f.open();
+    compareWithFresh("first reading");
+    // Names come, go and change their case between readings.
+    for (int i = 1; i < files; i += 4)
+        makeFile(root + '/' + name(i));
+    for (int i = 0; i < files; i += 10)
+        QCOMPARE(::unlink((root + '/' + name(i)).constData()), 0);
+    for (int i = 2; i < files; i += 10)
+        QCOMPARE(::rename((root + '/' + name(i)).constData(), (root + '/' + name(i).toUpper()).constData()),
+                 0);
+    f.list.read();
+    compareWithFresh("read again");
+    f.list.read();
+    compareWithFresh("read again unchanged");
+    f.list.setMask("*.jpg");
+    compareWithFresh("fewer names");
+    f.list.setMask("*.*");
+    compareWithFresh("more names");
+    // QTemporaryDir cannot remove what it cannot name.
+    QVERIFY(RemoveTree(root));
+    QVERIFY(RemoveTree(bytesOf(other.path())));
 }
 
 void TestFileList::settingTheSameMaskDoesNothing()

@@ -260,21 +260,25 @@ void TestFileNameOrder::sortAgreesWithTheCollator_data()
 {
     QTest::addColumn<QLocale>("locale");
     QTest::addColumn<int>("nonAsciiEvery"); // every n-th name is not plain ASCII; 0: none
-    QTest::newRow("English, ASCII") << QLocale(QLocale::English) << 0;
-    QTest::newRow("English, mixed") << QLocale(QLocale::English) << 3;
-    QTest::newRow("English, mostly Cyrillic") << QLocale(QLocale::English) << 1;
-    QTest::newRow("Russian, mixed") << QLocale(QLocale::Russian, QLocale::Russia) << 4;
-    QTest::newRow("Czech, mixed") << QLocale(QLocale::Czech, QLocale::CzechRepublic) << 5;
+    QTest::addColumn<int>("count");
+    QTest::newRow("English, ASCII") << QLocale(QLocale::English) << 0 << 5000;
+    QTest::newRow("English, mixed") << QLocale(QLocale::English) << 3 << 5000;
+    QTest::newRow("English, mostly Cyrillic") << QLocale(QLocale::English) << 1 << 5000;
+    QTest::newRow("Russian, mixed") << QLocale(QLocale::Russian, QLocale::Russia) << 4 << 5000;
+    QTest::newRow("Czech, mixed") << QLocale(QLocale::Czech, QLocale::CzechRepublic) << 5 << 5000;
+    // Past the size from which names are sorted and made on two threads.
+    QTest::newRow("Russian, mixed, many") << QLocale(QLocale::Russian, QLocale::Russia) << 4 << 30000;
 }
 
 void TestFileNameOrder::sortAgreesWithTheCollator()
 {
     QFETCH(QLocale, locale);
     QFETCH(int, nonAsciiEvery);
+    QFETCH(int, count);
     static const QStringList cyrillic{"Ёлка", "ель", "Жук", "арка", "АРКА", "яма", "ёж", "еж"};
     QRandomGenerator random(11);
     QList<FileName> names;
-    for (int i = 0; i < 5000; ++i) {
+    for (int i = 0; i < count; ++i) {
         QByteArray bytes = randomAsciiName(random);
         if (nonAsciiEvery && i % nonAsciiEvery == 0) {
             if (random.bounded(5) == 0)
