@@ -247,40 +247,34 @@ QString FileNameOrder::Sorting::takeText(const Entry& entry)
     return QString(reinterpret_cast<const QChar*>(texts_.data() + entry.text), entry.length);
 }
 
-// A large folder's keys are split around a middle one, and the two sides sorted at once.
+// A large folder's keys are sorted in two halves at once, which are then merged: the names come in
+// the folder's own order, so both halves cost about the same.
 void FileNameOrder::Sorting::sortKeys()
 {
-    const auto sortRange = [this](auto begin, auto end, Scratch& scratch) {
-        std::sort(begin, end, [&](const Key& a, const Key& b) { return compareKeys(a, b, scratch) < 0; });
+    const auto less = [this](Scratch& scratch) {
+        return [this, &scratch](const Key& a, const Key& b) {
+            return compareKeys(a, b, scratch) < 0;
+        };
     };
     const size_t count = keys_.size();
     if (count < kSideBySide) {
-        sortRange(keys_.begin(), keys_.end(), scratch_);
+        std::sort(keys_.begin(), keys_.end(), less(scratch_));
         return;
     }
-    constexpr size_t kSample = 63;
-    std::vector<Key> sample;
-    sample.reserve(kSample);
-    for (size_t i = 0; i < kSample; ++i)
-        sample.push_back(keys_[i * (count / kSample)]);
-    const auto middle = sample.begin() + kSample / 2;
-    std::nth_element(sample.begin(), middle, sample.end(),
-                     [this](const Key& a, const Key& b) { return compareKeys(a, b, scratch_) < 0; });
-    const Key pivot = *middle;
-    const auto split = std::partition(keys_.begin(), keys_.end(),
-                                      [&](const Key& k) { return compareKeys(k, pivot, scratch_) < 0; });
-    std::future<void> secondSide;
+    const auto middle = keys_.begin() + count / 2;
+    std::future<void> secondHalf;
     try {
-        secondSide = std::async(std::launch::async, [&] {
+        secondHalf = std::async(std::launch::async, [&] {
             Scratch scratch;
-            sortRange(split, keys_.end(), scratch);
+            std::sort(middle, keys_.end(), less(scratch));
         });
     } catch (const std::system_error&) {
-        sortRange(split, keys_.end(), scratch_);
+        std::sort(middle, keys_.end(), less(scratch_));
     }
-    sortRange(keys_.begin(), split, scratch_);
-    if (secondSide.valid())
-        secondSide.get();
+    std::sort(keys_.begin(), middle, less(scratch_));
+    if (secondHalf.valid())
+        secondHalf.get();
+    std::inplace_merge(keys_.begin(), middle, keys_.end(), less(scratch_));
 }
 
 // Walks the earlier list alongside the new order: a name there that the new one has not reached is
