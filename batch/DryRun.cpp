@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -18,6 +19,8 @@
 #include <sys/statvfs.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -68,6 +71,109 @@ size_t qHash(NameKey key, size_t seed) noexcept
     return size_t(hash ^ (hash >> 31));
 }
 
+// The folder's names by their bytes, for lookups that mostly find nothing (the preview looks up
+// every new name at each keystroke): a flat table of each entry's hash and index, where a name is
+// compared only when the hashes agree. Qt's hash compares the name of every entry it passes. The
+// names themselves are the caller's, given by entry.
+class NameTable
+{
+public:
+    static constexpr qsizetype kNone = -1;
+
+    // Empty, with room for `names` without growing.
+    void reset(qsizetype names)
+    {
+        size_t size = kSmallest;
+        while (size < size_t(2 * names))
+            size *= 2;
+        slots_.assign(size, Slot{});
+        count_ = 0;
+    }
+
+    template <typename NameOf> qsizetype find(QByteArrayView name, NameOf nameOf) const
+    {
+        if (slots_.empty())
+            return kNone;
+        const quint32 hash = hashOf(name);
+        for (size_t i = hash & mask(); slots_[i].entry != kEmpty; i = (i + 1) & mask()) {
+            if (slots_[i].hash == hash && nameOf(slots_[i].entry) == name)
+                return slots_[i].entry;
+        }
+        return kNone;
+    }
+
+    // `name` is not in the table yet.
+    void insert(QByteArrayView name, qsizetype entry)
+    {
+        if (2 * (count_ + 1) > qsizetype(slots_.size()))
+            grow();
+        place(Slot{hashOf(name), qint32(entry)});
+        ++count_;
+    }
+
+    template <typename NameOf> void remove(QByteArrayView name, NameOf nameOf)
+    {
+        if (slots_.empty())
+            return;
+        const quint32 hash = hashOf(name);
+        size_t hole = hash & mask();
+        for (; slots_[hole].entry != kEmpty; hole = (hole + 1) & mask()) {
+            if (slots_[hole].hash == hash && nameOf(slots_[hole].entry) == name)
+                break;
+        }
+        if (slots_[hole].entry == kEmpty)
+            return;
+        slots_[hole] = Slot{};
+        --count_;
+        // The names after it that it kept from their own slots move back, so that no lookup stops
+        // short of them.
+        for (size_t i = (hole + 1) & mask(); slots_[i].entry != kEmpty; i = (i + 1) & mask()) {
+            const size_t home = slots_[i].hash & mask();
+            if (((i - home) & mask()) >= ((i - hole) & mask())) {
+                slots_[hole] = slots_[i];
+                slots_[i] = Slot{};
+                hole = i;
+            }
+        }
+    }
+
+private:
+    static constexpr qint32 kEmpty = -1;
+    static constexpr size_t kSmallest = 16;
+    struct Slot
+    {
+        quint32 hash = 0;
+        qint32 entry = kEmpty;
+    };
+
+    static quint32 hashOf(QByteArrayView name)
+    {
+        return quint32(qHash(NameKey{name}, QHashSeed::globalSeed()));
+    }
+    size_t mask() const { return slots_.size() - 1; }
+
+    void place(Slot slot)
+    {
+        size_t i = slot.hash & mask();
+        while (slots_[i].entry != kEmpty)
+            i = (i + 1) & mask();
+        slots_[i] = slot;
+    }
+
+    void grow()
+    {
+        const std::vector<Slot> old = std::exchange(slots_, {});
+        slots_.assign(std::max(kSmallest, 2 * old.size()), Slot{});
+        for (const Slot& slot : old) {
+            if (slot.entry != kEmpty)
+                place(slot);
+        }
+    }
+
+    std::vector<Slot> slots_;
+    qsizetype count_ = 0;
+};
+
 FolderFacts FactsOf(int dirFd, const char* path)
 {
     FolderFacts facts;
@@ -102,6 +208,19 @@ FolderFacts FactsOf(int dirFd, const char* path)
 // any spelling of it.
 class FolderNames
 {
+    struct Entry
+    {
+        QByteArrayView name;
+        bool present;
+    };
+
+    auto nameOf() const
+    {
+        return [this](qsizetype entry) {
+            return entries_[entry].name;
+        };
+    }
+
 public:
     static constexpr qsizetype kNone = -1;
     static constexpr qsizetype kUnknown = -2; // something holds the name that was not read as an entry
@@ -124,10 +243,10 @@ public:
             return entries.error();
         // Views into the arena are taken once it has stopped growing.
         entries_.reserve(starts.size());
-        exact_.reserve(starts.size() * 2);
+        exact_.reset(starts.size());
         for (const qsizetype start : std::as_const(starts)) {
             const QByteArrayView name(arena_.constData() + start);
-            exact_.insert(NameKey{name}, entries_.size());
+            exact_.insert(name, entries_.size());
             entries_.append({name, true});
         }
         caseless_ = findCaseless();
@@ -147,7 +266,7 @@ public:
         if (caseless_)
             return false;
         for (qsizetype i = readCount_; i < entries_.size(); ++i)
-            exact_.remove(NameKey{entries_[i].name});
+            exact_.remove(entries_[i].name, nameOf());
         entries_.resize(readCount_);
         for (Entry& entry : entries_)
             entry.present = true;
@@ -164,7 +283,7 @@ public:
     // given, receives the entry spelled exactly so, present or gone, for add().
     qsizetype find(QByteArrayView name, qsizetype* exactEntry = nullptr) const
     {
-        const qsizetype exact = exact_.value(NameKey{name}, kNone);
+        const qsizetype exact = exact_.find(name, nameOf());
         if (exactEntry)
             *exactEntry = exact;
         if (exact != kNone && entries_[exact].present)
@@ -190,7 +309,7 @@ public:
     // Whether `entry` is the only one that a lookup of `name` could find now.
     bool onlyHolder(QByteArrayView name, qsizetype entry) const
     {
-        const qsizetype exact = exact_.value(NameKey{name}, kNone);
+        const qsizetype exact = exact_.find(name, nameOf());
         if (exact != kNone && exact != entry && entries_[exact].present)
             return false;
         bool known = false;
@@ -217,7 +336,7 @@ public:
         QList<qsizetype> found(names.size(), kNone);
         for (qsizetype i = 0; i < names.size(); ++i) {
             const QByteArrayView name(names[i]);
-            found[i] = exact_.value(NameKey{name}, kNone);
+            found[i] = exact_.find(name, nameOf());
             if (found[i] == kNone)
                 expected_.insert(NameKey{name});
         }
@@ -245,19 +364,13 @@ public:
         // find it where case does not count.
         if (!caseless_ && (expected_.isEmpty() || !expected_.contains(NameKey{name})))
             return;
-        exact_.insert(NameKey{name}, entries_.size());
+        exact_.insert(name, entries_.size());
         entries_.append({name, true});
         if (caseless_)
             addSpellings(entries_.size() - 1);
     }
 
 private:
-    struct Entry
-    {
-        QByteArrayView name;
-        bool present;
-    };
-
     // The keys that SameInAnyCase compares by, loosely: a name can be found by either.
     struct Spellings
     {
@@ -306,7 +419,7 @@ private:
             if (other == *text)
                 other = text->toLower();
             const QByteArray spelling = other.toUtf8();
-            if (other == *text || exact_.contains(NameKey{QByteArrayView(spelling)}))
+            if (other == *text || exact_.find(spelling, nameOf()) != kNone)
                 continue;
             struct stat info;
             return ::fstatat(dirFd_, spelling.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0;
@@ -318,7 +431,7 @@ private:
     QByteArray arena_;
     QList<Entry> entries_;
     qsizetype readCount_ = 0; // the entries read; those after them were given by a run
-    QHash<NameKey, qsizetype> exact_;
+    NameTable exact_;
     QSet<NameKey> expected_;
     bool caseless_ = false;
     QHash<QString, QList<qsizetype>> folded_;
@@ -411,7 +524,8 @@ namespace {
 class Simulation
 {
 public:
-    Simulation(const RenamePlan& plan, QList<RenameResult>& results, DryRunner::Kept& kept)
+    // The plan's names are moved into the results.
+    Simulation(RenamePlan& plan, QList<RenameResult>& results, DryRunner::Kept& kept)
         : plan_(plan), results_(results), kept_(kept), names_(kept.names)
     {}
 
@@ -419,21 +533,22 @@ public:
     {
         results_.reserve(plan_.pairs.size());
         const int openError = open();
-        for (const RenamePair& pair : plan_.pairs) {
+        for (RenamePair& pair : plan_.pairs) {
             ++at_;
             RenameResult& result = results_.emplace_back();
-            result.oldName = pair.oldName;
             int error = 0;
             if (pair.newName.isEmpty()) {
                 error = ENAMETOOLONG;
             } else if (openError != 0) {
                 error = openError;
             } else {
-                result.newName = pair.newName;
                 bool sourceThere = true;
                 error = predict(pair, sourceThere);
                 result.sourceMissing = error == ENOENT && !sourceThere;
+                // The names the folder's table was given stay where they are.
+                result.newName = std::move(pair.newName);
             }
+            result.oldName = std::move(pair.oldName);
             result.renamed = error == 0;
             if (error != 0) {
                 result.error = error;
@@ -603,7 +718,7 @@ private:
         return reason_;
     }
 
-    const RenamePlan& plan_;
+    RenamePlan& plan_;
     QList<RenameResult>& results_;
     DryRunner::Kept& kept_;
     FolderNames& names_;
@@ -633,6 +748,11 @@ void DryRunner::forget()
 
 QList<RenameResult> DryRunner::run(const RenamePlan& plan)
 {
+    return run(RenamePlan(plan));
+}
+
+QList<RenameResult> DryRunner::run(RenamePlan&& plan)
+{
     QList<RenameResult> results;
     // An empty batch opens no folder.
     if (plan.pairs.isEmpty())
@@ -643,7 +763,7 @@ QList<RenameResult> DryRunner::run(const RenamePlan& plan)
         kept_->valid = false;
         throw;
     }
-    // Forgotten while the plan still holds the names that the renames gave.
+    // Forgotten while the results still hold the names that the renames gave.
     kept_->valid = kept_->valid && kept_->names.forgetRenames();
     return results;
 }
@@ -651,4 +771,9 @@ QList<RenameResult> DryRunner::run(const RenamePlan& plan)
 QList<RenameResult> DryRun(const RenamePlan& plan)
 {
     return DryRunner().run(plan);
+}
+
+QList<RenameResult> DryRun(RenamePlan&& plan)
+{
+    return DryRunner().run(std::move(plan));
 }

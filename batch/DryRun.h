@@ -20,6 +20,7 @@
 // trying is left out: a name that the file system refuses for its characters, a full disk, a busy
 // file, and what another program does in between.
 QList<RenameResult> DryRun(const RenamePlan& plan);
+QList<RenameResult> DryRun(RenamePlan&& plan);
 
 // Dry runs one after the other, as the preview makes them while the user types: what a run read of
 // its folder is kept for the next run in the same folder, and read again when the folder has changed
@@ -31,6 +32,8 @@ public:
     ~DryRunner();
 
     QList<RenameResult> run(const RenamePlan& plan);
+    // The same, taking the plan's names rather than sharing them.
+    QList<RenameResult> run(RenamePlan&& plan);
     // Lets go of what was kept: the next run reads its folder.
     void forget();
 
