@@ -140,9 +140,11 @@ public:
     explicit ReadingScope(FileList* list) : list_(list), hadSelection_(list->current_ != -1)
     {
         emit list_->namesAboutToChange();
-        QList<FileName> old = std::exchange(list_->names_, {});
+        // The new names go into the room of the list before last, which the reading before left.
+        QList<FileName> old = std::exchange(list_->names_, std::move(list_->room_));
+        list_->room_ = {};
         list_->current_ = -1;
-        // Read again in the same folder, most names are the same: they are shared with the new
+        // Read again in the same folder, most names are the same: they are taken into the new
         // list rather than made anew. Another folder's go while this one is read, on another
         // thread when they are many.
         if (list_->namesFolder_ == list_->folder_) {
@@ -157,6 +159,9 @@ public:
     ~ReadingScope()
     {
         oldNamesFreed();
+        // What the new list did not take goes; the room stays for the next reading.
+        earlier_.clear();
+        list_->room_ = std::move(earlier_);
         emit list_->namesChanged();
         if (hadSelection_)
             emit list_->currentIndexChanged(-1);

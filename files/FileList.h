@@ -79,6 +79,7 @@ private:
     QString mask_ = QStringLiteral("*.*");
     QList<FileName> names_;
     QByteArray namesFolder_; // the folder whose names names_ holds
+    QList<FileName> room_;   // empty, with the room of an earlier list
     int current_ = -1;
     bool readingEnabled_ = false;
     FileNameOrder order_;

@@ -285,7 +285,7 @@ void FileNameOrder::Sorting::findEarlier(const QList<FileName>& earlier)
     qsizetype at = 0;
     // Names on both sides are read all over the memory: the ones to come are asked for early.
     for (size_t i = 0; i < madeOrder_.size() && at < earlier.size(); ++i) {
-        constexpr size_t kNewAhead = 8;
+        constexpr size_t kNewAhead = 16;
         if (i + 2 * kNewAhead < madeOrder_.size())
             __builtin_prefetch(&entries_[madeOrder_[i + 2 * kNewAhead]]);
         if (i + kNewAhead < madeOrder_.size())
@@ -293,7 +293,7 @@ void FileNameOrder::Sorting::findEarlier(const QList<FileName>& earlier)
         const Entry& entry = entries_[madeOrder_[i]];
         const QByteArrayView bytes = bytesOf(entry);
         while (at < earlier.size()) {
-            constexpr qsizetype kAhead = 8;
+            constexpr qsizetype kAhead = 16;
             if (at + kAhead < earlier.size())
                 __builtin_prefetch(earlier.at(at + kAhead).bytes.constData());
             const FileName& old = earlier.at(at);
