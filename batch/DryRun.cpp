@@ -211,7 +211,6 @@ class FolderNames
     struct Entry
     {
         QByteArrayView name;
-        bool present;
     };
 
     auto nameOf() const
@@ -223,7 +222,8 @@ class FolderNames
 
 public:
     static constexpr qsizetype kNone = -1;
-    static constexpr qsizetype kUnknown = -2; // something holds the name that was not read as an entry
+    static constexpr qsizetype kUnknown = -2;   // something holds the name that was not read as an entry
+    static constexpr qsizetype kNulInName = -3; // of entriesOf(): a name no file can have
 
     // Reads the folder open at `dirFd`, in place of anything read before.
     int read(int dirFd)
@@ -243,11 +243,13 @@ public:
             return entries.error();
         // Views into the arena are taken once it has stopped growing.
         entries_.reserve(starts.size());
+        present_.reserve(size_t(starts.size()));
         exact_.reset(starts.size());
         for (const qsizetype start : std::as_const(starts)) {
             const QByteArrayView name(arena_.constData() + start);
             exact_.insert(name, entries_.size());
-            entries_.append({name, true});
+            entries_.append({name});
+            present_.push_back(true);
         }
         caseless_ = findCaseless();
         if (caseless_) {
@@ -268,8 +270,7 @@ public:
         for (qsizetype i = readCount_; i < entries_.size(); ++i)
             exact_.remove(entries_[i].name, nameOf());
         entries_.resize(readCount_);
-        for (Entry& entry : entries_)
-            entry.present = true;
+        present_.assign(size_t(readCount_), true);
         return true;
     }
 
@@ -286,13 +287,13 @@ public:
         const qsizetype exact = exact_.find(name, nameOf());
         if (exactEntry)
             *exactEntry = exact;
-        if (exact != kNone && entries_[exact].present)
+        if (exact != kNone && present_[exact])
             return exact;
         if (!caseless_)
             return kNone;
         bool known = exact != kNone;
         for (const qsizetype entry : spellingsOf(name, known)) {
-            if (entries_[entry].present)
+            if (present_[entry])
                 return entry;
         }
         // Only the file system knows every rule it has (casefolded ext4 also ignores how accented
@@ -310,11 +311,11 @@ public:
     bool onlyHolder(QByteArrayView name, qsizetype entry) const
     {
         const qsizetype exact = exact_.find(name, nameOf());
-        if (exact != kNone && exact != entry && entries_[exact].present)
+        if (exact != kNone && exact != entry && present_[exact])
             return false;
         bool known = false;
         for (const qsizetype other : spellingsOf(name, known)) {
-            if (other != entry && entries_[other].present)
+            if (other != entry && present_[other])
                 return false;
         }
         return true;
@@ -323,19 +324,23 @@ public:
     void remove(qsizetype entry)
     {
         if (entry >= 0)
-            entries_[entry].present = false;
+            present_[entry] = false;
     }
 
     // The entry of each listed name, looked up once: kNone for a name that is no entry of the
     // folder (gone since the list read it, or listed from another folder by a mask with a folder
-    // part), which a later file may look up after an earlier rename gave it. The names must stay
-    // valid as long as this object is used.
+    // part), which a later file may look up after an earlier rename gave it; kNulInName for a name
+    // with a NUL byte. The names must stay valid as long as this object is used.
     QList<qsizetype> entriesOf(const QByteArrayList& names)
     {
         expected_.clear();
         QList<qsizetype> found(names.size(), kNone);
         for (qsizetype i = 0; i < names.size(); ++i) {
             const QByteArrayView name(names[i]);
+            if (name.contains('\0')) {
+                found[i] = kNulInName;
+                continue;
+            }
             found[i] = exact_.find(name, nameOf());
             if (found[i] == kNone)
                 expected_.insert(NameKey{name});
@@ -347,7 +352,7 @@ public:
     qsizetype findListed(QByteArrayView name, qsizetype entry) const
     {
         if (entry != kNone && !caseless_)
-            return entries_[entry].present ? entry : kNone;
+            return present_[entry] ? entry : kNone;
         return find(name);
     }
 
@@ -356,7 +361,7 @@ public:
     void add(QByteArrayView name, qsizetype exact)
     {
         if (exact != kNone) {
-            entries_[exact].present = true;
+            present_[exact] = true;
             return;
         }
         // A name given that no later lookup asks for needs no keeping: new names differ from one
@@ -365,7 +370,8 @@ public:
         if (!caseless_ && (expected_.isEmpty() || !expected_.contains(NameKey{name})))
             return;
         exact_.insert(name, entries_.size());
-        entries_.append({name, true});
+        entries_.append({name});
+        present_.push_back(true);
         if (caseless_)
             addSpellings(entries_.size() - 1);
     }
@@ -430,6 +436,9 @@ private:
     int dirFd_ = -1;
     QByteArray arena_;
     QList<Entry> entries_;
+    // Whether each entry's name is there now, apart from the entries: the preview asks it for every
+    // listed file at each keystroke, and these lie close together.
+    std::vector<bool> present_;
     qsizetype readCount_ = 0; // the entries read; those after them were given by a run
     NameTable exact_;
     QSet<NameKey> expected_;
@@ -564,9 +573,10 @@ private:
     {
         const QByteArray& oldName = pair.oldName;
         const QByteArray& newName = pair.newName;
-        if (oldName.contains('\0'))
+        const qsizetype listed = (*listed_)[at_];
+        if (listed == FolderNames::kNulInName)
             return EINVAL;
-        const qsizetype source = names_.findListed(oldName, (*listed_)[at_]);
+        const qsizetype source = names_.findListed(oldName, listed);
         sourceThere = source != FolderNames::kNone;
         // The run only checks that the file is there.
         if (newName == oldName)

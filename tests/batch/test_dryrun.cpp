@@ -73,6 +73,7 @@ private slots:
     void keptBetweenRuns_data();
     void keptBetweenRuns();
     void folderGone();
+    void nulByteInAListedName();
     void withoutPermission_data();
     void withoutPermission();
 };
@@ -299,6 +300,23 @@ void TestDryRun::folderGone()
 }
 
 // Root may change any folder: without the right to, as `nobody` in a child process.
+// No file has such a name; a plan can all the same. A runner that keeps what it looked up tells it
+// again on the next run.
+void TestDryRun::nulByteInAListedName()
+{
+    Root root;
+    WriteFile(root.folder + "/b.txt", "b");
+    const RenamePlan plan{root.folder, {{QByteArray("a\0b.txt", 7), "n1.txt"}, {"b.txt", "n2.txt"}}};
+    DryRunner runner;
+    const QList<RenameResult> first = runner.run(plan);
+    const QList<RenameResult> second = runner.run(plan);
+
+    QCOMPARE(Told(first), (QStringList{QStringLiteral("a") + QChar(u'\0') + "b.txt -> n1.txt: EINVAL",
+                                       "b.txt -> n2.txt: renamed"}));
+    QCOMPARE(Told(second), Told(first));
+    QCOMPARE(PredictionMismatch(first, RunPlan(plan)), QString());
+}
+
 void TestDryRun::withoutPermission_data()
 {
     QTest::addColumn<unsigned>("mode");
