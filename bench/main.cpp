@@ -44,6 +44,7 @@
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -201,11 +202,33 @@ double MaskKeystrokeMs(const QByteArray& path, const Options& options, int txtFi
     return ms;
 }
 
+// Waits until the folder at `path` has not changed for longer than the coarsest step of a folder's
+// time (two seconds, on FAT): before, the preview cannot tell from that time whether the folder
+// changed since it read it, and reads it at every keystroke.
+void WaitTillFolderSettled(const QByteArray& path)
+{
+    struct stat info;
+    if (::stat(path.constData(), &info) != 0)
+        return;
+    constexpr qint64 kSettledNs = 2'100'000'000;
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const qint64 since =
+        (qint64(now.tv_sec) - info.st_mtim.tv_sec) * 1'000'000'000 + (now.tv_nsec - info.st_mtim.tv_nsec);
+    if (since < kSettledNs) {
+        const qint64 left = kSettledNs - since;
+        const timespec pause{time_t(left / 1'000'000'000), long(left % 1'000'000'000)};
+        ::nanosleep(&pause, nullptr);
+    }
+}
+
 // A keystroke in the prefix field with the preview window open, until its rows and first line are
 // up to date (offscreen, nothing painted): each keystroke plans the batch anew and runs it dry
-// against the folder's entries, kept from the keystroke before while the folder is unchanged.
+// against the folder's entries, kept from the keystroke before while the folder is unchanged. The
+// folder has not changed for a while, as when a user types.
 double PreviewKeystrokeMs(const QByteArray& path, const Options& options)
 {
+    WaitTillFolderSettled(path);
     const QString workingDirectory = QDir::currentPath();
     TForm1 form;
     TForm3 preview(&form);
