@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <future>
 #include <system_error>
@@ -247,8 +248,10 @@ QString FileNameOrder::Sorting::takeText(const Entry& entry)
     return QString(reinterpret_cast<const QChar*>(texts_.data() + entry.text), entry.length);
 }
 
-// A large folder's keys are sorted in two halves at once, which are then merged: the names come in
-// the folder's own order, so both halves cost about the same.
+// A large folder's keys are split around a middle one, taken from a sample, and the two sides are
+// sorted at once. (Sorting two halves and merging them would balance the threads better where the
+// costly names gather on one side, but the merge wants room for half the keys: 20 MB at a million
+// files.)
 void FileNameOrder::Sorting::sortKeys()
 {
     const auto less = [this](Scratch& scratch) {
@@ -261,20 +264,27 @@ void FileNameOrder::Sorting::sortKeys()
         std::sort(keys_.begin(), keys_.end(), less(scratch_));
         return;
     }
-    const auto middle = keys_.begin() + count / 2;
-    std::future<void> secondHalf;
+    constexpr size_t kSample = 63;
+    std::array<Key, kSample> sample;
+    for (size_t i = 0; i < kSample; ++i)
+        sample[i] = keys_[i * (count / kSample)];
+    const auto middle = sample.begin() + kSample / 2;
+    std::nth_element(sample.begin(), middle, sample.end(), less(scratch_));
+    const Key pivot = *middle;
+    const auto split = std::partition(keys_.begin(), keys_.end(),
+                                      [&](const Key& key) { return compareKeys(key, pivot, scratch_) < 0; });
+    std::future<void> secondSide;
     try {
-        secondHalf = std::async(std::launch::async, [&] {
+        secondSide = std::async(std::launch::async, [&] {
             Scratch scratch;
-            std::sort(middle, keys_.end(), less(scratch));
+            std::sort(split, keys_.end(), less(scratch));
         });
     } catch (const std::system_error&) {
-        std::sort(middle, keys_.end(), less(scratch_));
+        std::sort(split, keys_.end(), less(scratch_));
     }
-    std::sort(keys_.begin(), middle, less(scratch_));
-    if (secondHalf.valid())
-        secondHalf.get();
-    std::inplace_merge(keys_.begin(), middle, keys_.end(), less(scratch_));
+    std::sort(keys_.begin(), split, less(scratch_));
+    if (secondSide.valid())
+        secondSide.get();
 }
 
 // Walks the earlier list alongside the new order: a name there that the new one has not reached is
