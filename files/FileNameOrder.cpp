@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <future>
 #include <system_error>
@@ -248,10 +249,11 @@ QString FileNameOrder::Sorting::takeText(const Entry& entry)
     return QString(reinterpret_cast<const QChar*>(texts_.data() + entry.text), entry.length);
 }
 
-// A large folder's keys are split around a middle one, taken from a sample, and the two sides are
-// sorted at once. (Sorting two halves and merging them would balance the threads better where the
-// costly names gather on one side, but the merge wants room for half the keys: 20 MB at a million
-// files.)
+// A large folder's keys are split into parts by keys taken from a sample, and two threads sort the
+// parts, each taking the largest one left. Costly names (a camera's, which share a long start) may
+// gather in a few parts; with several parts a thread that is done early takes the rest. Two sorted
+// halves merged would balance as well, but the merge wants room for half the keys: 20 MB at a
+// million files.
 void FileNameOrder::Sorting::sortKeys()
 {
     const auto less = [this](Scratch& scratch) {
@@ -264,27 +266,71 @@ void FileNameOrder::Sorting::sortKeys()
         std::sort(keys_.begin(), keys_.end(), less(scratch_));
         return;
     }
-    constexpr size_t kSample = 63;
+
+    constexpr size_t kParts = 8;
+    constexpr size_t kSample = 32 * kParts - 1;
     std::array<Key, kSample> sample;
     for (size_t i = 0; i < kSample; ++i)
         sample[i] = keys_[i * (count / kSample)];
-    const auto middle = sample.begin() + kSample / 2;
-    std::nth_element(sample.begin(), middle, sample.end(), less(scratch_));
-    const Key pivot = *middle;
-    const auto split = std::partition(keys_.begin(), keys_.end(),
-                                      [&](const Key& key) { return compareKeys(key, pivot, scratch_) < 0; });
-    std::future<void> secondSide;
-    try {
-        secondSide = std::async(std::launch::async, [&] {
-            Scratch scratch;
-            std::sort(split, keys_.end(), less(scratch));
-        });
-    } catch (const std::system_error&) {
-        std::sort(split, keys_.end(), less(scratch_));
-    }
-    std::sort(keys_.begin(), split, less(scratch_));
-    if (secondSide.valid())
-        secondSide.get();
+    std::sort(sample.begin(), sample.end(), less(scratch_));
+    using Iterator = std::vector<Key>::iterator;
+    std::array<Iterator, kParts + 1> bounds;
+    bounds.front() = keys_.begin();
+    bounds.back() = keys_.end();
+    // Parts `first` to `last` (not included) from `begin` to `end`: split at the key between the
+    // middle parts, then each side again.
+    const auto split = [&](auto& self, Iterator begin, Iterator end, size_t first, size_t last,
+                           Scratch& scratch) -> void {
+        if (last - first < 2)
+            return;
+        const size_t middle = (first + last) / 2;
+        const Key& between = sample[middle * (kSample + 1) / kParts - 1];
+        const Iterator at = std::partition(
+            begin, end, [&](const Key& key) { return compareKeys(key, between, scratch) < 0; });
+        bounds[middle] = at;
+        self(self, begin, at, first, middle, scratch);
+        self(self, at, end, middle, last, scratch);
+    };
+    // Side by side from the first split on; on one thread when no other can be had.
+    const auto sideBySide = [](auto work) {
+        try {
+            return std::async(std::launch::async, work);
+        } catch (const std::system_error&) {
+            work();
+            return std::future<void>();
+        }
+    };
+    const size_t half = kParts / 2;
+    const Key& between = sample[half * (kSample + 1) / kParts - 1];
+    bounds[half] = std::partition(keys_.begin(), keys_.end(),
+                                  [&](const Key& key) { return compareKeys(key, between, scratch_) < 0; });
+    std::future<void> other = sideBySide([&] {
+        Scratch scratch;
+        split(split, bounds[half], keys_.end(), half, kParts, scratch);
+    });
+    split(split, keys_.begin(), bounds[half], 0, half, scratch_);
+    if (other.valid())
+        other.get();
+
+    std::array<size_t, kParts> order;
+    for (size_t i = 0; i < kParts; ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](size_t a, size_t b) { return bounds[a + 1] - bounds[a] > bounds[b + 1] - bounds[b]; });
+    std::atomic<size_t> next{0};
+    const auto sortParts = [&](Scratch& scratch) {
+        for (size_t taken; (taken = next.fetch_add(1)) < kParts;) {
+            const size_t part = order[taken];
+            std::sort(bounds[part], bounds[part + 1], less(scratch));
+        }
+    };
+    other = sideBySide([&] {
+        Scratch scratch;
+        sortParts(scratch);
+    });
+    sortParts(scratch_);
+    if (other.valid())
+        other.get();
 }
 
 // Walks the earlier list alongside the new order: a name there that the new one has not reached is
