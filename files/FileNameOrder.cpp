@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstring>
 #include <future>
+#include <numeric>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -367,7 +368,27 @@ void FileNameOrder::Sorting::findEarlier(const QList<FileName>& earlier)
     }
 }
 
-void FileNameOrder::Sorting::appendSorted(QList<FileName>& names, QList<FileName>&& earlier)
+// A folder read again unchanged gives its names in the same order as the time before, and the
+// order found then is the order now: so it proves when each name in it is the earlier list's name
+// at the same place, byte for byte. Nothing needs sorting then.
+bool FileNameOrder::Sorting::sameAsEarlier(const QList<FileName>& earlier) const
+{
+    const size_t count = entries_.size();
+    if (earlier.isEmpty() || size_t(earlier.size()) != count || madeOrder_.size() != count)
+        return false;
+    for (size_t i = 0; i < count; ++i) {
+        // The earlier names lie all over the memory: the ones to come are asked for early.
+        constexpr size_t kAhead = 16;
+        if (i + kAhead < count)
+            __builtin_prefetch(earlier.at(qsizetype(i + kAhead)).bytes.constData());
+        if (earlier.at(qsizetype(i)).bytes != bytesOf(entries_[madeOrder_[i]]))
+            return false;
+    }
+    return true;
+}
+
+// The names' order, into madeOrder_.
+void FileNameOrder::Sorting::orderAnew()
 {
     otherOrder_.clear();
     for (quint32 i = 0; i < quint32(entries_.size()); ++i) {
@@ -384,7 +405,6 @@ void FileNameOrder::Sorting::appendSorted(QList<FileName>& names, QList<FileName
         return compareBytes(bytesOf(x), bytesOf(y)) < 0;
     });
 
-    // The names' order first, then the names themselves.
     madeOrder_.clear();
     madeOrder_.reserve(entries_.size());
     const size_t tableCount = keys_.size();
@@ -419,8 +439,18 @@ void FileNameOrder::Sorting::appendSorted(QList<FileName>& names, QList<FileName
         madeOrder_.push_back(o);
     }
     appendTable(tableCount);
+}
 
-    findEarlier(earlier);
+void FileNameOrder::Sorting::appendSorted(QList<FileName>& names, QList<FileName>&& earlier)
+{
+    // The names' order first, then the names themselves.
+    if (sameAsEarlier(earlier)) {
+        earlierOf_.resize(madeOrder_.size());
+        std::iota(earlierOf_.begin(), earlierOf_.end(), quint32(0));
+    } else {
+        orderAnew();
+        findEarlier(earlier);
+    }
     const qsizetype first = names.size();
     names.resize(first + qsizetype(madeOrder_.size()));
     FileName* const out = names.data() + first;

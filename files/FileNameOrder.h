@@ -104,6 +104,8 @@ public:
         void sortKeys();
         int compareAcross(const Entry& table, const Entry& other);
         void findEarlier(const QList<FileName>& earlier);
+        bool sameAsEarlier(const QList<FileName>& earlier) const;
+        void orderAnew();
         QString takeText(const Entry& entry);
 
         const FileNameOrder* order_;

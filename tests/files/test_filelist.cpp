@@ -558,6 +558,10 @@ void TestFileList::readingAgainListsWhatAFreshListDoes()
     compareWithFresh("read again");
     f.list.read();
     compareWithFresh("read again unchanged");
+    // As many names as before, one of them another.
+    QCOMPARE(::rename((root + '/' + name(4)).constData(), (root + '/' + name(4) + "x").constData()), 0);
+    f.list.read();
+    compareWithFresh("one name changed");
     f.list.setMask("*.jpg");
     compareWithFresh("fewer names");
     f.list.setMask("*.*");
