@@ -3,6 +3,7 @@
 #include "FileDescriptor.h"
 #include "FolderEntries.h"
 #include "FolderError.h"
+#include "SideBySide.h"
 #include "WildcardPattern.h"
 
 #include <QStringDecoder>
@@ -11,7 +12,6 @@
 #include <cerrno>
 #include <cstring>
 #include <future>
-#include <system_error>
 #include <utility>
 
 #include <fcntl.h>
@@ -142,18 +142,15 @@ public:
         emit list_->namesAboutToChange();
         // The new names go into the room of the list before last, which the reading before left.
         QList<FileName> old = std::exchange(list_->names_, std::move(list_->room_));
-        list_->room_ = {};
         list_->current_ = -1;
         // Read again in the same folder, most names are the same: they are taken into the new
         // list rather than made anew. Another folder's go while this one is read, on another
         // thread when they are many.
         if (list_->namesFolder_ == list_->folder_) {
             earlier_ = std::move(old);
-        } else if (old.size() >= kFreedAside) {
-            try {
-                freeing_ = std::async(std::launch::async, [names = std::move(old)]() mutable { names = {}; });
-            } catch (const std::system_error&) {
-            }
+        } else if (old.size() >= kNamesWorthAThread) {
+            // Where no thread can be had they go here and now.
+            freeing_ = StartAside([names = std::move(old)]() mutable { names = {}; });
         }
     }
     ~ReadingScope()
@@ -192,7 +189,6 @@ public:
 
 private:
     static constexpr qsizetype kShortReading = 100;
-    static constexpr qsizetype kFreedAside = 20000;
     FileList* list_;
     QList<FileName> earlier_;
     std::future<void> freeing_;

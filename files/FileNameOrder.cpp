@@ -1,6 +1,7 @@
 #include "FileNameOrder.h"
 
 #include "CollationWeights.h"
+#include "SideBySide.h"
 
 #include <QString>
 
@@ -10,7 +11,6 @@
 #include <cstring>
 #include <future>
 #include <numeric>
-#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -263,7 +263,7 @@ void FileNameOrder::Sorting::sortKeys()
         };
     };
     const size_t count = keys_.size();
-    if (count < kSideBySide) {
+    if (qsizetype(count) < kNamesWorthAThread) {
         std::sort(keys_.begin(), keys_.end(), less(scratch_));
         return;
     }
@@ -294,12 +294,10 @@ void FileNameOrder::Sorting::sortKeys()
     };
     // Side by side from the first split on; on one thread when no other can be had.
     const auto sideBySide = [](auto work) {
-        try {
-            return std::async(std::launch::async, work);
-        } catch (const std::system_error&) {
+        std::future<void> aside = StartAside(work);
+        if (!aside.valid())
             work();
-            return std::future<void>();
-        }
+        return aside;
     };
     const size_t half = kParts / 2;
     const Key& between = sample[half * (kSample + 1) / kParts - 1];
@@ -475,12 +473,8 @@ void FileNameOrder::Sorting::appendSorted(QList<FileName>& names, QList<FileName
     // side.
     const size_t count = madeOrder_.size();
     std::future<void> secondHalf;
-    if (count >= kSideBySide) {
-        try {
-            secondHalf = std::async(std::launch::async, make, count / 2, count);
-        } catch (const std::system_error&) {
-        }
-    }
+    if (qsizetype(count) >= kNamesWorthAThread)
+        secondHalf = StartAside([&make, count] { make(count / 2, count); });
     make(0, secondHalf.valid() ? count / 2 : count);
     if (secondHalf.valid())
         secondHalf.get();

@@ -119,8 +119,6 @@ public:
         std::vector<quint32> otherOrder_;
         std::vector<quint32> madeOrder_; // the entries in the list's order
         std::vector<quint32> earlierOf_; // for each of them, the same name in the earlier list, or kNone
-        // From this many names on, they are sorted and made on two threads.
-        static constexpr size_t kSideBySide = 20000;
         Scratch scratch_;
     };
 

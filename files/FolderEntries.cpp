@@ -1,8 +1,9 @@
 #include "FolderEntries.h"
 
+#include "SideBySide.h"
+
 #include <cerrno>
 #include <cstring>
-#include <system_error>
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -46,13 +47,12 @@ bool FolderEntries::nextBlock()
     filled_ = block.filled;
     at_ = 0;
     // A full block means that more may follow: the next is read while this one is gone through. A
-    // small folder's one block leaves room, and its reading ends with one more call.
+    // small folder's one block leaves room, and its reading ends with one more call. Where no
+    // thread can be had, the next block is read when it is needed.
     if (filled_ > blockSize_ / 2) {
-        try {
-            ahead_ = std::async(std::launch::async, readBlock, folderFd_, block_[1 - current_], blockSize_);
-        } catch (const std::system_error&) {
-            // No thread to spare: the next block is read when it is needed.
-        }
+        ahead_ = StartAside([folderFd = folderFd_, into = block_[1 - current_], size = blockSize_] {
+            return readBlock(folderFd, into, size);
+        });
     }
     return true;
 }
