@@ -76,14 +76,19 @@ def wait_for(what, test, seconds=20.0):
     when the time runs out."""
     context = GLib.MainContext.default()
     deadline = time.monotonic() + seconds
+    vanished = None
     while True:
         while context.pending():
             context.iteration(False)
-        result = test()
+        try:
+            result = test()
+        except GLib.Error as error:
+            # An object gone between being listed and being asked (a list row read anew): ask again.
+            result, vanished = None, error
         if result:
             return result
         if time.monotonic() > deadline:
-            raise Failure(f"timed out waiting for {what}")
+            raise Failure(f"timed out waiting for {what}" + (f" (last: {vanished})" if vanished else ""))
         time.sleep(0.1)
 
 
@@ -98,9 +103,14 @@ def find_all(node, wanted):
         current = stack.pop()
         if current is None:
             continue
-        if wanted(current):
-            found.append(current)
-        stack.extend(children(current))
+        try:
+            if wanted(current):
+                found.append(current)
+            stack.extend(children(current))
+        except GLib.Error:
+            # Gone while we looked, as the splash and its labels go when the main window comes: a
+            # screen reader passes over it too.
+            continue
     return found
 
 
@@ -144,9 +154,13 @@ def application_of(pid):
 def top_window(app, name, control_role, control_name):
     """The shown window named `name` that holds the control, or None."""
     for window in children(app):
-        if window is not None and window.get_name() == name and showing(window):
-            if find(window, control_role, control_name):
-                return window
+        try:
+            if window is None or window.get_name() != name or not showing(window):
+                continue
+        except GLib.Error:
+            continue  # closed since the application listed it
+        if find(window, control_role, control_name):
+            return window
     return None
 
 
