@@ -156,9 +156,11 @@ public:
     ~ReadingScope()
     {
         oldNamesFreed();
-        // What the new list did not take goes; the room stays for the next reading.
+        // What the new list did not take goes; the room stays for the next reading, but for a
+        // huge list's, which would only add to what a reading holds at once.
         earlier_.clear();
-        list_->room_ = std::move(earlier_);
+        if (earlier_.capacity() <= FileNameOrder::Sorting::kRoomKeptUpTo)
+            list_->room_ = std::move(earlier_);
         emit list_->namesChanged();
         if (hadSelection_)
             emit list_->currentIndexChanged(-1);

@@ -53,6 +53,12 @@ struct PrimaryBuffer
     qsizetype size() const { return written; }
 };
 
+// Gives the vectors' memory back, not only their elements.
+template <typename... Vectors> void letGo(Vectors&... vectors)
+{
+    ((vectors = Vectors()), ...);
+}
+
 } // namespace
 
 FileNameOrder::FileNameOrder(const QLocale& locale) : collator_(CollationLocale(locale))
@@ -441,6 +447,7 @@ void FileNameOrder::Sorting::orderAnew()
 
 void FileNameOrder::Sorting::appendSorted(QList<FileName>& names, QList<FileName>&& earlier)
 {
+    const bool keepRoom = count() <= kRoomKeptUpTo;
     // The names' order first, then the names themselves.
     if (sameAsEarlier(earlier)) {
         earlierOf_.resize(madeOrder_.size());
@@ -449,6 +456,9 @@ void FileNameOrder::Sorting::appendSorted(QList<FileName>& names, QList<FileName
         orderAnew();
         findEarlier(earlier);
     }
+    // What the names were sorted by goes before the new list takes its room.
+    if (!keepRoom)
+        letGo(keys_, primaries_, otherKeys_);
     const qsizetype first = names.size();
     names.resize(first + qsizetype(madeOrder_.size()));
     FileName* const out = names.data() + first;
@@ -478,4 +488,7 @@ void FileNameOrder::Sorting::appendSorted(QList<FileName>& names, QList<FileName
     make(0, secondHalf.valid() ? count / 2 : count);
     if (secondHalf.valid())
         secondHalf.get();
+    // The order stays: a folder read again unchanged is proved against it.
+    if (!keepRoom)
+        letGo(bytes_, texts_, otherTexts_, otherOrder_, entries_, earlierOf_);
 }

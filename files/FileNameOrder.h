@@ -51,10 +51,15 @@ public:
     // Sorting the names of a reading: each name is added as it is found, while its bytes are at
     // hand, and the names are made into the list's entries at the end, already in order. Its
     // buffers are kept from one reading to the next, so a reading of a folder the size of the one
-    // before allocates nothing but the names themselves.
+    // before allocates nothing but the names themselves; past kRoomKeptUpTo names they go as soon
+    // as they have served, each before the next is needed, so that a huge folder's reading holds
+    // less at once.
     class Sorting
     {
     public:
+        // About 130 bytes a name: 26 MB kept at most.
+        static constexpr qsizetype kRoomKeptUpTo = 200000;
+
         explicit Sorting(const FileNameOrder& order) : order_(&order) {}
         // Forgets the names added so far.
         void start();

@@ -499,10 +499,16 @@ void TestFileList::collationLocaleDecidesTheOrder()
 
 void TestFileList::readingAgainListsWhatAFreshListDoes_data()
 {
+    // Half of `files` are in the folder at first, about two thirds at the end; `others` in the folder
+    // read before.
     QTest::addColumn<int>("files");
-    QTest::newRow("small folder") << 300;
+    QTest::addColumn<int>("others");
+    QTest::newRow("small folder") << 300 << 300;
     // Past the size from which names are sorted and made on two threads.
-    QTest::newRow("large folder") << 25000;
+    QTest::newRow("large folder") << 25000 << 25000;
+    // Past the size whose room a reading keeps for the next: what the sorting kept goes as soon
+    // as it has served, and a mask that finds fewer names keeps it again.
+    QTest::newRow("huge folder") << int(2 * FileNameOrder::Sorting::kRoomKeptUpTo + 2000) << 1000;
 }
 
 // A reading in the same folder takes the names that the reading before had: whatever changed in
@@ -510,18 +516,20 @@ void TestFileList::readingAgainListsWhatAFreshListDoes_data()
 void TestFileList::readingAgainListsWhatAFreshListDoes()
 {
     QFETCH(int, files);
+    QFETCH(int, others);
     Fixture f;
     const QByteArray root = bytesOf(f.path());
     const auto name = [](int i) {
-        static const QByteArrayList stems{"Отчёт", "img_",  "IMG_",        "ёлка",
-                                          "Ель",   "zebra", "\xff\xferaw", "e\xcc\x81"};
+        // Names of the table and names sorted by the collator's keys (the emoji) among them.
+        static const QByteArrayList stems{
+            "Отчёт", "img_", "IMG_", "ёлка", "Ель", "zebra", "\xff\xferaw", "e\xcc\x81", "\xf0\x9f\x8e\x89 "};
         return stems[i % stems.size()] + QByteArray::number(i) + (i % 3 ? ".txt" : ".JPG");
     };
     for (int i = 0; i < files; i += 2)
         makeFile(root + '/' + name(i));
     QTemporaryDir other;
     QVERIFY(other.isValid());
-    for (int i = 0; i < files; ++i)
+    for (int i = 0; i < others; ++i)
         makeFile(bytesOf(other.path()) + '/' + name(i));
 
     const auto freshReading = [&](const QString& mask) {
