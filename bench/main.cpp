@@ -360,19 +360,28 @@ QByteArrayList MeasureReading(const QByteArray& root, const Options& options, Me
     }
 
     const QString workingDirectory = QDir::currentPath();
-    FileList list;
-    list.setReadingEnabled(true);
-    list.setCollationLocale(QLocale::system());
-    list.takePath(QFile::decodeName(folder.path()));
-    list.setMask(QStringLiteral("*.*"));
-    const double readAll = ListReadMs(list, options.rounds, options.files);
-    QByteArrayList order;
-    order.reserve(list.count());
-    for (const FileName& name : list.names())
-        order.append(name.bytes);
-    list.setMask(QStringLiteral("*.txt"));
-    const double readTxt = ListReadMs(list, options.rounds, folder.txtCount());
+    double readTxt = 0;
+    double readAll = 0;
+    QList<FileName> names;
+    {
+        FileList list;
+        list.setReadingEnabled(true);
+        list.setCollationLocale(QLocale::system());
+        list.takePath(QFile::decodeName(folder.path()));
+        list.setMask(QStringLiteral("*.txt"));
+        readTxt = ListReadMs(list, options.rounds, folder.txtCount());
+        list.setMask(QStringLiteral("*.*"));
+        readAll = ListReadMs(list, options.rounds, options.files);
+        names = list.names();
+    }
     QDir::setCurrent(workingDirectory); // the list moved it into a folder that is removed below
+    // Copied once the list and what it keeps for its next reading have gone, so that the
+    // benchmark's own copy of the names does not add to the memory of the program's.
+    QByteArrayList order;
+    order.reserve(names.size());
+    for (const FileName& name : std::as_const(names))
+        order.append(name.bytes);
+    names = {};
 
     qint64 entries = 0;
     ReaddirMs(folder.path(), entries);
@@ -408,24 +417,34 @@ void Settle(const BenchFolder& folder)
     }
 }
 
+// The new name the batch gives the file at `index` of `order`.
+QByteArray ExpectedNewName(const QByteArrayList& order, qsizetype index)
+{
+    return NewName(QFile::encodeName(kRenamePrefix), PaddedNumber(index + 1, kRenameDigits).value(),
+                   QByteArrayView(), ExtractExtension(order[index]));
+}
+
 // The new names of a batch, made beforehand for the bare loop: one buffer of NUL-terminated
-// names, so that they weigh little on the memory measured.
+// names, so that they weigh little on the memory measured; made for the loops that need them
+// only, so that they are not counted with the batch's own.
 struct NameTable
 {
     QByteArray bytes;
     QList<qsizetype> starts;
 
-    void append(QByteArrayView name)
+    explicit NameTable(const QByteArrayList& order)
     {
-        starts.append(bytes.size());
-        bytes.append(name).append('\0');
+        starts.reserve(order.size());
+        for (qsizetype i = 0; i < order.size(); ++i) {
+            starts.append(bytes.size());
+            bytes.append(ExpectedNewName(order, i)).append('\0');
+        }
     }
     const char* at(qsizetype i) const { return bytes.constData() + starts[i]; }
 };
 
 // The batch as the main window runs it: planned, run, and kept in `history` to be taken back.
-double BatchMs(const BenchFolder& folder, const QByteArrayList& order, const NameTable& newNames,
-               RenameHistory& history)
+double BatchMs(const BenchFolder& folder, const QByteArrayList& order, RenameHistory& history)
 {
     QElapsedTimer timer;
     timer.start();
@@ -436,7 +455,7 @@ double BatchMs(const BenchFolder& folder, const QByteArrayList& order, const Nam
     const double ms = ElapsedMs(timer);
     qsizetype failed = order.size() - results.size();
     for (qsizetype i = 0; i < results.size(); ++i)
-        failed += !results[i].renamed || results[i].newName != newNames.at(i);
+        failed += !results[i].renamed || results[i].newName != ExpectedNewName(order, i);
     if (failed > 0)
         Problem(QStringLiteral("the batch did not rename %1 files as expected").arg(failed));
     return ms;
@@ -598,13 +617,7 @@ std::optional<Way> MeasureWays(const QByteArray& root, const QByteArrayList& ord
 void MeasureRenaming(const QByteArray& root, const QByteArrayList& order, const Options& options,
                      Measurements& measurements, QStringList& refused)
 {
-    const QByteArray prefix = QFile::encodeName(kRenamePrefix);
-    NameTable newNames;
-    for (qsizetype i = 0; i < order.size(); ++i)
-        newNames.append(NewName(prefix, PaddedNumber(i + 1, kRenameDigits).value(), QByteArrayView(),
-                                ExtractExtension(order[i])));
-
-    const std::optional<Way> way = MeasureWays(root, order, newNames, options, measurements, refused);
+    const std::optional<Way> way = MeasureWays(root, order, NameTable(order), options, measurements, refused);
     if (!way) {
         Problem(QStringLiteral("no way of renaming without replacing works in this folder"));
         return;
@@ -622,12 +635,12 @@ void MeasureRenaming(const QByteArray& root, const QByteArrayList& order, const 
         Settle(floorFolder);
         // Taking turns at going first evens out whatever the first one leaves behind.
         if (round % 2 == 0) {
-            batch.append(BatchMs(batchFolder, order, newNames, history));
+            batch.append(BatchMs(batchFolder, order, history));
             undo.append(UndoMs(history, order));
-            floor.append(FloorMs(floorFolder, order, newNames, *way));
+            floor.append(FloorMs(floorFolder, order, NameTable(order), *way));
         } else {
-            floor.append(FloorMs(floorFolder, order, newNames, *way));
-            batch.append(BatchMs(batchFolder, order, newNames, history));
+            floor.append(FloorMs(floorFolder, order, NameTable(order), *way));
+            batch.append(BatchMs(batchFolder, order, history));
             undo.append(UndoMs(history, order));
         }
     }
