@@ -9,6 +9,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -90,11 +91,29 @@ public:
         count_ = 0;
     }
 
+    static quint32 HashOf(QByteArrayView name)
+    {
+        return quint32(qHash(NameKey{name}, QHashSeed::globalSeed()));
+    }
+
+    // Asks for the slot of a name that will be looked up soon, so that the lookup does not wait.
+    void prefetch(quint32 hash) const
+    {
+        // Without a branch for the empty table: GCC drops a prefetch that is all a branch does.
+        const size_t size = slots_.size();
+        __builtin_prefetch(slots_.data() + (hash & (size - (size != 0))));
+    }
+
     template <typename NameOf> qsizetype find(QByteArrayView name, NameOf nameOf) const
+    {
+        return find(name, HashOf(name), nameOf);
+    }
+
+    // `hash` is HashOf(name).
+    template <typename NameOf> qsizetype find(QByteArrayView name, quint32 hash, NameOf nameOf) const
     {
         if (slots_.empty())
             return kNone;
-        const quint32 hash = hashOf(name);
         for (size_t i = hash & mask(); slots_[i].entry != kEmpty; i = (i + 1) & mask()) {
             if (slots_[i].hash == hash && nameOf(slots_[i].entry) == name)
                 return slots_[i].entry;
@@ -107,7 +126,7 @@ public:
     {
         if (2 * (count_ + 1) > qsizetype(slots_.size()))
             grow();
-        place(Slot{hashOf(name), qint32(entry)});
+        place(Slot{HashOf(name), qint32(entry)});
         ++count_;
     }
 
@@ -115,7 +134,7 @@ public:
     {
         if (slots_.empty())
             return;
-        const quint32 hash = hashOf(name);
+        const quint32 hash = HashOf(name);
         size_t hole = hash & mask();
         for (; slots_[hole].entry != kEmpty; hole = (hole + 1) & mask()) {
             if (slots_[hole].hash == hash && nameOf(slots_[hole].entry) == name)
@@ -146,10 +165,6 @@ private:
         qint32 entry = kEmpty;
     };
 
-    static quint32 hashOf(QByteArrayView name)
-    {
-        return quint32(qHash(NameKey{name}, QHashSeed::globalSeed()));
-    }
     size_t mask() const { return slots_.size() - 1; }
 
     void place(Slot slot)
@@ -277,6 +292,14 @@ public:
     // To look up names that no entry holds in the folder open at `dirFd`.
     void lookIn(int dirFd) { dirFd_ = dirFd; }
 
+    // Readies the lookup of a name that comes soon; gives its hash, for find().
+    quint32 prefetch(QByteArrayView name) const
+    {
+        const quint32 hash = NameTable::HashOf(name);
+        exact_.prefetch(hash);
+        return hash;
+    }
+
     bool caseless() const { return caseless_; }
     QByteArrayView name(qsizetype entry) const { return entries_[entry].name; }
 
@@ -284,7 +307,13 @@ public:
     // given, receives the entry spelled exactly so, present or gone, for add().
     qsizetype find(QByteArrayView name, qsizetype* exactEntry = nullptr) const
     {
-        const qsizetype exact = exact_.find(name, nameOf());
+        return find(name, NameTable::HashOf(name), exactEntry);
+    }
+
+    // `hash` is NameTable::HashOf(name), as prefetch() gave it.
+    qsizetype find(QByteArrayView name, quint32 hash, qsizetype* exactEntry = nullptr) const
+    {
+        const qsizetype exact = exact_.find(name, hash, nameOf());
         if (exactEntry)
             *exactEntry = exact;
         if (exact != kNone && present_[exact])
@@ -542,8 +571,19 @@ public:
     {
         results_.reserve(plan_.pairs.size());
         const int openError = open();
+        // Each new name's place in the folder's table is asked for a few names ahead: the table is
+        // larger than the cache, and a lookup would wait for the memory each time.
+        const QList<RenamePair>& pairs = plan_.pairs;
+        const auto hashAhead = [&](qsizetype i) {
+            if (i < pairs.size())
+                newNameHashes_[size_t(i) % kAhead] = names_.prefetch(pairs[i].newName);
+        };
+        for (qsizetype i = 0; i < qsizetype(kAhead); ++i)
+            hashAhead(i);
         for (RenamePair& pair : plan_.pairs) {
             ++at_;
+            newNameHash_ = newNameHashes_[size_t(at_) % kAhead];
+            hashAhead(at_ + qsizetype(kAhead));
             RenameResult& result = results_.emplace_back();
             int error = 0;
             if (pair.newName.isEmpty()) {
@@ -616,7 +656,9 @@ private:
                            ? EEXIST
                            : 0;
             }
-            const qsizetype holder = names_.find(last, &exactHolder);
+            const qsizetype holder = last.size() == newName.size()
+                                         ? names_.find(last, newNameHash_, &exactHolder)
+                                         : names_.find(last, &exactHolder);
             if (holder == FolderNames::kNone)
                 return 0;
             // The rule of SpellingOnly, against the names as the batch will find them.
@@ -739,6 +781,9 @@ private:
     bool claimFirst_ = false;                  // the run starts each file with the claim
     const QList<qsizetype>* listed_ = nullptr; // each listed name's entry
     qsizetype at_ = -1;                        // the pair being predicted
+    static constexpr size_t kAhead = 8;
+    std::array<quint32, kAhead> newNameHashes_{}; // of the pairs from at_ on
+    quint32 newNameHash_ = 0;                     // of the pair being predicted's whole new name
     QHash<QByteArray, FolderFacts> others_;
     QSet<QByteArray> arrivals_; // names given in other folders, by their paths
     int reasonError_ = 0;
