@@ -22,11 +22,10 @@ void ReadAgain(FileList& list, ListedBatchOutcome& outcome)
 
 RenamePlan PlanListed(const FileList& list, const QString& prefix, const QString& suffix, int digitCount)
 {
-    QList<QByteArray> names;
-    names.reserve(list.count());
-    for (const FileName& name : list.names())
-        names.append(name.bytes);
-    return PlanRename(list.folderBytes(), names, prefix, suffix, digitCount);
+    const QList<FileName>& names = list.names();
+    return PlanRename(
+        list.folderBytes(), names.size(),
+        [&names](qsizetype i) -> const QByteArray& { return names[i].bytes; }, prefix, suffix, digitCount);
 }
 
 QList<RenameResult> DryRunListed(const FileList& list, const QString& prefix, const QString& suffix,

@@ -20,13 +20,24 @@ QByteArray Planned(const QByteArray& oldName, qsizetype index, QByteArrayView pr
 RenamePlan PlanRename(const QByteArray& folder, const QList<QByteArray>& names, const QString& prefix,
                       const QString& suffix, int digitCount)
 {
+    return PlanRename(
+        folder, names.size(), [&names](qsizetype i) -> const QByteArray& { return names[i]; }, prefix, suffix,
+        digitCount);
+}
+
+RenamePlan PlanRename(const QByteArray& folder, qsizetype count,
+                      const std::function<const QByteArray&(qsizetype)>& nameAt, const QString& prefix,
+                      const QString& suffix, int digitCount)
+{
     const QByteArray prefixBytes = QFile::encodeName(prefix);
     const QByteArray suffixBytes = QFile::encodeName(suffix);
     RenamePlan plan{folder, {}};
-    plan.pairs.reserve(names.size());
+    plan.pairs.reserve(count);
     NumberBuffer numberBuffer;
-    for (qsizetype i = 0; i < names.size(); ++i)
-        plan.pairs.append({names[i], Planned(names[i], i, prefixBytes, suffixBytes, digitCount, numberBuffer)});
+    for (qsizetype i = 0; i < count; ++i) {
+        const QByteArray& name = nameAt(i);
+        plan.pairs.append({name, Planned(name, i, prefixBytes, suffixBytes, digitCount, numberBuffer)});
+    }
     return plan;
 }
 

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 // One file of a batch: the name it has and the name it is to get, as exact bytes, both bare names
 // in the plan's folder (a new name may lead elsewhere through a "/" typed into it).
 struct RenamePair
@@ -24,6 +26,11 @@ struct RenamePlan
 // with zeros to `digitCount` digits + suffix + its old extension. A count of 0 or below pads
 // nothing. A count too large for any name leaves every new name empty, and no name is built.
 RenamePlan PlanRename(const QByteArray& folder, const QList<QByteArray>& names, const QString& prefix,
+                      const QString& suffix, int digitCount);
+// The same for names kept elsewhere, the i-th given by `nameAt(i)` for i from 0 to `count` - 1:
+// they are not gathered into a list first.
+RenamePlan PlanRename(const QByteArray& folder, qsizetype count,
+                      const std::function<const QByteArray&(qsizetype)>& nameAt, const QString& prefix,
                       const QString& suffix, int digitCount);
 
 // The new name PlanRename gives `oldName` at `index` (from 0) of its list; empty as there.
