@@ -131,61 +131,86 @@ void FileNameOrder::Sorting::start()
     primaries_.clear();
     otherTexts_.clear();
     otherKeys_.clear();
+    previousHashes_.swap(hashes_);
+    hashes_.clear();
+    // What a name is sorted by waits while the names come as they came the time before: a folder
+    // read again unchanged takes the order found then, and needs none of it.
+    deferring_ = !previousHashes_.empty();
 }
 
 void FileNameOrder::Sorting::add(QByteArrayView bytes, QStringView text)
 {
-    const quint32 index = quint32(entries_.size());
-    Entry entry{quint32(bytes_.size()), quint32(bytes.size()), kNone, 0, quint32(primaries_.size()), kNone};
+    const size_t index = entries_.size();
+    const quint32 hash = quint32(qHash(bytes));
+    if (deferring_ && !(index < previousHashes_.size() && previousHashes_[index] == hash))
+        catchUp();
+    hashes_.push_back(hash);
+
+    Entry entry{quint32(bytes_.size()), quint32(bytes.size()), kNone, 0, 0, kNone};
     bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
-    if (bytes.isEmpty()) {
-        addOther(entry, text);
+    // An ASCII name's text is its bytes.
+    if (bytes.isEmpty() || !order_->weights_->hasAscii() || !isAscii(bytes)) {
+        entry.text = quint32(texts_.size());
+        entry.length = quint32(text.size());
+        texts_.insert(texts_.end(), text.utf16(), text.utf16() + text.size());
+    }
+    entries_.push_back(entry);
+    if (!deferring_)
+        makeKey(index);
+}
+
+void FileNameOrder::Sorting::catchUp()
+{
+    deferring_ = false;
+    for (size_t i = 0; i < entries_.size(); ++i)
+        makeKey(i);
+}
+
+void FileNameOrder::Sorting::makeKey(size_t index)
+{
+    Entry& entry = entries_[index];
+    entry.primaries = quint32(primaries_.size());
+    if (entry.size == 0) {
+        makeOther(entry);
         return;
     }
 
     CollationWeights& weights = *order_->weights_;
     PrimaryBuffer primaries;
-    primaries.reserve(std::max(bytes.size(), text.size()) * CollationWeights::Character::kMaxPrimaryBytes);
+    primaries.reserve(qsizetype(std::max(entry.size, entry.length)) *
+                      CollationWeights::Character::kMaxPrimaryBytes);
     bool plain = true;
-    if (weights.hasAscii() && isAscii(bytes)) {
-        // An ASCII name's text is its bytes.
-        for (const char c : bytes) {
+    if (entry.text == kNone) {
+        for (const char c : bytesOf(entry)) {
             const CollationWeights::Character* w = weights.ascii(uchar(c));
             primaries.append(w->primary.data(), w->primaryLength);
             plain = plain && w->plain;
         }
-    } else {
-        if (!weights.appendPrimaries(text, primaries, plain)) {
-            addOther(entry, text);
-            return;
-        }
-        entry.text = quint32(texts_.size());
-        entry.length = quint32(text.size());
-        texts_.insert(texts_.end(), text.utf16(), text.utf16() + text.size());
+    } else if (!weights.appendPrimaries(QStringView(texts_.data() + entry.text, entry.length), primaries,
+                                        plain)) {
+        makeOther(entry);
+        return;
     }
 
     // Longer than any file name can be.
     if (primaries.size() > 0xffff) {
-        entry.text = kNone;
-        addOther(entry, text);
+        makeOther(entry);
         return;
     }
-    Key key{{}, index, quint16(primaries.size()), plain};
+    Key key{{}, quint32(index), quint16(primaries.size()), plain};
     const qsizetype inHead = std::min<qsizetype>(primaries.size(), kHeadBytes);
     for (qsizetype i = 0; i < inHead; ++i)
         key.head[i / 8] |= quint64(primaries.bytes[i]) << (8 * (7 - i % 8));
     primaries_.insert(primaries_.end(), primaries.bytes.begin() + inHead,
                       primaries.bytes.begin() + key.primaryLength);
-    entries_.push_back(entry);
     keys_.push_back(key);
 }
 
-void FileNameOrder::Sorting::addOther(Entry entry, QStringView text)
+void FileNameOrder::Sorting::makeOther(Entry& entry)
 {
     entry.other = quint32(otherTexts_.size());
-    otherTexts_.push_back(text.toString());
+    otherTexts_.push_back(textOf(entry, scratch_.asciiText).toString());
     otherKeys_.push_back(order_->collator_.sortKey(otherTexts_.back()));
-    entries_.push_back(entry);
 }
 
 QByteArrayView FileNameOrder::Sorting::bytesOf(const Entry& entry) const
@@ -449,7 +474,10 @@ void FileNameOrder::Sorting::appendSorted(QList<FileName>& names, QList<FileName
 {
     const bool keepRoom = count() <= kRoomKeptUpTo;
     // The names' order first, then the names themselves.
-    if (sameAsEarlier(earlier)) {
+    const bool same = sameAsEarlier(earlier);
+    if (deferring_ && !same)
+        catchUp();
+    if (same) {
         earlierOf_.resize(madeOrder_.size());
         std::iota(earlierOf_.begin(), earlierOf_.end(), quint32(0));
     } else {
@@ -490,5 +518,5 @@ void FileNameOrder::Sorting::appendSorted(QList<FileName>& names, QList<FileName
         secondHalf.get();
     // The order stays: a folder read again unchanged is proved against it.
     if (!keepRoom)
-        letGo(bytes_, texts_, otherTexts_, otherOrder_, entries_, earlierOf_);
+        letGo(bytes_, texts_, otherTexts_, otherOrder_, entries_, earlierOf_, previousHashes_);
 }

@@ -75,7 +75,7 @@ public:
         {
             quint32 bytes;     // offset of the name's bytes in bytes_
             quint32 size;      // of the name's bytes
-            quint32 text;      // offset of the name's text in texts_; kNone: the bytes are ASCII
+            quint32 text;      // offset of the name's text in texts_; kNone: the text is the ASCII bytes
             quint32 length;    // of the text
             quint32 primaries; // table names: offset in primaries_ of the bytes after the head
             quint32 other;     // other names: index in otherTexts_ and otherKeys_; kNone for table names
@@ -103,7 +103,9 @@ public:
         };
 
         QStringView textOf(const Entry& entry, QString& asciiText) const;
-        void addOther(Entry entry, QStringView text);
+        void makeKey(size_t index);
+        void makeOther(Entry& entry);
+        void catchUp();
         int compareKeys(const Key& a, const Key& b, Scratch& scratch) const;
         int compareSecondaries(const Entry& a, const Entry& b, Scratch& scratch) const;
         void sortKeys();
@@ -124,6 +126,11 @@ public:
         std::vector<quint32> otherOrder_;
         std::vector<quint32> madeOrder_; // the entries in the list's order
         std::vector<quint32> earlierOf_; // for each of them, the same name in the earlier list, or kNone
+        // A hash of each name's bytes as it came, of this reading and the one before: while they agree
+        // name by name, no name's key is made (deferring_).
+        std::vector<quint32> hashes_;
+        std::vector<quint32> previousHashes_;
+        bool deferring_ = false;
         Scratch scratch_;
     };
 
