@@ -16,19 +16,33 @@ void NewNamesView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bo
     }
     const int first = qMax(topLeft.row(), firstShown.row());
     const int last = qMin(bottomRight.row(), lastShown.row());
+    // The view tells assistive technology of the rows it is handed; the others are told here, so
+    // that every row changed is told once.
     if (first <= last) {
         QTreeView::dataChanged(model()->index(first, topLeft.column()),
                                model()->index(last, bottomRight.column()), roles);
+        tellChanged(topLeft.row(), first - 1, topLeft.column(), bottomRight.column());
+        tellChanged(last + 1, bottomRight.row(), topLeft.column(), bottomRight.column());
+    } else {
+        tellChanged(topLeft.row(), bottomRight.row(), topLeft.column(), bottomRight.column());
     }
+}
+
+void NewNamesView::tellChanged(int firstRow, int lastRow, int firstColumn, int lastColumn)
+{
 #if QT_CONFIG(accessibility)
-    // Assistive technology hears of every row changed, shown or not.
-    if (QAccessible::isActive()) {
+    if (firstRow <= lastRow && QAccessible::isActive()) {
         QAccessibleTableModelChangeEvent event(this, QAccessibleTableModelChangeEvent::DataChanged);
-        event.setFirstRow(topLeft.row());
-        event.setFirstColumn(topLeft.column());
-        event.setLastRow(bottomRight.row());
-        event.setLastColumn(bottomRight.column());
+        event.setFirstRow(firstRow);
+        event.setFirstColumn(firstColumn);
+        event.setLastRow(lastRow);
+        event.setLastColumn(lastColumn);
         QAccessible::updateAccessibility(&event);
     }
+#else
+    Q_UNUSED(firstRow);
+    Q_UNUSED(lastRow);
+    Q_UNUSED(firstColumn);
+    Q_UNUSED(lastColumn);
 #endif
 }

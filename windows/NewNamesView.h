@@ -13,4 +13,8 @@ public:
 protected:
     void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
                      const QList<int>& roles = QList<int>()) override;
+
+private:
+    // Tells assistive technology that the cells of these rows and columns changed.
+    void tellChanged(int firstRow, int lastRow, int firstColumn, int lastColumn);
 };

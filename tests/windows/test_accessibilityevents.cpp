@@ -2,6 +2,7 @@
 #include "ApplicationTestMain.h"
 #include "FileList.h"
 #include "LinkLabel.h"
+#include "NewNamesModel.h"
 #include "Recorders.h"
 #include "SPLASH.h"
 #include "TFileListBox.h"
@@ -14,12 +15,16 @@
 #include "TestHome.h"
 #include "Unit1.h"
 #include "Unit2.h"
+#include "Unit3.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 
 #include <memory>
 
@@ -31,6 +36,8 @@ struct Heard
     QObject* object;
     QVariant value;                                                // of a value change
     QAccessibleTableModelChangeEvent::ModelChangeType modelChange; // of a table model change
+    int firstRow = -1;                                             // of a table model change
+    int lastRow = -1;
 };
 
 QList<Heard> heard;
@@ -40,8 +47,12 @@ void listen(QAccessibleEvent* event)
     Heard h{event->type(), event->object(), {}, QAccessibleTableModelChangeEvent::ModelReset};
     if (event->type() == QAccessible::ValueChanged)
         h.value = static_cast<QAccessibleValueChangeEvent*>(event)->value();
-    if (event->type() == QAccessible::TableModelChanged)
-        h.modelChange = static_cast<QAccessibleTableModelChangeEvent*>(event)->modelChangeType();
+    if (event->type() == QAccessible::TableModelChanged) {
+        const auto* change = static_cast<QAccessibleTableModelChangeEvent*>(event);
+        h.modelChange = change->modelChangeType();
+        h.firstRow = change->firstRow();
+        h.lastRow = change->lastRow();
+    }
     heard.append(h);
 }
 
@@ -132,6 +143,43 @@ private slots:
         const QList<Heard> resets = heardFrom(form.FileListBox1, QAccessible::TableModelChanged);
         QVERIFY(!resets.isEmpty());
         QCOMPARE(resets.last().modelChange, QAccessibleTableModelChangeEvent::ModelReset);
+    }
+
+    // A keystroke changes every row of the preview at once: each of them is told once, shown or not.
+    void previewTellsEveryChangedRowOnce()
+    {
+        QTemporaryDir dir;
+        constexpr int kFiles = 400;
+        for (int i = 0; i < kFiles; ++i) {
+            QFile file(dir.filePath(QStringLiteral("f%1.txt").arg(i, 3, 10, QLatin1Char('0'))));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        TForm1 form;
+        Form3 = new TForm3(&form);
+        const auto forget = qScopeGuard([] { Form3 = nullptr; });
+        form.show();
+        form.Files()->takePath(dir.path());
+        form.N1->trigger();
+        QTreeView* view = Form3->ListView1;
+        QVERIFY(QTest::qWaitForWindowExposed(Form3));
+        view->scrollTo(view->model()->index(kFiles / 2, 0), QAbstractItemView::PositionAtCenter);
+        heard.clear();
+
+        form.LabeledEdit1->setText(QStringLiteral("n"));
+
+        QTRY_COMPARE(view->model()->index(0, NewNamesModel::NewNameColumn).data().toString(),
+                     QStringLiteral("n1.txt"));
+        QList<int> told(kFiles, 0);
+        for (const Heard& h : heardFrom(view, QAccessible::TableModelChanged)) {
+            if (h.modelChange != QAccessibleTableModelChangeEvent::DataChanged)
+                continue;
+            QVERIFY(h.firstRow >= 0 && h.lastRow < kFiles);
+            for (int row = h.firstRow; row <= h.lastRow; ++row)
+                ++told[row];
+        }
+        for (int row = 0; row < kFiles; ++row)
+            QVERIFY2(told[row] == 1,
+                     qPrintable(QStringLiteral("row %1 told %2 times").arg(row).arg(told[row])));
     }
 
     void valueChangesAreTold_data()
