@@ -299,7 +299,6 @@ void TestDryRun::folderGone()
     QCOMPARE(PredictionMismatch(predicted, batch.results), QString());
 }
 
-// Root may change any folder: without the right to, as `nobody` in a child process.
 // No file has such a name; a plan can all the same. A runner that keeps what it looked up tells it
 // again on the next run.
 void TestDryRun::nulByteInAListedName()
@@ -317,6 +316,7 @@ void TestDryRun::nulByteInAListedName()
     QCOMPARE(PredictionMismatch(first, RunPlan(plan)), QString());
 }
 
+// Root may change any folder: without the right to, as `nobody` in a child process.
 void TestDryRun::withoutPermission_data()
 {
     QTest::addColumn<unsigned>("mode");
