@@ -473,14 +473,14 @@ void FileNameOrder::Sorting::orderAnew()
 void FileNameOrder::Sorting::appendSorted(QList<FileName>& names, QList<FileName>&& earlier)
 {
     const bool keepRoom = count() <= kRoomKeptUpTo;
-    // The names' order first, then the names themselves.
-    const bool same = sameAsEarlier(earlier);
-    if (deferring_ && !same)
-        catchUp();
-    if (same) {
+    // The names' order first, then the names themselves. The order found the time before can hold
+    // only where the names came as they came then.
+    if (deferring_ && sameAsEarlier(earlier)) {
         earlierOf_.resize(madeOrder_.size());
         std::iota(earlierOf_.begin(), earlierOf_.end(), quint32(0));
     } else {
+        if (deferring_)
+            catchUp();
         orderAnew();
         findEarlier(earlier);
     }
