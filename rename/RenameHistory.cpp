@@ -1,35 +1,133 @@
 #include "RenameHistory.h"
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+
+namespace {
+
+// The folder part of a new name that leads into another folder; empty for a bare name.
+QByteArray FolderPart(const QByteArray& name)
+{
+    const qsizetype slash = name.lastIndexOf('/');
+    return slash < 0 ? QByteArray() : name.left(slash);
+}
+
+FileDescriptor OpenFolder(const QByteArray& folder)
+{
+    if (folder.isEmpty() || folder.contains('\0')) {
+        errno = ENOENT;
+        return FileDescriptor();
+    }
+    return FileDescriptor(::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+}
+
+void Fail(RenameResult& result, int error)
+{
+    result.renamed = false;
+    result.error = error;
+    result.reason = QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Not moved because what is there is not what the batch left: the file system said nothing wrong.
+void Refuse(RenameResult& result, bool folder)
+{
+    Fail(result, ESTALE);
+    (folder ? result.folderGone : result.otherFile) = true;
+}
+
+} // namespace
+
 RenameHistory::RenameHistory() = default;
 RenameHistory::~RenameHistory() = default;
 
 void RenameHistory::remember(std::unique_ptr<RenameRun> run, const QList<RenameResult>& results)
 {
-    QList<RenamePair> moved;
-    for (const RenameResult& result : results) {
-        if (result.renamed && result.newName != result.oldName)
-            moved.append({result.oldName, result.newName});
-    }
-    if (moved.isEmpty() || !run)
+    // A run given an open folder has no path to find that folder by again.
+    if (!run || run->folderPath().isEmpty() || !run->folderIdentity().isKnown())
         return;
-    batches_.push_back({std::move(run), std::move(moved)});
+    Batch batch;
+    for (const RenameResult& result : results) {
+        if (!result.renamed || result.newName == result.oldName)
+            continue;
+        batch.moved.append({result.oldName, result.newName, result.identity});
+        const QByteArray into = FolderPart(result.newName);
+        if (!into.isEmpty() && !batch.movedInto.contains(into))
+            batch.movedInto.insert(into, FileSignature::Of(run->folderHandle(), into));
+    }
+    if (batch.moved.isEmpty())
+        return;
+    batch.folder = run->folderPath();
+    batch.folderIdentity = run->folderIdentity();
+    run.reset();
+    batches_.push_back(std::move(batch));
     if (batches_.size() > size_t(kMaxBatches))
         batches_.pop_front();
 }
 
-QList<RenameResult> RenameHistory::undoLast()
+QList<RenameResult> RenameHistory::undoLast(const RenameCalls& calls)
 {
     if (batches_.empty())
         return {};
-    Batch batch = std::move(batches_.back());
+    const Batch batch = std::move(batches_.back());
     batches_.pop_back();
+
+    const FileDescriptor folder = OpenFolder(batch.folder);
+    const bool sameFolder =
+        folder.isOpen() && FileSignature::Of(folder.get(), {}).isSameObject(batch.folderIdentity);
+    RenameNoReplace move(folder.get(), RenameNoReplace::Way::Flag, calls);
+    QHash<QByteArray, bool> intoSame; // the folders new names led into, looked at once each
+
+    QList<RenameResult> results;
+    results.reserve(batch.moved.size());
     // Each file's old name was free the moment it left it; going back in the opposite order
     // finds every one of them free again, unless something else took it meanwhile.
-    QList<RenamePair> back;
-    back.reserve(batch.moved.size());
-    for (auto it = batch.moved.crbegin(); it != batch.moved.crend(); ++it)
-        back.append({it->newName, it->oldName});
-    // The names are shared with `back`: the batch's own list goes before the results are made.
-    batch.moved = {};
-    return batch.run->run(back);
+    for (auto it = batch.moved.crbegin(); it != batch.moved.crend(); ++it) {
+        RenameResult& result = results.emplace_back();
+        result.oldName = it->newName;
+        result.newName = it->oldName;
+        if (!sameFolder) {
+            Refuse(result, true);
+            continue;
+        }
+        const QByteArray into = FolderPart(it->newName);
+        if (!into.isEmpty()) {
+            auto same = intoSame.find(into);
+            if (same == intoSame.end())
+                same = intoSame.insert(
+                    into, FileSignature::Of(folder.get(), into).isSameObject(batch.movedInto.value(into)));
+            if (!*same) {
+                Refuse(result, true);
+                continue;
+            }
+        }
+        const FileSignature found = FileSignature::Of(folder.get(), it->newName);
+        if (!found.isKnown()) {
+            const int error = errno;
+            Fail(result, error);
+            result.sourceMissing = error == ENOENT;
+            continue;
+        }
+        if (!found.isUnchanged(it->identity)) {
+            Refuse(result, false);
+            continue;
+        }
+        const int error = move(it->newName, it->oldName);
+        if (error != 0) {
+            Fail(result, error);
+            continue;
+        }
+        // Another program may have put a file at the new name between the look and the move: then
+        // that file is what moved, and it goes back where it was. Asked by the old name's own
+        // spelling, which the moved file now has; a file system that renumbers files as they are
+        // looked up keeps the number of a file it has just renamed.
+        if (!FileSignature::Of(folder.get(), it->oldName).isSameObject(found)) {
+            move(it->oldName, it->newName);
+            Refuse(result, false);
+            continue;
+        }
+        result.renamed = true;
+    }
+    MarkHolders(results);
+    return results;
 }

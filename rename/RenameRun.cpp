@@ -44,8 +44,12 @@ int Presence(int dirFd, const QByteArray& name)
 } // namespace
 
 RenameRun::RenameRun(const QByteArray& folder)
-    : folder_(OpenFolder(folder)), openError_(folder_.isOpen() ? 0 : errno), move_(folder_.get())
-{}
+    : folderPath_(folder), folder_(OpenFolder(folder)), openError_(folder_.isOpen() ? 0 : errno),
+      move_(folder_.get())
+{
+    if (folder_.isOpen())
+        folderIdentity_ = FileSignature::Of(folder_.get(), {});
+}
 
 RenameRun::RenameRun(FileDescriptor folder) : folder_(std::move(folder)), move_(folder_.get())
 {
@@ -72,6 +76,9 @@ QList<RenameResult> RenameRun::run(const QList<RenamePair>& pairs)
             error = pair.newName == pair.oldName ? Presence(folder_.get(), pair.oldName)
                                                  : move_(pair.oldName, pair.newName);
             result.sourceMissing = error == ENOENT && IsGone(folder_.get(), pair.oldName);
+            // At once, so that a file put at the name later is not taken for the one moved here.
+            if (error == 0 && pair.newName != pair.oldName)
+                result.identity = FileSignature::Of(folder_.get(), pair.newName);
         }
         result.renamed = error == 0;
         if (error != 0) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FileDescriptor.h"
+#include "FileSignature.h"
 #include "RenameNoReplace.h"
 #include "RenamePlan.h"
 
@@ -19,6 +20,12 @@ struct RenameResult
     // When the new name was taken by a file of the same run that was moved away later: the index of
     // that file's result. -1 otherwise.
     int heldBy = -1;
+    // After a move: what the new name held right after it, for taking the move back.
+    FileSignature identity;
+    // When a move was taken back: the name held another file than the one the batch left there,
+    // or the folder of the batch, or the one its new name led into, is no longer where it was.
+    bool otherFile = false;
+    bool folderGone = false;
 };
 
 // Marks each result that failed on a taken name held by a file of the same list moved away later
@@ -46,11 +53,20 @@ public:
     // file is there.
     QList<RenameResult> run(const QList<RenamePair>& pairs);
 
+    // The folder as it was given (empty when the run was given an open folder), and what it was
+    // when it was opened.
+    const QByteArray& folderPath() const { return folderPath_; }
+    const FileSignature& folderIdentity() const { return folderIdentity_; }
+    // The open folder, -1 when it could not be opened.
+    int folderHandle() const { return folder_.get(); }
+
 private:
     const QString& reason(int error);
 
+    QByteArray folderPath_;
     FileDescriptor folder_;
     int openError_ = 0;
+    FileSignature folderIdentity_;
     // Made after the folder is open; remembers which way of renaming the folder's file system takes.
     RenameNoReplace move_;
     // The words of the last error met: a batch's failures mostly share one reason.

@@ -22,6 +22,11 @@ QString NameRefused()
 
 QString FailureReason(const RenameResult& result)
 {
+    // Only when a batch is taken back: what is there is not what the batch left.
+    if (result.folderGone)
+        return QStringLiteral("папка перемещена или удалена");
+    if (result.otherFile)
+        return QStringLiteral("на этом месте уже другой файл");
     switch (result.error) {
     case EEXIST:
     case ENOTEMPTY:

@@ -1,5 +1,6 @@
 #include "DiskFiles.h"
 #include "FolderSnapshot.h"
+#include "OpenDescriptors.h"
 #include "RenameHistory.h"
 #include "RenamePlan.h"
 
@@ -8,7 +9,10 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <functional>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -46,7 +50,60 @@ struct Folder
     }
 };
 
+// What another program does to a renamed file's new name between the batch and its undo.
+enum class OtherFile {
+    MadeAnew,       // removed, and a file of the same size made at the name
+    RenamedOnto,    // another file of the same size renamed onto the name
+    HardLink,       // removed, and a hard link of another file made at the name
+    WrittenInPlace, // opened at the name and written over, with the same size
+};
+
+// Puts another file at `path`, holding `content`; `spare` is a free name beside it.
+bool PutOtherFile(OtherFile how, const QByteArray& path, const QByteArray& spare, const QByteArray& content)
+{
+    switch (how) {
+    case OtherFile::MadeAnew:
+        if (::unlink(path.constData()) != 0)
+            return false;
+        WriteFile(path, content);
+        return true;
+    case OtherFile::RenamedOnto:
+        WriteFile(spare, content);
+        return ::rename(spare.constData(), path.constData()) == 0;
+    case OtherFile::HardLink:
+        WriteFile(spare, content);
+        return ::unlink(path.constData()) == 0 && ::link(spare.constData(), path.constData()) == 0 &&
+               ::unlink(spare.constData()) == 0;
+    case OtherFile::WrittenInPlace: {
+        const int fd = ::open(path.constData(), O_WRONLY | O_TRUNC);
+        const bool written =
+            fd >= 0 && ::write(fd, content.constData(), size_t(content.size())) == content.size();
+        return ::close(fd) == 0 && written;
+    }
+    }
+    return false;
+}
+
+// The real system calls, except that before the first rename without replacing another program
+// runs `meddle`.
+struct MeddleBeforeFirstMove : RenameCalls
+{
+    std::function<void()> meddle;
+    mutable bool done = false;
+
+    int renameNoReplace(int dirFd, const char* oldName, const char* newName) const override
+    {
+        if (!done) {
+            done = true;
+            meddle();
+        }
+        return RenameCalls::renameNoReplace(dirFd, oldName, newName);
+    }
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(OtherFile)
 
 // Taking batches back: each in its own folder, last moved first, never replacing a file.
 class TestRenameHistory : public QObject
@@ -98,19 +155,166 @@ private slots:
         QCOMPARE(FileNamesIn(folder.path), (QByteArrayList{"a.txt", "d.txt", "n1.txt", "x.txt"}));
     }
 
-    // The batch's folder is held open: renamed in between, the files still go back there.
-    void folderMovedMeanwhile()
+    void folderNotTheSame_data()
     {
+        QTest::addColumn<QByteArray>("how");
+        QTest::newRow("moved elsewhere") << QByteArray("moved");
+        QTest::newRow("removed") << QByteArray("removed");
+        QTest::newRow("moved away, another made at its path") << QByteArray("replaced");
+        QTest::newRow("removed, another made at its path") << QByteArray("made anew");
+    }
+
+    // The batch's folder is found again by its path: when that is no longer the same folder, no
+    // file is moved, wherever the folder went, and each is told.
+    void folderNotTheSame()
+    {
+        QFETCH(QByteArray, how);
         const QByteArrayList names{"a.txt", "b.txt"};
         Folder folder(names);
         RenameHistory history;
         folder.batch(history, names, QStringLiteral("n"));
         const QByteArray moved = folder.root + "/moved";
-        QVERIFY(::rename(folder.path.constData(), moved.constData()) == 0);
+        if (how == "removed" || how == "made anew")
+            QVERIFY(RemoveTree(folder.path));
+        else
+            QVERIFY(::rename(folder.path.constData(), moved.constData()) == 0);
+        if (how == "replaced" || how == "made anew") {
+            // Even with files of the batch's new names in it, moved there from the old folder.
+            QVERIFY(MakeFolder(folder.path));
+            if (how == "replaced")
+                QVERIFY(::rename((moved + "/n1.txt").constData(), (folder.path + "/n1.txt").constData()) ==
+                        0);
+            else
+                WriteFile(folder.path + "/n1.txt", "content of a.txt");
+        }
+        const FolderSnapshot before = FolderSnapshot::Take(folder.root);
 
-        QCOMPARE(Told(history.undoLast()),
-                 (QByteArrayList{"n2.txt -> b.txt: renamed", "n1.txt -> a.txt: renamed"}));
-        QCOMPARE(FileNamesIn(moved), names);
+        const QList<RenameResult> undone = history.undoLast();
+
+        QCOMPARE(Told(undone), (QByteArrayList{"n2.txt -> b.txt: ESTALE", "n1.txt -> a.txt: ESTALE"}));
+        QVERIFY(undone[0].folderGone && undone[1].folderGone);
+        QVERIFY(!undone[0].otherFile && !undone[1].otherFile);
+        const QString losses = before.lossesAfter(FolderSnapshot::Take(folder.root), "list", {});
+        QVERIFY2(losses.isEmpty(), qPrintable(losses));
+        QVERIFY(history.isEmpty());
+    }
+
+    void otherFileStays_data()
+    {
+        QTest::addColumn<OtherFile>("how");
+        QTest::newRow("removed and made anew") << OtherFile::MadeAnew;
+        QTest::newRow("another file renamed onto it") << OtherFile::RenamedOnto;
+        QTest::newRow("a hard link of another file") << OtherFile::HardLink;
+        QTest::newRow("written over in place") << OtherFile::WrittenInPlace;
+    }
+
+    // A new name that holds another file than the one the batch moved there, or the same file
+    // written over, keeps it: that file is not moved, and is told. The other files go back.
+    void otherFileStays()
+    {
+        QFETCH(OtherFile, how);
+        const QByteArrayList names{"a.txt", "b.txt", "c.txt"};
+        Folder folder(names);
+        RenameHistory history;
+        folder.batch(history, names, QStringLiteral("n"));
+        // As long as what the batch moved there, so that the size cannot tell them apart.
+        QVERIFY(PutOtherFile(how, folder.path + "/n2.txt", folder.root + "/spare", "content of X.txt"));
+        const FolderSnapshot before = FolderSnapshot::Take(folder.root);
+
+        const QList<RenameResult> undone = history.undoLast();
+
+        QCOMPARE(Told(undone), (QByteArrayList{"n3.txt -> c.txt: renamed", "n2.txt -> b.txt: ESTALE",
+                                               "n1.txt -> a.txt: renamed"}));
+        QVERIFY(undone[1].otherFile && !undone[1].folderGone && !undone[1].sourceMissing);
+        QCOMPARE(ReadFile(folder.path + "/n2.txt").value_or(""), QByteArray("content of X.txt"));
+        const QString losses = before.lossesAfter(FolderSnapshot::Take(folder.root), "list", undone);
+        QVERIFY2(losses.isEmpty(), qPrintable(losses));
+        QCOMPARE(FileNamesIn(folder.path), (QByteArrayList{"a.txt", "c.txt", "n2.txt"}));
+    }
+
+    // Another program swaps the file at a new name between undo's look and its move: what moved
+    // is found not to be the file looked at, and goes back to the new name.
+    void otherFileSwappedInBetween()
+    {
+        const QByteArrayList names{"a.txt", "b.txt"};
+        Folder folder(names);
+        RenameHistory history;
+        folder.batch(history, names, QStringLiteral("n"));
+        const QByteArray renamed = folder.path + "/n2.txt";
+        const QByteArray kept = folder.root + "/kept.txt";
+        MeddleBeforeFirstMove calls;
+        calls.meddle = [&] {
+            QVERIFY(::rename(renamed.constData(), kept.constData()) == 0);
+            WriteFile(renamed, "another file");
+        };
+
+        const QList<RenameResult> undone = history.undoLast(calls);
+
+        QVERIFY(calls.done);
+        QCOMPARE(Told(undone), (QByteArrayList{"n2.txt -> b.txt: ESTALE", "n1.txt -> a.txt: renamed"}));
+        QVERIFY(undone[0].otherFile);
+        QCOMPARE(ReadFile(renamed).value_or(""), QByteArray("another file"));
+        QCOMPARE(ReadFile(kept).value_or(""), QByteArray("content of b.txt"));
+        QCOMPARE(FileNamesIn(folder.path), (QByteArrayList{"a.txt", "n2.txt"}));
+    }
+
+    // New names that lead into a folder go back from that folder only while it is the same one:
+    // the same files, moved into another folder at its path, stay there.
+    void intoAnotherFolder_data()
+    {
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("the same folder") << false;
+        QTest::newRow("another folder at its path, holding the same files") << true;
+    }
+
+    void intoAnotherFolder()
+    {
+        QFETCH(bool, replaced);
+        const QByteArrayList names{"a.txt", "b.txt"};
+        Folder folder(names);
+        QVERIFY(MakeFolder(folder.path + "/sub"));
+        RenameHistory history;
+        QCOMPARE(Told(folder.batch(history, names, QStringLiteral("sub/n"))),
+                 (QByteArrayList{"a.txt -> sub/n1.txt: renamed", "b.txt -> sub/n2.txt: renamed"}));
+        if (replaced) {
+            const QByteArray old = folder.path + "/old-sub";
+            QVERIFY(::rename((folder.path + "/sub").constData(), old.constData()) == 0);
+            QVERIFY(MakeFolder(folder.path + "/sub"));
+            for (const QByteArray name : {"/n1.txt", "/n2.txt"})
+                QVERIFY(::rename((old + name).constData(), (folder.path + "/sub" + name).constData()) == 0);
+        }
+        const FolderSnapshot before = FolderSnapshot::Take(folder.root);
+
+        const QList<RenameResult> undone = history.undoLast();
+
+        if (replaced) {
+            QCOMPARE(Told(undone),
+                     (QByteArrayList{"sub/n2.txt -> b.txt: ESTALE", "sub/n1.txt -> a.txt: ESTALE"}));
+            QVERIFY(undone[0].folderGone && undone[1].folderGone);
+        } else {
+            QCOMPARE(Told(undone),
+                     (QByteArrayList{"sub/n2.txt -> b.txt: renamed", "sub/n1.txt -> a.txt: renamed"}));
+        }
+        const QString losses = before.lossesAfter(FolderSnapshot::Take(folder.root), "list", undone);
+        QVERIFY2(losses.isEmpty(), qPrintable(losses));
+    }
+
+    // A kept batch holds nothing of its folder open: only the run did, while it ran.
+    void noFolderHeld()
+    {
+        const QByteArrayList names{"a.txt", "b.txt"};
+        Folder folder(names);
+        RenameHistory history;
+        auto run = std::make_unique<RenameRun>(folder.path);
+        QCOMPARE(HeldBelow(folder.root).size(), 1);
+        history.remember(std::move(run), {});
+        QCOMPARE(HeldBelow(folder.root), QByteArrayList());
+        folder.batch(history, names, QStringLiteral("n"));
+        folder.batch(history, {"n1.txt"}, QStringLiteral("m"));
+        QCOMPARE(history.count(), 2);
+        QCOMPARE(HeldBelow(folder.root), QByteArrayList());
+        QCOMPARE(Told(history.undoLast()), QByteArrayList{"m1.txt -> n1.txt: renamed"});
+        QCOMPARE(HeldBelow(folder.root), QByteArrayList());
     }
 
     // A file renamed by two batches goes back one batch at a time, the later one first.
@@ -143,8 +347,7 @@ private slots:
                  (QByteArrayList{"n2.txt -> b.txt: renamed", "n1.txt -> 1.txt: renamed"}));
     }
 
-    // Each batch holds its folder open: the oldest go past the limit, so that the program never
-    // runs out of descriptors.
+    // Past the limit the oldest batches go, so that a long session's record stays small.
     void theOldestGoPastTheLimit()
     {
         Folder folder({"a.txt"});

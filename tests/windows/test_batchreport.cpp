@@ -104,6 +104,20 @@ private slots:
         QCOMPARE(text.count(QLatin1Char('\n')), 1 + 1 + 10);
     }
 
+    // Taking a batch back leaves a file where it is when the name holds another file, or when the
+    // batch's folder is not where it was; the message says which, in the batch's form.
+    void undoRefusals()
+    {
+        RenameResult other = failed("n2.txt", "b.txt", ESTALE);
+        other.otherFile = true;
+        RenameResult gone = failed("sub/n1.txt", "a.txt", ESTALE);
+        gone.folderGone = true;
+        QCOMPARE(UndoFailureText({done("n3.txt", "c.txt"), other, gone}),
+                 QStringLiteral("Не возвращено файлов: 2 из 3.\n"
+                                "\n«n2.txt» → «b.txt»: на этом месте уже другой файл"
+                                "\n«sub/n1.txt» → «a.txt»: папка перемещена или удалена"));
+    }
+
     void aNameThatWasNeverBuiltShowsTheOldNameOnly()
     {
         const QString text = BatchFailureText({failed("a.txt", "", ENAMETOOLONG)});

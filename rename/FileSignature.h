@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <cstdint>
+#include <sys/types.h>
+
+// What a name held at one moment, as far as telling that thing apart from another one goes, so that
+// taking a batch back can ask whether a name still holds the very file the batch put there.
+//
+// The device and inode number alone do not tell that: ext4 gives the inode number of a removed
+// file to the next file made, and exfat-fuse and fusefat number a file anew each time the kernel
+// looks it up after forgetting it, and for each spelling of its name. So the time of birth counts
+// too where the file system tells it (ext4, xfs, btrfs, tmpfs), and for a file its size and time
+// of modification, which a file written over or made anew at the name changes. Where those
+// cannot tell two files apart (a file made anew in the same second with the same size on a file
+// system without birth times and with numbers that do not last), the inode number has to: then a
+// file that the kernel has renumbered meanwhile counts as another one, which leaves it where it is.
+class FileSignature
+{
+public:
+    // Known of nothing: the same as nothing.
+    FileSignature() = default;
+
+    // What `name` (relative to the folder open as `dirFd`) holds, a link not followed; with an
+    // empty name, the folder itself. Unknown when it cannot be looked at, errno then telling why.
+    static FileSignature Of(int dirFd, const QByteArray& name);
+
+    bool isKnown() const { return known_; }
+    bool isFolder() const;
+
+    // The same file or folder, whatever was done to it: same device, inode number, type and birth.
+    bool isSameObject(const FileSignature& other) const;
+    // The same file, and not written to since: also the same size and time of modification.
+    bool isUnchanged(const FileSignature& other) const;
+
+private:
+    bool known_ = false;
+    bool hasBirth_ = false;
+    uint32_t type_ = 0;
+    dev_t device_ = 0;
+    ino_t inode_ = 0;
+    int64_t size_ = 0;
+    int64_t modifiedNs_ = 0;
+    int64_t bornNs_ = 0;
+};
