@@ -255,6 +255,30 @@ private slots:
         QVERIFY(!message.isEmpty());
         QVERIFY2(document_.toPlainText().contains(message), qPrintable(message));
     }
+
+    // The second undo example: another file saved at 2.txt stays there.
+    void undoOtherFileMessageIsTheProgramsOwn()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QByteArray folder = QFile::encodeName(dir.path());
+        for (const QString& name : {QStringLiteral("a.txt"), QStringLiteral("b.txt")}) {
+            QFile file(dir.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        RenameHistory history;
+        auto run = std::make_unique<RenameRun>(folder);
+        const QList<RenameResult> done = run->run(PlanRename(folder, {"a.txt", "b.txt"}, {}, {}, 1).pairs);
+        history.remember(std::move(run), done);
+        QVERIFY(QFile::remove(dir.filePath(QStringLiteral("2.txt"))));
+        QFile other(dir.filePath(QStringLiteral("2.txt")));
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        QVERIFY(other.write("another picture") > 0);
+        other.close();
+        const QString message = UndoFailureText(history.undoLast());
+        QVERIFY(message.contains(QStringLiteral("на этом месте уже другой файл")));
+        QVERIFY2(document_.toPlainText().contains(message), qPrintable(message));
+    }
 };
 
 QTEST_MAIN(TestHelpDocument)
