@@ -113,6 +113,16 @@ bool TFileListBox::viewportEvent(QEvent* event)
     return true;
 }
 
+void TFileListBox::RequestContextMenu()
+{
+    if (contextMenuPolicy() != Qt::CustomContextMenu)
+        return;
+    const QModelIndex current = currentIndex();
+    // In the viewport's coordinates, as Qt gives them for a scroll area.
+    const QPoint at = current.isValid() ? visualRect(current).center() : QPoint(0, 0);
+    emit customContextMenuRequested(at);
+}
+
 QString TFileListBox::RowMimeType()
 {
     return QStringLiteral("application/x-kvilton-list-row");

@@ -34,6 +34,9 @@ public:
     // row's file (the new name the batch would give it); "" for none.
     void setRowNote(std::function<QString(int row)> note) { rowNote_ = std::move(note); }
 
+    // Asks for the list's menu as the Menu key does: at the selected row, or at the top left.
+    void RequestContextMenu();
+
     // A row dragged within the list: what the drag carries, the type of it, and the row a drop at
     // a point of the viewport moves it to (the row dropped on, or the last row below them all).
     static QString RowMimeType();
