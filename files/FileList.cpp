@@ -242,6 +242,11 @@ void FileList::setOrder(ListOrder order)
 {
     if (order == listOrder_ && byHand_.isEmpty())
         return;
+    // The sorting of the order left goes with what it holds: only one is kept between readings.
+    if (order == ListOrder::Numbers && listOrder_ != ListOrder::Numbers)
+        sorting_ = FileNameOrder::Sorting(order_);
+    else if (order != ListOrder::Numbers && listOrder_ == ListOrder::Numbers)
+        numberSorting_ = FileNameOrder::Sorting(order_, true);
     listOrder_ = order;
     forgetOrderByHand();
     readKeepingSelection();
@@ -281,6 +286,7 @@ bool FileList::moveName(int from, int to)
     emit nameAboutToMove(from, to);
     names_.move(from, to);
     namesByName_ = false;
+    namesByNumbers_ = false;
     byHand_.clear();
     byHand_.reserve(names_.size());
     for (const FileName& name : std::as_const(names_))
@@ -375,6 +381,7 @@ void FileList::read()
     } catch (...) {
         names_.clear();
         namesByName_ = true;
+        namesByNumbers_ = true;
         throw;
     }
 }
@@ -399,11 +406,14 @@ void FileList::readNames(ReadingScope& scope)
         readPattern(folder.get(), pattern, scope);
     scope.oldNamesFreed();
     if (listOrder_ == ListOrder::Numbers) {
-        // The sorting holds the keys as texts: the names' own texts are made again.
-        numberSorting_.appendSorted(names_);
+        // The sorting holds keys as texts: a name it makes comes without one, and its own text is
+        // made here. The earlier names serve when they were in this order too.
+        numberSorting_.appendSorted(names_, namesByNumbers_ ? std::move(scope.earlier()) : QList<FileName>());
         NameDecoder decoder;
-        for (FileName& name : names_)
-            name.text = decoder.decode(name.bytes.constData(), name.bytes.size()).toString();
+        for (FileName& name : names_) {
+            if (name.text.isNull())
+                name.text = decoder.decode(name.bytes.constData(), name.bytes.size()).toString();
+        }
     } else {
         // The earlier names serve only when they were in the same order as the new ones.
         sorting_.appendSorted(names_, namesByName_ ? std::move(scope.earlier()) : QList<FileName>());
@@ -424,6 +434,7 @@ void FileList::arrange(int folderFd)
     const bool byKey =
         listOrder_ == ListOrder::Modified || listOrder_ == ListOrder::Size || listOrder_ == ListOrder::Taken;
     namesByName_ = listOrder_ == ListOrder::Name && !reversed_ && byHand_.isEmpty();
+    namesByNumbers_ = listOrder_ == ListOrder::Numbers && !reversed_ && byHand_.isEmpty();
     if (!byKey && !reversed_ && byHand_.isEmpty())
         return;
     const qsizetype count = names_.size();

@@ -504,7 +504,8 @@ void FileNameOrder::Sorting::appendSorted(QList<FileName>& names, QList<FileName
                 continue;
             }
             const Entry& entry = entries_[madeOrder_[i]];
-            out[i] = FileName{bytesOf(entry).toByteArray(), takeText(entry)};
+            // Given texts are keys, not the names' texts: the caller makes those.
+            out[i] = FileName{bytesOf(entry).toByteArray(), byGivenTexts_ ? QString() : takeText(entry)};
         }
     };
     // Making the names is mostly allocating them: a large folder's are made in two halves side by

@@ -63,7 +63,9 @@ public:
         explicit Sorting(const FileNameOrder& order) : order_(&order) {}
         // With `byGivenTexts`, every name is sorted by the text it is added with, an ASCII name's
         // too, which otherwise is its bytes: a key made from the name can then stand for its text.
-        Sorting(const FileNameOrder& order, bool byGivenTexts) : order_(&order), byGivenTexts_(byGivenTexts) {}
+        // The names made then have no text (those taken from an earlier list keep theirs).
+        Sorting(const FileNameOrder& order, bool byGivenTexts) : order_(&order), byGivenTexts_(byGivenTexts)
+        {}
         // Forgets the names added so far.
         void start();
         void add(QByteArrayView bytes, QStringView text);

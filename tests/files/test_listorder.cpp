@@ -105,6 +105,24 @@ private slots:
         QCOMPARE(textsOf(f.list), expected);
     }
 
+    // Read again after the folder changed, the names and their texts are a fresh reading's.
+    void byNumbersReadAgainAfterAChange()
+    {
+        Fixture f({"img10.jpg", "img9.jpg", "фото2.jpg", "b", "a1"});
+        f.open();
+        f.list.setOrder(ListOrder::Numbers);
+        QVERIFY(QFile::remove(f.dir.filePath(QStringLiteral("img9.jpg"))));
+        f.make("img11.jpg");
+        f.make("фото10.jpg");
+        f.list.read();
+        const QStringList expected{"a1", "b", "img10.jpg", "img11.jpg", "фото2.jpg", "фото10.jpg"};
+        QCOMPARE(textsOf(f.list), expected);
+        for (const FileName& name : f.list.names())
+            QCOMPARE(name.bytes, name.text.toUtf8());
+        f.list.read();
+        QCOMPARE(textsOf(f.list), expected);
+    }
+
     void byNumbersKeepsNamesThatAreNoUtf8()
     {
         Fixture f;
