@@ -20,12 +20,14 @@ void ReadAgain(FileList& list, ListedBatchOutcome& outcome)
 
 } // namespace
 
-RenamePlan PlanListed(const FileList& list, const QString& prefix, const QString& suffix, int digitCount)
+RenamePlan PlanListed(const FileList& list, const QString& prefix, const QString& suffix, int digitCount,
+                      Numbering numbering)
 {
     const QList<FileName>& names = list.names();
     return PlanRename(
         list.folderBytes(), names.size(),
-        [&names](qsizetype i) -> const QByteArray& { return names[i].bytes; }, prefix, suffix, digitCount);
+        [&names](qsizetype i) -> const QByteArray& { return names[i].bytes; }, prefix, suffix, digitCount,
+        numbering);
 }
 
 QList<RenameResult> DryRunListed(const FileList& list, const QString& prefix, const QString& suffix,
@@ -35,10 +37,10 @@ QList<RenameResult> DryRunListed(const FileList& list, const QString& prefix, co
 }
 
 ListedBatchOutcome RunListedBatch(FileList& list, const QString& prefix, const QString& suffix,
-                                  int digitCount, RenameHistory* history)
+                                  int digitCount, RenameHistory* history, Numbering numbering)
 {
     ListedBatchOutcome outcome;
-    const RenamePlan plan = PlanListed(list, prefix, suffix, digitCount);
+    const RenamePlan plan = PlanListed(list, prefix, suffix, digitCount, numbering);
     // An empty batch has no folder to open.
     if (!plan.pairs.isEmpty()) {
         auto run = std::make_unique<RenameRun>(plan.folder);

@@ -16,7 +16,8 @@ class RenameHistory;
 // window runs it, and the tests drive the same code.
 
 // The first step on its own: the plan for the names `list` shows now, in its order and folder.
-RenamePlan PlanListed(const FileList& list, const QString& prefix, const QString& suffix, int digitCount);
+RenamePlan PlanListed(const FileList& list, const QString& prefix, const QString& suffix, int digitCount,
+                      Numbering numbering = {});
 
 // What the batch would do now, file by file, without doing it (DryRun of the plan above).
 QList<RenameResult> DryRunListed(const FileList& list, const QString& prefix, const QString& suffix,
@@ -33,7 +34,7 @@ struct ListedBatchOutcome
 // Plans and runs the batch of `list`, then reads the list again. With a history, the batch is kept
 // there to be taken back.
 ListedBatchOutcome RunListedBatch(FileList& list, const QString& prefix, const QString& suffix,
-                                  int digitCount, RenameHistory* history = nullptr);
+                                  int digitCount, RenameHistory* history = nullptr, Numbering numbering = {});
 
 // Takes the last batch of `history` back in its own folder, then reads the list again, whatever
 // folder it shows. No results when there was nothing to take back.

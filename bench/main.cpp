@@ -2,6 +2,7 @@
 // what the system itself takes for the same work.
 
 #include "BenchFolder.h"
+#include "BenchPhotos.h"
 #include "ExtractExtension.h"
 #include "FileList.h"
 #include "FileNameOrder.h"
@@ -46,6 +47,8 @@
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 extern char** environ;
 
@@ -62,6 +65,8 @@ struct Options
     bool json = false;
     QString folder; // where the measured folders are made; the current folder when empty
     BenchNames::Set names = BenchNames::Set::Ascii;
+    bool order = false; // the list's other orders too
+    int photos = 10000; // for the order by date taken
 };
 
 // Problems that make a figure meaningless; the run still prints what it has, then fails.
@@ -127,24 +132,27 @@ double ReaddirMs(const QByteArray& path, qint64& entries)
     return ElapsedMs(timer);
 }
 
-// `ls -1` of the folder in this process's locale, its output thrown away.
-double LsMs(const QByteArray& path)
+// A command run to its end, its output thrown away; how long it took.
+double CommandMs(const QByteArrayList& arguments)
 {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    char ls[] = "ls";
-    char one[] = "-1";
-    QByteArray folder = path;
-    char* argv[] = {ls, one, folder.data(), nullptr};
+    QByteArrayList copies = arguments;
+    std::vector<char*> argv;
+    for (QByteArray& argument : copies)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
 
     QElapsedTimer timer;
     timer.start();
     pid_t child = 0;
-    const int spawned = ::posix_spawnp(&child, "ls", &actions, nullptr, argv, environ);
+    const int spawned = ::posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
+    const QString name = QString::fromLocal8Bit(arguments.first());
     if (spawned != 0) {
-        Problem(QStringLiteral("cannot start ls: %1").arg(QString::fromLocal8Bit(std::strerror(spawned))));
+        Problem(
+            QStringLiteral("cannot start %1: %2").arg(name, QString::fromLocal8Bit(std::strerror(spawned))));
         return 0;
     }
     int status = 0;
@@ -152,8 +160,14 @@ double LsMs(const QByteArray& path)
     }
     const double ms = ElapsedMs(timer);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        Problem(QStringLiteral("ls failed"));
+        Problem(QStringLiteral("%1 failed").arg(name));
     return ms;
+}
+
+// `ls -1` (or `ls -l`) of the folder in this process's locale, its output thrown away.
+double LsMs(const QByteArray& path, const QByteArray& flag = "-1")
+{
+    return CommandMs({"ls", flag, path});
 }
 
 // What the list would show: read, match and sort, through the file list itself.
@@ -362,6 +376,7 @@ QByteArrayList MeasureReading(const QByteArray& root, const Options& options, Me
     const QString workingDirectory = QDir::currentPath();
     double readTxt = 0;
     double readAll = 0;
+    QList<std::pair<QString, double>> orderReads;
     QList<FileName> names;
     {
         FileList list;
@@ -373,6 +388,25 @@ QByteArrayList MeasureReading(const QByteArray& root, const Options& options, Me
         list.setMask(QStringLiteral("*.*"));
         readAll = ListReadMs(list, options.rounds, options.files);
         names = list.names();
+        if (options.order) {
+            const struct
+            {
+                const char* key;
+                ListOrder order;
+                bool reversed;
+            } orders[] = {
+                {"read_numbers_ms", ListOrder::Numbers, false},
+                {"read_reversed_ms", ListOrder::Name, true},
+                {"read_modified_ms", ListOrder::Modified, false},
+                {"read_size_ms", ListOrder::Size, false},
+            };
+            for (const auto& o : orders) {
+                list.setOrder(o.order);
+                list.setReversed(o.reversed);
+                orderReads.append(
+                    {QString::fromLatin1(o.key), ListReadMs(list, options.rounds, options.files)});
+            }
+        }
     }
     QDir::setCurrent(workingDirectory); // the list moved it into a folder that is removed below
     // Copied once the list and what it keeps for its next reading have gone, so that the
@@ -398,6 +432,17 @@ QByteArrayList MeasureReading(const QByteArray& root, const Options& options, Me
     measurements.add(QStringLiteral("read_txt_ms"), readTxt, QStringLiteral("ms"), halfOfLs);
     measurements.add(QStringLiteral("readdir_ms"), readdir, QStringLiteral("ms"));
     measurements.add(QStringLiteral("ls_ms"), ls, QStringLiteral("ms"));
+    if (options.order) {
+        LsMs(folder.path(), "-l");
+        const double lsLong = MedianOf(options.rounds, [&] { return LsMs(folder.path(), "-l"); });
+        measurements.add(QStringLiteral("ls_l_ms"), lsLong, QStringLiteral("ms"));
+        for (const auto& [key, ms] : std::as_const(orderReads)) {
+            const bool byName =
+                key == QLatin1String("read_numbers_ms") || key == QLatin1String("read_reversed_ms");
+            measurements.add(key, ms, QStringLiteral("ms"),
+                             byName ? halfOfLs : Measurements::Target{1.0, QStringLiteral("ls_l_ms")});
+        }
+    }
     const WindowFigures window = MeasureWindowInChild(root, folder, options);
     measurements.add(QStringLiteral("mask_keystroke_ms"), window.maskKeystrokeMs, QStringLiteral("ms"),
                      {0.75, QStringLiteral("ls_ms")});
@@ -405,6 +450,44 @@ QByteArrayList MeasureReading(const QByteArray& root, const Options& options, Me
     measurements.add(QStringLiteral("preview_keystroke_ms"), window.previewKeystrokeMs, QStringLiteral("ms"),
                      halfOfLs);
     return order;
+}
+
+// The order by date taken of a folder of photos, beside the time the exiv2 tool takes to print the
+// date of each.
+void MeasureTaken(const QByteArray& root, const Options& options, Measurements& measurements)
+{
+    const BenchPhotos photos(root + "/photos", options.photos);
+    if (!photos.isValid()) {
+        Problem(QStringLiteral("cannot make the photos"));
+        return;
+    }
+    QByteArrayList command{"exiv2", "-g", "Exif.Photo.DateTimeOriginal"};
+    for (int i = 0; i < options.photos; ++i)
+        command.append(photos.path() + '/' + BenchPhotos::NameOf(i));
+    CommandMs(command); // warm, as the list's first reading below
+    const double tool = MedianOf(options.rounds, [&] { return CommandMs(command); });
+
+    const QString workingDirectory = QDir::currentPath();
+    double taken = 0;
+    {
+        FileList list;
+        list.setReadingEnabled(true);
+        list.setCollationLocale(QLocale::system());
+        list.takePath(QFile::decodeName(photos.path()));
+        list.setOrder(ListOrder::Taken);
+        taken = ListReadMs(list, options.rounds, options.photos);
+        for (int i = 0; i < list.count(); ++i) {
+            if (list.lacksDateTaken(i)) {
+                Problem(
+                    QStringLiteral("a photo's date of taking was not read: %1").arg(list.names()[i].text));
+                break;
+            }
+        }
+    }
+    QDir::setCurrent(workingDirectory);
+    measurements.add(QStringLiteral("exiv2_ms"), tool, QStringLiteral("ms"));
+    measurements.add(QStringLiteral("read_taken_ms"), taken, QStringLiteral("ms"),
+                     {2.0, QStringLiteral("exiv2_ms")});
 }
 
 // One folder synced to disk, so that writing back its creation does not fall into a timing.
@@ -681,7 +764,14 @@ Options ParseOptions(const QCoreApplication& app)
         QStringLiteral("names"),
         QStringLiteral("Names of the files: ascii, cyrillic or mixed (default ascii)."),
         QStringLiteral("SET"), QStringLiteral("ascii"));
-    parser.addOptions({files, rounds, json, folder, names});
+    const QCommandLineOption order(
+        QStringLiteral("order"),
+        QStringLiteral("Also read the folder in the list's other orders, and PHOTOS camera-sized photos by "
+                       "their date of taking beside the exiv2 tool."));
+    const QCommandLineOption photos(QStringLiteral("photos"),
+                                    QStringLiteral("Number of photos for --order (default 10000)."),
+                                    QStringLiteral("PHOTOS"), QStringLiteral("10000"));
+    parser.addOptions({files, rounds, json, folder, names, order, photos});
     parser.process(app);
 
     Options options;
@@ -698,6 +788,10 @@ Options ParseOptions(const QCoreApplication& app)
     if (!set)
         parser.showHelp(2);
     options.names = *set;
+    options.order = parser.isSet(order);
+    options.photos = parser.value(photos).toInt(&ok);
+    if (!ok || options.photos < 1 || options.photos > 1000000)
+        parser.showHelp(2);
     return options;
 }
 
@@ -744,6 +838,8 @@ int main(int argc, char** argv)
     MeasureOrderStart(measurements);
     try {
         const QByteArrayList order = MeasureReading(root, options, measurements);
+        if (options.order)
+            MeasureTaken(root, options, measurements);
         MeasureRenaming(root, order, options, measurements, refused);
     } catch (const std::exception& error) {
         Problem(QString::fromLocal8Bit(error.what()));

@@ -6,4 +6,3 @@
 // display as static text. Each of these controls calls it before anything can ask for its
 // interface; only the first call installs anything.
 void InstallAccessibleControls();
-

@@ -4,11 +4,16 @@
 #include "FileListModel.h"
 
 #include <QApplication>
+#include <QDrag>
+#include <QDropEvent>
 #include <QHelpEvent>
+#include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QToolTip>
+
+#include <unistd.h>
 
 namespace {
 
@@ -56,6 +61,11 @@ TFileListBox::TFileListBox(FileList* list, QWidget* parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTextElideMode(Qt::ElideNone);
+    // Rows are dragged only within the list, to set the order by hand.
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDragDropMode(QAbstractItemView::InternalMove);
+    setDefaultDropAction(Qt::MoveAction);
 
     connect(list_, &FileList::longReadingStarted, this, &TFileListBox::onLongReadingStarted);
     connect(list_, &FileList::longReadingFinished, this, &TFileListBox::onLongReadingFinished);
@@ -74,12 +84,19 @@ QString TFileListBox::RowToolTip(const QModelIndex& index) const
     if (!index.isValid())
         return {};
     const QString name = index.data(Qt::DisplayRole).toString();
+    // A name placed by its last change in the order by date taken says so, whatever its length.
+    const QString undated = list_->lacksDateTaken(index.row())
+                                ? QStringLiteral("Нет даты съёмки: взята дата изменения")
+                                : QString();
     // The row's text is drawn from the indent to the row's right edge, which the list's cuts.
     const int room = visualRect(index).intersected(viewport()->rect()).width() - kTextIndent;
     if (fontMetrics().horizontalAdvance(name) <= room)
-        return {};
+        return undated.isEmpty() ? QString() : name + u'\n' + undated;
     const QString note = rowNote_ ? rowNote_(index.row()) : QString();
-    return note.isEmpty() ? name : name + u'\n' + note;
+    QString tip = note.isEmpty() ? name : name + u'\n' + note;
+    if (!undated.isEmpty())
+        tip += u'\n' + undated;
+    return tip;
 }
 
 bool TFileListBox::viewportEvent(QEvent* event)
@@ -94,6 +111,91 @@ bool TFileListBox::viewportEvent(QEvent* event)
     else
         QToolTip::showText(help->globalPos(), tip, viewport(), visualRect(index));
     return true;
+}
+
+void TFileListBox::RequestContextMenu()
+{
+    if (contextMenuPolicy() != Qt::CustomContextMenu)
+        return;
+    const QModelIndex current = currentIndex();
+    // In the viewport's coordinates, as Qt gives them for a scroll area.
+    const QPoint at = current.isValid() ? visualRect(current).center() : QPoint(0, 0);
+    emit customContextMenuRequested(at);
+}
+
+QString TFileListBox::RowMimeType()
+{
+    return QStringLiteral("application/x-kvilton-list-row");
+}
+
+QMimeData* TFileListBox::RowMimeData(int row) const
+{
+    // The process goes with the row: a row of another Квилтон's list means nothing here.
+    auto* data = new QMimeData;
+    data->setData(RowMimeType(), QByteArray::number(qint64(::getpid())) + ':' + QByteArray::number(row));
+    return data;
+}
+
+int TFileListBox::draggedRow(const QMimeData* data) const
+{
+    if (!data || !data->hasFormat(RowMimeType()))
+        return -1;
+    const QList<QByteArray> parts = data->data(RowMimeType()).split(':');
+    bool pidRead = false;
+    bool rowRead = false;
+    if (parts.size() != 2 || parts[0].toLongLong(&pidRead) != qint64(::getpid()) || !pidRead)
+        return -1;
+    const int row = parts[1].toInt(&rowRead);
+    return rowRead && row >= 0 && row < list_->count() ? row : -1;
+}
+
+int TFileListBox::DropRowAt(const QPoint& at) const
+{
+    const QModelIndex index = indexAt(at);
+    return index.isValid() ? index.row() : list_->count() - 1;
+}
+
+void TFileListBox::startDrag(Qt::DropActions)
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return;
+    auto* drag = new QDrag(this);
+    drag->setMimeData(RowMimeData(current.row()));
+    drag->exec(Qt::MoveAction);
+}
+
+void TFileListBox::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (draggedRow(event->mimeData()) < 0) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+}
+
+void TFileListBox::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (draggedRow(event->mimeData()) < 0) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+}
+
+void TFileListBox::dropEvent(QDropEvent* event)
+{
+    const int from = draggedRow(event->mimeData());
+    if (from < 0) {
+        event->ignore();
+        return;
+    }
+    list_->moveName(from, DropRowAt(event->position().toPoint()));
+    // The name is moved here; the drag must not take anything away afterwards.
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
 }
 
 void TFileListBox::reset()

@@ -4,11 +4,14 @@
 
 #include <functional>
 
+class QMimeData;
+
 class FileList;
 class FileListModel;
 
 // Shows a FileList: one name per 13-pixel row, single selection, no pictures. The selection and
-// the list's current index follow each other; a long reading shows the hourglass.
+// the list's current index follow each other; a long reading shows the hourglass. A row dragged
+// within the list moves its name there, as the order by hand.
 class TFileListBox : public QListView
 {
     Q_OBJECT
@@ -31,6 +34,15 @@ public:
     // row's file (the new name the batch would give it); "" for none.
     void setRowNote(std::function<QString(int row)> note) { rowNote_ = std::move(note); }
 
+    // Asks for the list's menu as the Menu key does: at the selected row, or at the top left.
+    void RequestContextMenu();
+
+    // A row dragged within the list: what the drag carries, the type of it, and the row a drop at
+    // a point of the viewport moves it to (the row dropped on, or the last row below them all).
+    static QString RowMimeType();
+    QMimeData* RowMimeData(int row) const;
+    int DropRowAt(const QPoint& at) const;
+
     // Emptying the list drops the scroll position with the selection, so that every reading
     // shows its first rows.
     void reset() override;
@@ -38,12 +50,18 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void onLongReadingStarted();
     void onLongReadingFinished();
     void onListCurrentChanged(int index);
     void onViewCurrentChanged(const QModelIndex& current);
+    // The row a drag of this list carries, or -1 when it carries none of this list's rows.
+    int draggedRow(const QMimeData* data) const;
 
     FileList* list_;
     FileListModel* model_;

@@ -1,17 +1,23 @@
 #include "FileList.h"
 
+#include "DateTaken.h"
 #include "FileDescriptor.h"
 #include "FolderEntries.h"
 #include "FolderError.h"
+#include "NumberOrderKey.h"
 #include "SideBySide.h"
 #include "WildcardPattern.h"
 
+#include <QHash>
 #include <QStringDecoder>
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <future>
+#include <numeric>
+#include <optional>
 #include <utility>
 
 #include <fcntl.h>
@@ -232,6 +238,88 @@ QLocale FileList::collationLocale() const
     return order_.locale();
 }
 
+void FileList::setOrder(ListOrder order)
+{
+    if (order == listOrder_ && byHand_.isEmpty())
+        return;
+    // The sorting of the order left goes with what it holds: only one is kept between readings.
+    if (order == ListOrder::Numbers && listOrder_ != ListOrder::Numbers)
+        sorting_ = FileNameOrder::Sorting(order_);
+    else if (order != ListOrder::Numbers && listOrder_ == ListOrder::Numbers)
+        numberSorting_ = FileNameOrder::Sorting(order_, true);
+    listOrder_ = order;
+    forgetOrderByHand();
+    readKeepingSelection();
+}
+
+ListOrder FileList::order() const
+{
+    return listOrder_;
+}
+
+void FileList::setReversed(bool reversed)
+{
+    if (reversed == reversed_ && byHand_.isEmpty())
+        return;
+    reversed_ = reversed;
+    forgetOrderByHand();
+    readKeepingSelection();
+}
+
+bool FileList::reversed() const
+{
+    return reversed_;
+}
+
+void FileList::readKeepingSelection()
+{
+    const QByteArray selected = current_ >= 0 ? names_[current_].bytes : QByteArray();
+    read();
+    if (!selected.isNull())
+        setCurrentIndex(indexOf(selected));
+}
+
+bool FileList::moveName(int from, int to)
+{
+    if (from < 0 || from >= count() || to < 0 || to >= count() || from == to)
+        return false;
+    emit nameAboutToMove(from, to);
+    names_.move(from, to);
+    namesByName_ = false;
+    namesByNumbers_ = false;
+    byHand_.clear();
+    byHand_.reserve(names_.size());
+    for (const FileName& name : std::as_const(names_))
+        byHand_.append(name.bytes);
+    // The selection goes with the name; the names between shift by one place.
+    const int selected = current_;
+    if (current_ == from)
+        current_ = to;
+    else if (from < current_ && current_ <= to)
+        --current_;
+    else if (to <= current_ && current_ < from)
+        ++current_;
+    emit nameMoved(from, to);
+    if (current_ != selected)
+        emit currentIndexChanged(current_);
+    return true;
+}
+
+bool FileList::hasOrderByHand() const
+{
+    return !byHand_.isEmpty();
+}
+
+void FileList::forgetOrderByHand()
+{
+    byHand_.clear();
+}
+
+bool FileList::lacksDateTaken(int index) const
+{
+    return index >= 0 && index < count() && !undated_.isEmpty() && undated_.contains(names_[index].bytes);
+}
+
 QString FileList::folder() const
 {
     return decodeName(folder_);
@@ -292,6 +380,8 @@ void FileList::read()
         readNames(scope);
     } catch (...) {
         names_.clear();
+        namesByName_ = true;
+        namesByNumbers_ = true;
         throw;
     }
 }
@@ -311,11 +401,89 @@ void FileList::readNames(ReadingScope& scope)
     namesFolder_ = folder_;
     // Each pattern in turn, exactly as written: an empty one finds nothing, and a name that two
     // patterns find is listed twice.
-    sorting_.start();
+    sorting().start();
     for (const QString& pattern : mask_.split(u';'))
         readPattern(folder.get(), pattern, scope);
     scope.oldNamesFreed();
-    sorting_.appendSorted(names_, std::move(scope.earlier()));
+    if (listOrder_ == ListOrder::Numbers) {
+        // The sorting holds keys as texts: a name it makes comes without one, and its own text is
+        // made here. The earlier names serve when they were in this order too.
+        numberSorting_.appendSorted(names_, namesByNumbers_ ? std::move(scope.earlier()) : QList<FileName>());
+        NameDecoder decoder;
+        for (FileName& name : names_) {
+            if (name.text.isNull())
+                name.text = decoder.decode(name.bytes.constData(), name.bytes.size()).toString();
+        }
+    } else {
+        // The earlier names serve only when they were in the same order as the new ones.
+        sorting_.appendSorted(names_, namesByName_ ? std::move(scope.earlier()) : QList<FileName>());
+    }
+    arrange(folder.get());
+}
+
+FileNameOrder::Sorting& FileList::sorting()
+{
+    return listOrder_ == ListOrder::Numbers ? numberSorting_ : sorting_;
+}
+
+// The names, sorted by text, put in the chosen order, turned round, and in the order by hand: each
+// by a sort that keeps the order of names that tie, so that these stay in the order before.
+void FileList::arrange(int folderFd)
+{
+    undated_.clear();
+    const bool byKey =
+        listOrder_ == ListOrder::Modified || listOrder_ == ListOrder::Size || listOrder_ == ListOrder::Taken;
+    namesByName_ = listOrder_ == ListOrder::Name && !reversed_ && byHand_.isEmpty();
+    namesByNumbers_ = listOrder_ == ListOrder::Numbers && !reversed_ && byHand_.isEmpty();
+    if (!byKey && !reversed_ && byHand_.isEmpty())
+        return;
+    const qsizetype count = names_.size();
+    std::vector<qsizetype> order(static_cast<size_t>(count));
+    std::iota(order.begin(), order.end(), 0);
+    if (byKey) {
+        std::vector<qint64> keys(static_cast<size_t>(count), 0);
+        std::vector<std::optional<qint64>> taken;
+        if (listOrder_ == ListOrder::Taken)
+            taken = DatesTaken(folder_, count,
+                               [this](qsizetype i) -> const QByteArray& { return names_[i].bytes; });
+        for (qsizetype i = 0; i < count; ++i) {
+            if (!taken.empty() && taken[size_t(i)]) {
+                keys[size_t(i)] = *taken[size_t(i)];
+                continue;
+            }
+            // A name a pattern found in another folder is not in this one: it counts as oldest and
+            // smallest. A link counts as the file it leads to.
+            struct stat st;
+            if (::fstatat(folderFd, names_[i].bytes.constData(), &st, 0) == 0)
+                keys[size_t(i)] =
+                    listOrder_ == ListOrder::Size ? qint64(st.st_size) : qint64(st.st_mtim.tv_sec);
+            if (listOrder_ == ListOrder::Taken)
+                undated_.insert(names_[i].bytes);
+        }
+        std::stable_sort(order.begin(), order.end(),
+                         [&keys](qsizetype a, qsizetype b) { return keys[size_t(a)] < keys[size_t(b)]; });
+    }
+    if (reversed_)
+        std::reverse(order.begin(), order.end());
+    if (!byHand_.isEmpty()) {
+        QHash<QByteArray, qsizetype> place;
+        place.reserve(byHand_.size());
+        for (qsizetype i = 0; i < byHand_.size(); ++i)
+            place.insert(byHand_[i], i);
+        // The names the order by hand does not know come after the others.
+        const qsizetype unknown = byHand_.size();
+        std::vector<qsizetype> placeOf(static_cast<size_t>(count));
+        for (qsizetype i = 0; i < count; ++i)
+            placeOf[size_t(i)] = place.value(names_[i].bytes, unknown);
+        std::stable_sort(order.begin(), order.end(), [&placeOf](qsizetype a, qsizetype b) {
+            return placeOf[size_t(a)] < placeOf[size_t(b)];
+        });
+    }
+    QList<FileName> arranged;
+    arranged.reserve(count);
+    for (const qsizetype i : order)
+        arranged.append(std::move(names_[i]));
+    names_ = std::move(arranged);
 }
 
 void FileList::readPattern(int folderFd, const QString& pattern, ReadingScope& scope)
@@ -341,8 +509,13 @@ void FileList::readPattern(int folderFd, const QString& pattern, ReadingScope& s
         const QStringView text = decoder.decode(name.data(), name.size());
         if (!everything && !parts.wildcard.matches(text))
             continue;
-        sorting_.add(name, text);
-        scope.nameAdded(sorting_.count());
+        if (listOrder_ == ListOrder::Numbers) {
+            NumberOrderKey(text, numberKey_);
+            numberSorting_.add(name, numberKey_);
+        } else {
+            sorting_.add(name, text);
+        }
+        scope.nameAdded(sorting().count());
     }
     const int error = entries.error();
     // Another folder that fails half way is the pattern's matter, as its absence is.
@@ -364,6 +537,7 @@ void FileList::setMask(const QString& mask)
     if (mask == mask_)
         return;
     mask_ = mask;
+    forgetOrderByHand();
     read();
 }
 
@@ -432,8 +606,10 @@ void FileList::moveTo(const QByteArray& folder)
     (void)::chdir(folder_.constData());
     enterFolder(folder);
     const QByteArray entered = currentDirectory();
-    if (!entered.isEmpty())
+    if (!entered.isEmpty() && entered != folder_) {
         folder_ = entered;
+        forgetOrderByHand();
+    }
     read();
 }
 

@@ -2,11 +2,13 @@
 
 #include "FileName.h"
 #include "FileNameOrder.h"
+#include "ListOrder.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QLocale>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -28,6 +30,25 @@ public:
     // The order of the next readings; by default the system's locale (English where that is C).
     void setCollationLocale(const QLocale& locale);
     QLocale collationLocale() const;
+
+    // What the names are ordered by, and whether the order is turned round; the list is read again
+    // in the new order, the selected file staying selected. The order by hand is forgotten.
+    void setOrder(ListOrder order);
+    ListOrder order() const;
+    void setReversed(bool reversed);
+    bool reversed() const;
+
+    // Moves the name at `from` to the place `to`, the others closing up behind it, as the user
+    // moves a row by hand; the selection goes with the name. The order so made holds for the
+    // readings of the same folder and mask (after a batch and its undo), the names it does not know
+    // coming after the others in the chosen order, until the folder, the mask or the order changes.
+    // False when either place is outside the list or they are the same.
+    bool moveName(int from, int to);
+    bool hasOrderByHand() const;
+
+    // In the order by date taken: whether the name at `index` had no date of taking and is placed
+    // by the time of its last change instead.
+    bool lacksDateTaken(int index) const;
 
     QString folder() const;         // decoded, for showing
     QByteArray folderBytes() const; // as the system reports it
@@ -57,6 +78,9 @@ signals:
     void namesAboutToChange();
     void namesChanged();
     void currentIndexChanged(int index);
+    // Around moveName: `to` is the name's place afterwards.
+    void nameAboutToMove(int from, int to);
+    void nameMoved(int from, int to);
     // A reading has grown past 100 names; `longReadingFinished` always follows, also on failure.
     void longReadingStarted();
     void longReadingFinished();
@@ -68,6 +92,10 @@ private:
     void readNames(ReadingScope& scope);
     void readPattern(int folderFd, const QString& pattern, ReadingScope& scope);
     char* directoryBuffer();
+    FileNameOrder::Sorting& sorting();
+    void arrange(int folderFd);
+    void forgetOrderByHand();
+    void readKeepingSelection();
 
     PathParts splitPath(const QByteArray& target) const;
     void moveTo(const QByteArray& folder);
@@ -85,4 +113,15 @@ private:
     FileNameOrder order_;
     FileNameOrder::Sorting sorting_{order_};
     std::unique_ptr<char[]> directoryBuffer_;
+    ListOrder listOrder_ = ListOrder::Name;
+    bool reversed_ = false;
+    // The order by numbers sorts each name by a key of its text (NumberOrderKey) on its own, so
+    // that the order by name stays as it is.
+    FileNameOrder::Sorting numberSorting_{order_, true};
+    QString numberKey_;
+    // Whether names_ is in the plain order by name, in which the next reading can take its names.
+    bool namesByName_ = true;
+    bool namesByNumbers_ = true; // the same for the order by numbers
+    QList<QByteArray> byHand_;   // the order set by hand, or empty
+    QSet<QByteArray> undated_;   // in the order by date taken, the names placed by their last change
 };

@@ -6,6 +6,17 @@ FileListModel::FileListModel(FileList* list, QObject* parent) : QAbstractListMod
 {
     connect(list, &FileList::namesAboutToChange, this, &FileListModel::beginResetModel);
     connect(list, &FileList::namesChanged, this, &FileListModel::endResetModel);
+    // A name moved by hand is a row moved, so that the view keeps its selection and scroll place.
+    connect(list, &FileList::nameAboutToMove, this,
+            [this](int from, int to) { beginMoveRows({}, from, from, {}, to > from ? to + 1 : to); });
+    connect(list, &FileList::nameMoved, this, &FileListModel::endMoveRows);
+}
+
+Qt::ItemFlags FileListModel::flags(const QModelIndex& index) const
+{
+    // A row can be dragged to another place in the list.
+    const Qt::ItemFlags flags = QAbstractListModel::flags(index);
+    return index.isValid() ? flags | Qt::ItemIsDragEnabled : flags;
 }
 
 int FileListModel::rowCount(const QModelIndex& parent) const

@@ -6,7 +6,7 @@
 class FileList;
 
 // Shows a FileList's names, one row each, without copying them. The model is reset around every
-// reading of the list.
+// reading of the list; a name moved by hand moves its row.
 class FileListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -18,6 +18,7 @@ public:
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
     QPointer<FileList> list_;

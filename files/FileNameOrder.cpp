@@ -149,7 +149,7 @@ void FileNameOrder::Sorting::add(QByteArrayView bytes, QStringView text)
     Entry entry{quint32(bytes_.size()), quint32(bytes.size()), kNone, 0, 0, kNone};
     bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
     // An ASCII name's text is its bytes.
-    if (bytes.isEmpty() || !order_->weights_->hasAscii() || !isAscii(bytes)) {
+    if (bytes.isEmpty() || byGivenTexts_ || !order_->weights_->hasAscii() || !isAscii(bytes)) {
         entry.text = quint32(texts_.size());
         entry.length = quint32(text.size());
         texts_.insert(texts_.end(), text.utf16(), text.utf16() + text.size());
@@ -504,7 +504,8 @@ void FileNameOrder::Sorting::appendSorted(QList<FileName>& names, QList<FileName
                 continue;
             }
             const Entry& entry = entries_[madeOrder_[i]];
-            out[i] = FileName{bytesOf(entry).toByteArray(), takeText(entry)};
+            // Given texts are keys, not the names' texts: the caller makes those.
+            out[i] = FileName{bytesOf(entry).toByteArray(), byGivenTexts_ ? QString() : takeText(entry)};
         }
     };
     // Making the names is mostly allocating them: a large folder's are made in two halves side by

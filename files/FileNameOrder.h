@@ -61,6 +61,11 @@ public:
         static constexpr qsizetype kRoomKeptUpTo = 200000;
 
         explicit Sorting(const FileNameOrder& order) : order_(&order) {}
+        // With `byGivenTexts`, every name is sorted by the text it is added with, an ASCII name's
+        // too, which otherwise is its bytes: a key made from the name can then stand for its text.
+        // The names made then have no text (those taken from an earlier list keep theirs).
+        Sorting(const FileNameOrder& order, bool byGivenTexts) : order_(&order), byGivenTexts_(byGivenTexts)
+        {}
         // Forgets the names added so far.
         void start();
         void add(QByteArrayView bytes, QStringView text);
@@ -131,6 +136,7 @@ public:
         std::vector<quint32> hashes_;
         std::vector<quint32> previousHashes_;
         bool deferring_ = false;
+        bool byGivenTexts_ = false;
         Scratch scratch_;
     };
 

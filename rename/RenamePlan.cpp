@@ -8,26 +8,26 @@
 namespace {
 
 QByteArray Planned(const QByteArray& oldName, qsizetype index, QByteArrayView prefix, QByteArrayView suffix,
-                   int digitCount, NumberBuffer& numberBuffer)
+                   int digitCount, Numbering numbering, NumberBuffer& numberBuffer)
 {
     // No padded number at all when the count alone is longer than a name can be.
-    const std::optional<QByteArrayView> number = PaddedNumber(index + 1, digitCount, numberBuffer);
+    const std::optional<QByteArrayView> number = PaddedNumber(numbering.at(index), digitCount, numberBuffer);
     return number ? NewName(prefix, *number, suffix, ExtensionView(oldName)) : QByteArray();
 }
 
 } // namespace
 
 RenamePlan PlanRename(const QByteArray& folder, const QList<QByteArray>& names, const QString& prefix,
-                      const QString& suffix, int digitCount)
+                      const QString& suffix, int digitCount, Numbering numbering)
 {
     return PlanRename(
         folder, names.size(), [&names](qsizetype i) -> const QByteArray& { return names[i]; }, prefix, suffix,
-        digitCount);
+        digitCount, numbering);
 }
 
 RenamePlan PlanRename(const QByteArray& folder, qsizetype count,
                       const std::function<const QByteArray&(qsizetype)>& nameAt, const QString& prefix,
-                      const QString& suffix, int digitCount)
+                      const QString& suffix, int digitCount, Numbering numbering)
 {
     const QByteArray prefixBytes = QFile::encodeName(prefix);
     const QByteArray suffixBytes = QFile::encodeName(suffix);
@@ -36,15 +36,16 @@ RenamePlan PlanRename(const QByteArray& folder, qsizetype count,
     NumberBuffer numberBuffer;
     for (qsizetype i = 0; i < count; ++i) {
         const QByteArray& name = nameAt(i);
-        plan.pairs.append({name, Planned(name, i, prefixBytes, suffixBytes, digitCount, numberBuffer)});
+        plan.pairs.append(
+            {name, Planned(name, i, prefixBytes, suffixBytes, digitCount, numbering, numberBuffer)});
     }
     return plan;
 }
 
 QByteArray PlannedNewName(const QByteArray& oldName, qsizetype index, const QString& prefix,
-                          const QString& suffix, int digitCount)
+                          const QString& suffix, int digitCount, Numbering numbering)
 {
     NumberBuffer numberBuffer;
     return Planned(oldName, index, QFile::encodeName(prefix), QFile::encodeName(suffix), digitCount,
-                   numberBuffer);
+                   numbering, numberBuffer);
 }

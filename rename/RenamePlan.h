@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Numbering.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -22,17 +24,18 @@ struct RenamePlan
     QList<RenamePair> pairs;
 };
 
-// The plan for `names`, bare names in `folder` in list order: the i-th becomes prefix + i+1 padded
-// with zeros to `digitCount` digits + suffix + its old extension. A count of 0 or below pads
+// The plan for `names`, bare names in `folder` in list order: the i-th becomes prefix + its number
+// (numbering.first + i * numbering.step; i+1 by default) padded with zeros to `digitCount` digits +
+// suffix + its old extension; a number longer than the count keeps all its digits. A count of 0 or below pads
 // nothing. A count too large for any name leaves every new name empty, and no name is built.
 RenamePlan PlanRename(const QByteArray& folder, const QList<QByteArray>& names, const QString& prefix,
-                      const QString& suffix, int digitCount);
+                      const QString& suffix, int digitCount, Numbering numbering = {});
 // The same for names kept elsewhere, the i-th given by `nameAt(i)` for i from 0 to `count` - 1:
 // they are not gathered into a list first.
 RenamePlan PlanRename(const QByteArray& folder, qsizetype count,
                       const std::function<const QByteArray&(qsizetype)>& nameAt, const QString& prefix,
-                      const QString& suffix, int digitCount);
+                      const QString& suffix, int digitCount, Numbering numbering = {});
 
 // The new name PlanRename gives `oldName` at `index` (from 0) of its list; empty as there.
 QByteArray PlannedNewName(const QByteArray& oldName, qsizetype index, const QString& prefix,
-                          const QString& suffix, int digitCount);
+                          const QString& suffix, int digitCount, Numbering numbering = {});

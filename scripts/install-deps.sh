@@ -15,6 +15,8 @@ packages=(
     # The accessibility tests: a D-Bus session with the accessibility bus, and AT-SPI from Python.
     dbus-daemon dbus-bin at-spi2-core python3-gi gir1.2-atspi-2.0
     desktop-file-utils appstream dpkg-dev file python3
+    # The date a photo was taken: read with libexiv2; its command-line tool for the benchmark.
+    libexiv2-dev exiv2
     # The file-system tests: image files made and mounted on loop devices (mount has losetup).
     mount e2fsprogs exfatprogs exfat-fuse ntfs-3g dosfstools fusefat fuse3
 )

@@ -19,8 +19,10 @@
 #include "TSpinEdit.h"
 #include "Unit2.h"
 #include "Unit3.h"
+#include "Unit4.h"
 #include "WindowFont.h"
 
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
@@ -64,7 +66,7 @@ TForm1::TForm1(QWidget* parent)
         if (row < 0 || row >= files_->names().size())
             return QString();
         const QByteArray newName = PlannedNewName(files_->names()[row].bytes, row, LabeledEdit1->text(),
-                                                  LabeledEdit2->text(), SpinEdit1->Value());
+                                                  LabeledEdit2->text(), SpinEdit1->Value(), Form4->Value());
         return newName.isEmpty() ? QString()
                                  : QStringLiteral("Новое имя: «%1»").arg(FileList::decodeName(newName));
     });
@@ -135,6 +137,47 @@ TForm1::TForm1(QWidget* parent)
     FileListBox1->addAction(N2);
     FileListBox1->setContextMenuPolicy(Qt::CustomContextMenu);
 
+    PopupMenu1->addSeparator();
+    PopupMenu2 = new QMenu(QStringLiteral("Порядок"), PopupMenu1);
+    N3 = PopupMenu1->addMenu(PopupMenu2);
+    auto* orders = new QActionGroup(PopupMenu2);
+    orders->setExclusive(true);
+    const struct
+    {
+        QAction*& item;
+        const char16_t* text;
+        ListOrder order;
+    } orderItems[] = {
+        {N4, u"По имени", ListOrder::Name},
+        {N5, u"По числам в имени", ListOrder::Numbers},
+        {N6, u"По дате изменения", ListOrder::Modified},
+        {N7, u"По дате съёмки", ListOrder::Taken},
+        {N8, u"По размеру", ListOrder::Size},
+    };
+    for (const auto& o : orderItems) {
+        o.item = PopupMenu2->addAction(QString::fromUtf16(o.text));
+        o.item->setCheckable(true);
+        o.item->setChecked(o.order == files_->order());
+        orders->addAction(o.item);
+        const ListOrder order = o.order;
+        connect(o.item, &QAction::triggered, this, [this, order] { OrderClick(order); });
+    }
+    PopupMenu2->addSeparator();
+    N9 = PopupMenu2->addAction(QStringLiteral("В обратном порядке"));
+    N9->setCheckable(true);
+    N9->setChecked(files_->reversed());
+    N10 = PopupMenu1->addAction(QStringLiteral("Выше"));
+    N10->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Up));
+    N11 = PopupMenu1->addAction(QStringLiteral("Ниже"));
+    N11->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Down));
+    for (QAction* move : {N10, N11}) {
+        move->setShortcutContext(Qt::WidgetShortcut);
+        FileListBox1->addAction(move);
+    }
+    N12 = PopupMenu1->addAction(QStringLiteral("Нумерация…"));
+    Form4 = new TForm4(this);
+    UpdateMoveItems();
+
     setTabOrder(FileListBox1, MaskEdit1);
     setTabOrder(MaskEdit1, LabeledEdit1);
     setTabOrder(LabeledEdit1, LabeledEdit2);
@@ -154,12 +197,22 @@ TForm1::TForm1(QWidget* parent)
     connect(SpinEdit1, &QLineEdit::textChanged, this, &TForm1::SpinEdit1Change);
     // Every reading of the list: another folder or mask, and after a batch or its undo.
     connect(files_, &FileList::namesChanged, this, &TForm1::ShowNewNames);
+    // A file moved by hand is a new order for the batch.
+    connect(files_, &FileList::nameMoved, this, &TForm1::ShowNewNames);
+    connect(files_, &FileList::namesChanged, this, &TForm1::UpdateMoveItems);
+    connect(files_, &FileList::nameMoved, this, &TForm1::UpdateMoveItems);
+    connect(files_, &FileList::currentIndexChanged, this, &TForm1::UpdateMoveItems);
+    connect(Form4, &TForm4::Change, this, &TForm1::ShowNewNames);
     connect(FileListBox1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         PopupMenu1Popup();
         PopupMenu1->popup(FileListBox1->viewport()->mapToGlobal(at));
     });
     connect(N1, &QAction::triggered, this, &TForm1::N1Click);
     connect(N2, &QAction::triggered, this, &TForm1::N2Click);
+    connect(N9, &QAction::triggered, this, &TForm1::N9Click);
+    connect(N10, &QAction::triggered, this, &TForm1::N10Click);
+    connect(N11, &QAction::triggered, this, &TForm1::N11Click);
+    connect(N12, &QAction::triggered, this, &TForm1::N12Click);
     connect(LbSpeedButton1, &TLbSpeedButton::clicked, this, &TForm1::LbSpeedButton1Click);
     connect(LbSpeedButton2, &TLbSpeedButton::clicked, this, &TForm1::LbSpeedButton2Click);
     connect(LbSpeedButton3, &TLbSpeedButton::clicked, this, &TForm1::LbSpeedButton3Click);
@@ -234,7 +287,15 @@ void TForm1::SpinEdit1Change()
 void TForm1::ShowNewNames()
 {
     if (Form3 && Form3->isVisible())
-        Form3->ShowNewNames(*files_, LabeledEdit1->text(), LabeledEdit2->text(), SpinEdit1->Value());
+        Form3->ShowNewNames(*files_, LabeledEdit1->text(), LabeledEdit2->text(), SpinEdit1->Value(),
+                            Form4->Value());
+}
+
+void TForm1::UpdateMoveItems()
+{
+    const int current = files_->currentIndex();
+    N10->setEnabled(current > 0);
+    N11->setEnabled(current >= 0 && current + 1 < files_->count());
 }
 
 void TForm1::PopupMenu1Popup()
@@ -246,7 +307,8 @@ void TForm1::N1Click()
 {
     if (!Form3)
         return;
-    Form3->ShowNewNames(*files_, LabeledEdit1->text(), LabeledEdit2->text(), SpinEdit1->Value());
+    Form3->ShowNewNames(*files_, LabeledEdit1->text(), LabeledEdit2->text(), SpinEdit1->Value(),
+                        Form4->Value());
     Form3->show();
     Form3->raise();
     Form3->activateWindow();
@@ -265,10 +327,42 @@ void TForm1::N2Click()
         std::rethrow_exception(undo.readFailure);
 }
 
+void TForm1::OrderClick(ListOrder order)
+{
+    files_->setOrder(order);
+}
+
+void TForm1::N9Click()
+{
+    files_->setReversed(N9->isChecked());
+}
+
+void TForm1::MoveSelected(int by)
+{
+    const int current = files_->currentIndex();
+    if (current >= 0)
+        files_->moveName(current, current + by);
+}
+
+void TForm1::N10Click()
+{
+    MoveSelected(-1);
+}
+
+void TForm1::N11Click()
+{
+    MoveSelected(1);
+}
+
+void TForm1::N12Click()
+{
+    ShowInFront(Form4);
+}
+
 void TForm1::LbSpeedButton1Click()
 {
-    const ListedBatchOutcome batch =
-        RunListedBatch(*files_, LabeledEdit1->text(), LabeledEdit2->text(), SpinEdit1->Value(), &history_);
+    const ListedBatchOutcome batch = RunListedBatch(*files_, LabeledEdit1->text(), LabeledEdit2->text(),
+                                                    SpinEdit1->Value(), &history_, Form4->Value());
     N2->setEnabled(!history_.isEmpty());
     // The failures are told even when the list cannot read its folder again afterwards; that error
     // then goes on to the default error handler.

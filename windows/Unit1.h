@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ListOrder.h"
 #include "RenameHistory.h"
 
 #include <QWidget>
@@ -10,6 +11,7 @@ class QMenu;
 class QLabel;
 class QLineEdit;
 class TFileListBox;
+class TForm4;
 class TFourthHintPanel;
 class TLabeledEdit;
 class TLbSpeedButton;
@@ -44,10 +46,25 @@ public:
     TLbSpeedButton* LbSpeedButton4;
     TFourthHintPanel* FourthHintPanel1;
     // The file list's context menu: "Новые имена…" and "Отменить переименование" (also Ctrl+Z
-    // while the list has the keyboard focus).
+    // while the list has the keyboard focus); behind a separator the order of the list, "Порядок"
+    // (N3, the submenu PopupMenu2: N4 to N8 the orders, N9 "В обратном порядке"), "Выше" (N10,
+    // Ctrl+Up) and "Ниже" (N11, Ctrl+Down) moving the selected file, and "Нумерация…" (N12).
     QMenu* PopupMenu1;
     QAction* N1;
     QAction* N2;
+    QMenu* PopupMenu2;
+    QAction* N3;
+    QAction* N4;
+    QAction* N5;
+    QAction* N6;
+    QAction* N7;
+    QAction* N8;
+    QAction* N9;
+    QAction* N10;
+    QAction* N11;
+    QAction* N12;
+    // The window of the first number and the step.
+    TForm4* Form4;
 
     FileList* Files() const { return files_; }
 
@@ -60,6 +77,11 @@ public:
     void PopupMenu1Popup();
     void N1Click();
     void N2Click();
+    void OrderClick(ListOrder order);
+    void N9Click();
+    void N10Click();
+    void N11Click();
+    void N12Click();
     void LbSpeedButton1Click();
     void LbSpeedButton2Click();
     void LbSpeedButton3Click();
@@ -72,6 +94,9 @@ protected:
 private:
     // The preview, when it is shown, follows every change of what the batch would do.
     void ShowNewNames();
+    // "Выше" and "Ниже" can be chosen only where the selected file can move.
+    void UpdateMoveItems();
+    void MoveSelected(int by);
 
     FileList* files_;
     // The batches of this run, for taking them back.

@@ -67,9 +67,10 @@ TForm3::~TForm3()
         Form3 = nullptr;
 }
 
-void TForm3::ShowNewNames(const FileList& list, const QString& prefix, const QString& suffix, int digitCount)
+void TForm3::ShowNewNames(const FileList& list, const QString& prefix, const QString& suffix, int digitCount,
+                          Numbering numbering)
 {
-    QList<RenameResult> predicted = dryRunner_.run(PlanListed(list, prefix, suffix, digitCount));
+    QList<RenameResult> predicted = dryRunner_.run(PlanListed(list, prefix, suffix, digitCount, numbering));
     Label1->setText(PreviewSummaryText(predicted));
     model_->setPrediction(std::move(predicted));
 }

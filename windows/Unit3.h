@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DryRun.h"
+#include "Numbering.h"
 
 #include <QString>
 #include <QWidget>
@@ -26,7 +27,8 @@ public:
     QTreeView* ListView1;
 
     // Shows the dry run of the batch of `list` with these parts of the new names.
-    void ShowNewNames(const FileList& list, const QString& prefix, const QString& suffix, int digitCount);
+    void ShowNewNames(const FileList& list, const QString& prefix, const QString& suffix, int digitCount,
+                      Numbering numbering = {});
 
     NewNamesModel* Model() const { return model_; }
 

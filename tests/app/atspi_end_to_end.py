@@ -2,7 +2,8 @@
 """Works Квилтон through AT-SPI alone, as a screen reader, switch access or voice control does:
 finds every control of the main window by the name a sighted user reads on the screen, sets the
 prefix and the digit count, presses ВЫПОЛНИТЬ and sees the files renamed and listed, opens the
-information window, follows a link and closes the window again, then ends the program with ВЫХОД.
+list's menu by the list's action and the preview from it, opens the information window, follows
+a link and closes the window again, then ends the program with ВЫХОД.
 Nothing here uses the mouse, the keyboard or the keyboard focus.
 
 Run inside tests/support/atspi-session.sh, with the program's path as its argument. Exits 77 with the
@@ -59,16 +60,38 @@ class Failure(Exception):
 heard = []
 
 
+# What was shown since the start: a popup menu is no child of the application on the bus, so a
+# screen reader meets it by the event of its showing.
+shown = []
+
+
 def hear(event):
     data = event.any_data if isinstance(event.any_data, (str, int, float)) else None
     heard.append((event.type, event.source.get_name() if event.source else None, data))
+    if event.type.startswith("object:state-changed:showing") and event.detail1 and event.source:
+        shown.append(event.source)
 
 
 def listen():
     listener = Atspi.EventListener.new(hear)
-    for event_type in ("object:text-changed", "object:property-change:accessible-value"):
+    for event_type in ("object:text-changed", "object:property-change:accessible-value",
+                       "object:state-changed:showing"):
         listener.register(event_type)
     return listener
+
+
+def shown_menu_item(name):
+    """An item named `name` of a menu shown since the start, or None."""
+    for node in shown:
+        try:
+            if node.get_role() not in (Role.POPUP_MENU, Role.MENU):
+                continue
+            for item in children(node):
+                if item is not None and item.get_role() == Role.MENU_ITEM and item.get_name() == name:
+                    return item
+        except GLib.Error:
+            continue  # gone since
+    return None
 
 
 def wait_for(what, test, seconds=20.0):
@@ -123,17 +146,21 @@ def showing(node):
     return node.get_state_set().contains(State.SHOWING)
 
 
-def press(node):
-    """Runs the control's press action, which is what a switch or a spoken command does."""
+def act(node, action):
+    """Runs one of the control's actions, which is what a switch or a spoken command does."""
     # get_action_name is marked deprecated for atspi_action_get_name, which Python cannot reach
     # beside the accessible's own get_name.
     with warnings.catch_warnings():
         warnings.simplefilter("ignore", DeprecationWarning)
         names = [node.get_action_name(i) for i in range(node.get_n_actions())]
-    if "Press" not in names:
-        raise Failure(f"{node.get_name()!r} has no press action, only {names}")
-    if not node.do_action(names.index("Press")):
-        raise Failure(f"pressing {node.get_name()!r} failed")
+    if action not in names:
+        raise Failure(f"{node.get_name()!r} has no {action} action, only {names}")
+    if not node.do_action(names.index(action)):
+        raise Failure(f"{action} on {node.get_name()!r} failed")
+
+
+def press(node):
+    act(node, "Press")
 
 
 def read_lines(path):
@@ -209,8 +236,20 @@ def run(program, home):
         file_list = find(main, Role.LIST, "Файлы:")
         wait_for("the new names in the list", lambda: [row.get_name() for row in children(file_list)] == RENAMED)
 
+        # Every window is a frame; the list's menu opens by the list's own action.
+        if main.get_role() != Role.FRAME:
+            raise Failure(f"the main window is a {main.get_role().value_nick}, not a frame")
+        act(file_list, "ShowMenu")
+        item = wait_for("the list's menu", lambda: shown_menu_item("Новые имена…"))
+        press(item)
+        preview = wait_for("the preview", lambda: top_window(app, "Новые имена", Role.TREE, "Новые имена"))
+        if preview.get_role() != Role.FRAME:
+            raise Failure(f"the preview is a {preview.get_role().value_nick}, not a frame")
+
         press(find(main, Role.PUSH_BUTTON, "О ПРОГРАММЕ"))
         info = wait_for("the information window", lambda: top_window(app, "Информация", Role.PUSH_BUTTON, "ЗАКРЫТЬ"))
+        if info.get_role() != Role.FRAME:
+            raise Failure(f"the information window is a {info.get_role().value_nick}, not a frame")
         links = find_all(info, lambda n: n.get_role() == Role.LINK)
         if len(links) != 3:
             raise Failure(f"the information window has {len(links)} links, not 3")

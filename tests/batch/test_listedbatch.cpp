@@ -65,6 +65,29 @@ private slots:
         QCOMPARE(f.list.currentIndex(), 1);
     }
 
+    // The batch numbers from the first number by the step, in the list's chosen order.
+    void runNumbersFromTheFirstByTheStep()
+    {
+        QTemporaryDir dir;
+        const QByteArray folder = QFile::encodeName(dir.path());
+        for (const QByteArray name : {"10.jpg", "2.jpg", "1.jpg"})
+            WriteFile(folder + '/' + name, name);
+        FileList list;
+        list.setCollationLocale(QLocale(QLocale::English));
+        list.setReadingEnabled(true);
+        list.takePath(dir.path());
+        list.setOrder(ListOrder::Numbers);
+
+        const ListedBatchOutcome batch =
+            RunListedBatch(list, QStringLiteral("p"), QString(), 2, nullptr, {5, 5});
+
+        QVERIFY(!batch.readFailure);
+        QCOMPARE(FileNamesIn(folder), (QByteArrayList{"p05.jpg", "p10.jpg", "p15.jpg"}));
+        QCOMPARE(ReadFile(folder + "/p05.jpg"), QByteArray("1.jpg"));
+        QCOMPARE(ReadFile(folder + "/p10.jpg"), QByteArray("2.jpg"));
+        QCOMPARE(ReadFile(folder + "/p15.jpg"), QByteArray("10.jpg"));
+    }
+
     // One result a listed name, then the list shows the folder as it now is, with no selection.
     void runRenamesThenReadsTheListAgain()
     {

@@ -83,6 +83,41 @@ private slots:
         QCOMPARE(NewNames(plan), newNames);
     }
 
+    void numbering_data()
+    {
+        QTest::addColumn<qint64>("first");
+        QTest::addColumn<qint64>("step");
+        QTest::addColumn<int>("digitCount");
+        QTest::addColumn<QByteArrayList>("newNames");
+
+        QTest::newRow("the defaults: from 1 by 1")
+            << qint64(1) << qint64(1) << 3 << QByteArrayList{"p001.jpg", "p002.jpg", "p003"};
+        QTest::newRow("from 0") << qint64(0) << qint64(1) << 1 << QByteArrayList{"p0.jpg", "p1.jpg", "p2"};
+        QTest::newRow("from 41 by 10, padded")
+            << qint64(41) << qint64(10) << 3 << QByteArrayList{"p041.jpg", "p051.jpg", "p061"};
+        QTest::newRow("numbers beyond the digit count grow")
+            << qint64(98) << qint64(1) << 2 << QByteArrayList{"p98.jpg", "p99.jpg", "p100"};
+        QTest::newRow("the highest first number and step")
+            << Numbering::kMostFirst << Numbering::kMostStep << 4
+            << QByteArrayList{"p1000000000.jpg", "p1001000000.jpg", "p1002000000"};
+    }
+    void numbering()
+    {
+        QFETCH(qint64, first);
+        QFETCH(qint64, step);
+        QFETCH(int, digitCount);
+        QFETCH(QByteArrayList, newNames);
+
+        const QByteArrayList names{"a.jpg", "b.jpg", "c"};
+        const RenamePlan plan =
+            PlanRename("/f", names, QStringLiteral("p"), QString(), digitCount, {first, step});
+        QCOMPARE(NewNames(plan), newNames);
+        // A single name as the plan gives it, as the list's tooltip asks for it.
+        for (qsizetype i = 0; i < names.size(); ++i)
+            QCOMPARE(PlannedNewName(names[i], i, QStringLiteral("p"), QString(), digitCount, {first, step}),
+                     newNames[i]);
+    }
+
     // Planning looks at no file: the folder's files are as they were, taken names included, and a
     // folder that is not there plans as well.
     void planningTouchesNothing()

@@ -20,16 +20,18 @@
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Unit3.h"
+#include "Unit4.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QScopeGuard>
 #include <QTemporaryDir>
-#include <QTreeView>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
 #include <QUrl>
 
 #include <memory>
@@ -42,6 +44,7 @@ const QString Press = QAccessibleActionInterface::pressAction();
 const QString SetFocus = QAccessibleActionInterface::setFocusAction();
 const QString Increase = QAccessibleActionInterface::increaseAction();
 const QString Decrease = QAccessibleActionInterface::decreaseAction();
+const QString ShowMenu = QAccessibleActionInterface::showMenuAction();
 
 // A control of a window by the name the program gives it, or null.
 QWidget* controlNamed(const QList<std::pair<QString, QWidget*>>& controls, const QString& name)
@@ -214,12 +217,12 @@ private slots:
             QTest::newRow(control) << control << int(role) << name << QString() << value << actions
                                    << focusable << label << labelledBy;
         };
-        row("Form1", Role::Client, "Квилтон");
+        row("Form1", Role::Window, "Квилтон");
         row("Label3", Role::StaticText, "Папка:");
         // Qt's item views answer every text but the description with their name.
         row("ShellTreeView1", Role::Tree, "Папка:", {}, true, "Папка:", "Label3", false);
         row("Label4", Role::StaticText, "Файлы:");
-        row("FileListBox1", Role::List, "Файлы:", {}, true, "Файлы:", "Label4", false);
+        row("FileListBox1", Role::List, "Файлы:", {ShowMenu}, true, "Файлы:", "Label4", false);
         row("Label5", Role::StaticText, "Маска:");
         row("MaskEdit1", Role::EditableText, "Маска:", {SetFocus}, true, "*.*", "Label5");
         row("LabeledEdit1.EditLabel", Role::StaticText, "Добавить в начало:");
@@ -253,7 +256,7 @@ private slots:
             QTest::newRow(control) << control << int(role) << name << description << QString() << actions
                                    << false << QString() << false;
         };
-        row("Form2", Role::Client, "Информация");
+        row("Form2", Role::Window, "Информация");
         row("Image1", Role::Graphic, "Куб в кубе",
             "Пурпурный куб внутри большого прозрачного оранжевого куба");
         row("LabelProgram", Role::StaticText, "Автор: " + Maker::fullName());
@@ -282,7 +285,7 @@ private slots:
             QTest::newRow(control) << control << int(role) << name << QString() << value << QStringList()
                                    << focusable << QString() << false;
         };
-        row("Form3", Role::Client, "Новые имена");
+        row("Form3", Role::Window, "Новые имена");
         row("Label1", Role::StaticText, "Будет переименовано: 1 из 2.");
         row("ListView1", Role::Tree, "Новые имена", "Новые имена", true);
     }
@@ -306,7 +309,9 @@ private slots:
         QAccessibleTableInterface* table = Accessible(preview->ListView1)->tableInterface();
         QVERIFY(table);
         QCOMPARE(table->rowCount(), 2);
-        const auto cell = [&](int row, int column) { return table->cellAt(row, column)->text(QAccessible::Name); };
+        const auto cell = [&](int row, int column) {
+            return table->cellAt(row, column)->text(QAccessible::Name);
+        };
         QCOMPARE(cell(0, 0), QStringLiteral("a.txt"));
         QCOMPARE(cell(0, 1), QStringLiteral("b1.txt"));
         QVERIFY(cell(0, 2).contains(QStringLiteral("«b2.txt»")));
@@ -323,7 +328,7 @@ private slots:
                                    << false << QString() << false;
         };
         // No title bar: named by the program, as its taskbar button is.
-        row("SplashForm", Role::Client, "Квилтон");
+        row("SplashForm", Role::Window, "Квилтон");
         row("Image1", Role::Graphic, "Фон", "Оранжевое поле в чёрной рамке");
         row("Image2", Role::Graphic, "Куб в кубе",
             "Пурпурный куб внутри большого прозрачного оранжевого куба");
@@ -338,6 +343,48 @@ private slots:
         TSplashForm splash(0);
         splash.show();
         checkControl(&splash, controlsOf(splash));
+    }
+
+    // The list's menu opens by the list's action, as by the Menu key, at the selected row.
+    void listMenuOpensByItsAction()
+    {
+        QTemporaryDir dir;
+        for (const char* name : {"a.txt", "b.txt"})
+            QVERIFY(QFile(dir.filePath(QLatin1String(name))).open(QIODevice::WriteOnly));
+        auto form = shownForm();
+        form->Files()->takePath(dir.path());
+        form->FileListBox1->setCurrentIndex(form->FileListBox1->model()->index(1, 0));
+        QAccessibleInterface* list = Accessible(form->FileListBox1);
+        QVERIFY(list && list->actionInterface());
+        QCOMPARE(list->actionInterface()->keyBindingsForAction(ShowMenu),
+                 (QStringList{QStringLiteral("Menu"), QStringLiteral("Shift+F10")}));
+        // Qt's rows are still the list's children.
+        QCOMPARE(list->childCount(), 2);
+        QCOMPARE(list->child(1)->text(QAccessible::Name), QStringLiteral("b.txt"));
+        QCOMPARE(list->child(1)->parent(), list);
+        QCOMPARE(list->tableInterface()->rowCount(), 2);
+
+        list->actionInterface()->doAction(ShowMenu);
+        QTRY_VERIFY(form->PopupMenu1->isVisible());
+        form->PopupMenu1->close();
+    }
+
+    // The numbering window is a frame named by its title, its fields by their labels.
+    void numberingWindowTree()
+    {
+        auto form = shownForm();
+        form->N12->trigger();
+        QAccessibleInterface* window = Accessible(form->Form4);
+        QCOMPARE(window->role(), Role::Window);
+        QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Нумерация"));
+        for (TSpinEdit* field : {form->Form4->SpinEdit1, form->Form4->SpinEdit2}) {
+            QAccessibleInterface* iface = Accessible(field);
+            QCOMPARE(iface->role(), Role::SpinBox);
+            QCOMPARE(iface->parent(), window);
+        }
+        QCOMPARE(Accessible(form->Form4->SpinEdit1)->text(QAccessible::Name),
+                 QStringLiteral("Первый номер:"));
+        QCOMPARE(Accessible(form->Form4->SpinEdit2)->text(QAccessible::Name), QStringLiteral("Шаг:"));
     }
 
     void helpWindowIsNamedByItsTitle()

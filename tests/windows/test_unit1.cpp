@@ -14,6 +14,7 @@
 #include "TestHome.h"
 #include "Unit1.h"
 #include "Unit2.h"
+#include "Unit4.h"
 #include "WidgetEvents.h"
 
 #include <QApplication>
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QScrollBar>
@@ -588,7 +590,10 @@ private slots:
         for (const QAction* action : form->PopupMenu1->actions())
             items << action->text();
         QCOMPARE(items,
-                 (QStringList{QStringLiteral("Новые имена…"), QStringLiteral("Отменить переименование")}));
+                 (QStringList{QStringLiteral("Новые имена…"), QStringLiteral("Отменить переименование"),
+                              QString(), QStringLiteral("Порядок"), QStringLiteral("Выше"),
+                              QStringLiteral("Ниже"), QStringLiteral("Нумерация…")}));
+        QVERIFY(form->PopupMenu1->actions()[2]->isSeparator());
         QCOMPARE(form->N2->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
         QCOMPARE(form->N2->shortcut().toString(QKeySequence::NativeText), QStringLiteral("Ctrl+Z"));
         QVERIFY(form->N1->isEnabled());
@@ -668,6 +673,177 @@ private slots:
         QCOMPARE(shown.text,
                  QStringLiteral("Не возвращено файлов: 1 из 2.\n\n«1.txt» → «a.txt»: имя уже занято"));
         QVERIFY(!form->N2->isEnabled());
+    }
+
+    // "Порядок" offers the orders, one checked at a time, the order by name at start, and the
+    // order turned round apart.
+    void orderMenuStartsByName()
+    {
+        auto form = shownForm();
+        QCOMPARE(form->N3->menu(), form->PopupMenu2);
+        QStringList items;
+        for (const QAction* action : form->PopupMenu2->actions())
+            items << action->text();
+        QCOMPARE(items, (QStringList{QStringLiteral("По имени"), QStringLiteral("По числам в имени"),
+                                     QStringLiteral("По дате изменения"), QStringLiteral("По дате съёмки"),
+                                     QStringLiteral("По размеру"), QString(),
+                                     QStringLiteral("В обратном порядке")}));
+        const QList<QAction*> orders{form->N4, form->N5, form->N6, form->N7, form->N8};
+        const auto checked = [&] {
+            QList<bool> states;
+            for (const QAction* order : orders)
+                states << order->isChecked();
+            return states;
+        };
+        QCOMPARE(checked(), (QList<bool>{true, false, false, false, false}));
+        QVERIFY(form->N9->isCheckable());
+        QVERIFY(!form->N9->isChecked());
+        QCOMPARE(form->Files()->order(), ListOrder::Name);
+        QVERIFY(!form->Files()->reversed());
+
+        form->N8->trigger();
+        QCOMPARE(checked(), (QList<bool>{false, false, false, false, true}));
+        QCOMPARE(form->Files()->order(), ListOrder::Size);
+        form->N9->trigger();
+        QVERIFY(form->Files()->reversed());
+        QCOMPARE(checked(), (QList<bool>{false, false, false, false, true}));
+        // Another main window, as a new run: the defaults again.
+        auto another = shownForm();
+        QVERIFY(another->N4->isChecked());
+        QVERIFY(!another->N9->isChecked());
+        QCOMPARE(another->Form4->Value(), Numbering());
+    }
+
+    // Ctrl+Up and Ctrl+Down on the list move the selected file a row, the selection with it; the
+    // menu's items can be chosen only where it can move.
+    void ctrlUpAndDownMoveTheSelectedFile()
+    {
+        QTemporaryDir dir;
+        for (const char* name : {"a.txt", "b.txt", "c.txt"})
+            touch(dir.filePath(QLatin1String(name)));
+        auto form = shownForm();
+        form->Files()->takePath(dir.path());
+        QCOMPARE(form->N10->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Up));
+        QCOMPARE(form->N11->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Down));
+        QVERIFY(!form->N10->isEnabled());
+        QVERIFY(!form->N11->isEnabled());
+
+        TFileListBox* list = form->FileListBox1;
+        list->setFocus();
+        QVERIFY(QTest::qWaitFor([&] { return list->hasFocus(); }));
+        list->setCurrentIndex(list->model()->index(2, 0));
+        QVERIFY(form->N10->isEnabled());
+        QVERIFY(!form->N11->isEnabled());
+
+        QTest::keyClick(list, Qt::Key_Up, Qt::ControlModifier);
+        QCOMPARE(ShownNames(list), (QStringList{"a.txt", "c.txt", "b.txt"}));
+        QCOMPARE(list->currentIndex().row(), 1);
+        QTest::keyClick(list, Qt::Key_Up, Qt::ControlModifier);
+        QCOMPARE(ShownNames(list), (QStringList{"c.txt", "a.txt", "b.txt"}));
+        QCOMPARE(form->Files()->currentIndex(), 0);
+        QVERIFY(!form->N10->isEnabled());
+        // At the top, nothing more moves up.
+        QTest::keyClick(list, Qt::Key_Up, Qt::ControlModifier);
+        QCOMPARE(ShownNames(list), (QStringList{"c.txt", "a.txt", "b.txt"}));
+        QTest::keyClick(list, Qt::Key_Down, Qt::ControlModifier);
+        QCOMPARE(ShownNames(list), (QStringList{"a.txt", "c.txt", "b.txt"}));
+        QCOMPARE(list->currentIndex().row(), 1);
+
+        // The batch numbers in the order set by hand.
+        QTest::mouseClick(form->LbSpeedButton1, Qt::LeftButton);
+        QFile second(dir.filePath(QStringLiteral("2.txt")));
+        QVERIFY(second.open(QIODevice::ReadOnly));
+        QCOMPARE(second.readAll(), QByteArray("c.txt"));
+    }
+
+    // A row dropped on another row of the list takes its place.
+    void droppingARowMovesIt()
+    {
+        QTemporaryDir dir;
+        for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt"})
+            touch(dir.filePath(QLatin1String(name)));
+        auto form = shownForm();
+        form->Files()->takePath(dir.path());
+        TFileListBox* list = form->FileListBox1;
+        QCoreApplication::processEvents();
+        QVERIFY(list->dragEnabled());
+
+        const auto drop = [&](int from, int onto) {
+            const QPoint at = list->visualRect(list->model()->index(onto, 0)).center();
+            std::unique_ptr<QMimeData> data(list->RowMimeData(from));
+            QDragEnterEvent enter(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(list->viewport(), &enter);
+            QVERIFY(enter.isAccepted());
+            QDropEvent dropped(QPointF(at), Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(list->viewport(), &dropped);
+            QVERIFY(dropped.isAccepted());
+        };
+        drop(0, 2);
+        QCOMPARE(ShownNames(list), (QStringList{"b.txt", "c.txt", "a.txt", "d.txt"}));
+        drop(3, 0);
+        QCOMPARE(ShownNames(list), (QStringList{"d.txt", "b.txt", "c.txt", "a.txt"}));
+
+        // What no row of this list carries is not taken.
+        QMimeData text;
+        text.setText(QStringLiteral("a.txt"));
+        QDropEvent foreign(QPointF(2, 2), Qt::MoveAction, &text, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(list->viewport(), &foreign);
+        QCOMPARE(ShownNames(list), (QStringList{"d.txt", "b.txt", "c.txt", "a.txt"}));
+    }
+
+    // In the order by date taken, a file without one says so in its row's tooltip.
+    void undatedFilesToldInTheTooltip()
+    {
+        QTemporaryDir dir;
+        touch(dir.filePath(QStringLiteral("notes.txt")));
+        auto form = shownForm();
+        form->Files()->takePath(dir.path());
+        const QModelIndex row = form->FileListBox1->model()->index(0, 0);
+        QCOMPARE(form->FileListBox1->RowToolTip(row), QString());
+        form->N7->trigger();
+        QCOMPARE(form->FileListBox1->RowToolTip(row),
+                 QStringLiteral("notes.txt\nНет даты съёмки: взята дата изменения"));
+    }
+
+    // "Нумерация…" shows a window of the program's look with the first number and the step; the
+    // batch numbers by them.
+    void numberingWindow()
+    {
+        QTemporaryDir dir;
+        for (const char* name : {"a.txt", "b.txt"})
+            touch(dir.filePath(QLatin1String(name)));
+        auto form = shownForm();
+        form->Files()->takePath(dir.path());
+        TForm4* numbering = form->Form4;
+        QVERIFY(!numbering->isVisible());
+        form->N12->trigger();
+        QVERIFY(numbering->isVisible());
+        QCOMPARE(numbering->windowTitle(), QStringLiteral("Нумерация"));
+        QCOMPARE(numbering->parentWidget(), form.get());
+        QCOMPARE(numbering->palette().color(QPalette::Window), QColor(255, 153, 0));
+        QVERIFY(!numbering->testAttribute(Qt::WA_QuitOnClose));
+        QCOMPARE(numbering->SpinEdit1->text(), QStringLiteral("1"));
+        QCOMPARE(numbering->SpinEdit2->text(), QStringLiteral("1"));
+        QCOMPARE(numbering->SpinEdit1->minValue(), 0);
+        QCOMPARE(numbering->SpinEdit1->maxValue(), 1000000000);
+        QCOMPARE(numbering->SpinEdit2->minValue(), 1);
+        QCOMPARE(numbering->SpinEdit2->maxValue(), 1000000);
+        QCOMPARE(numbering->Label1->buddy(), numbering->SpinEdit1);
+        QCOMPARE(numbering->Label2->buddy(), numbering->SpinEdit2);
+
+        // A pasted number past the bounds counts as the bound.
+        numbering->SpinEdit1->setText(QStringLiteral("2000000000"));
+        numbering->SpinEdit2->setText(QStringLiteral("0"));
+        QCOMPARE(numbering->Value(), (Numbering{1000000000, 1}));
+
+        numbering->SpinEdit1->setText(QStringLiteral("0"));
+        numbering->SpinEdit2->setText(QStringLiteral("10"));
+        form->SpinEdit1->setText(QStringLiteral("2"));
+        QTest::mouseClick(form->LbSpeedButton1, Qt::LeftButton);
+        QCOMPARE(filesIn(dir.path()), (QStringList{"00.txt", "10.txt"}));
+        numbering->close();
+        QVERIFY(!numbering->isVisible());
+        QVERIFY(form->isVisible());
     }
 
     void exitClosesTheWindow()

@@ -9,6 +9,7 @@
 #include "TestHome.h"
 #include "Unit1.h"
 #include "Unit3.h"
+#include "Unit4.h"
 #include "WindowFont.h"
 
 #include <QAction>
@@ -226,6 +227,36 @@ private slots:
 
         w.main->N2->trigger();
         QCOMPARE(Rows(*w.preview), (QStringList{"a.txt → n1.txt", "b.txt → n2.txt"}));
+    }
+
+    // The preview follows the list's order, chosen or set by hand, and the numbering window.
+    void rowsFollowTheOrderAndTheNumbering()
+    {
+        QTemporaryDir dir;
+        for (const char* name : {"10.jpg", "2.jpg", "1.jpg"})
+            touch(dir.filePath(QLatin1String(name)));
+        Windows w(dir.path());
+        w.main->LabeledEdit1->setText(QStringLiteral("p"));
+        w.main->N1->trigger();
+        QCOMPARE(Rows(*w.preview), (QStringList{"1.jpg → p1.jpg", "10.jpg → p2.jpg", "2.jpg → p3.jpg"}));
+
+        w.main->N5->trigger();
+        QCOMPARE(Rows(*w.preview), (QStringList{"1.jpg → p1.jpg", "2.jpg → p2.jpg", "10.jpg → p3.jpg"}));
+
+        w.main->Form4->SpinEdit1->setText(QStringLiteral("100"));
+        w.main->Form4->SpinEdit2->setText(QStringLiteral("5"));
+        w.main->SpinEdit1->setText(QStringLiteral("4"));
+        QCOMPARE(Rows(*w.preview),
+                 (QStringList{"1.jpg → p0100.jpg", "2.jpg → p0105.jpg", "10.jpg → p0110.jpg"}));
+
+        QVERIFY(w.main->Files()->moveName(2, 0));
+        QCOMPARE(Rows(*w.preview),
+                 (QStringList{"10.jpg → p0100.jpg", "1.jpg → p0105.jpg", "2.jpg → p0110.jpg"}));
+
+        w.main->N9->trigger();
+        QVERIFY(w.main->N9->isChecked());
+        QCOMPARE(Rows(*w.preview),
+                 (QStringList{"10.jpg → p0100.jpg", "2.jpg → p0105.jpg", "1.jpg → p0110.jpg"}));
     }
 };
 

@@ -1,0 +1,3 @@
+#include "AccessibleWindow.h"
+
+AccessibleWindow::AccessibleWindow(QWidget* window) : QAccessibleWidget(window, QAccessible::Window) {}

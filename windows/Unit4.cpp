@@ -1,0 +1,72 @@
+#include "Unit4.h"
+
+#include "FormLook.h"
+#include "TSpinEdit.h"
+#include "WindowFont.h"
+
+#include <QLabel>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+constexpr QSize kClientSize(209, 113);
+constexpr int kLeft = 16;
+constexpr int kFieldWidth = 97;
+constexpr int kFieldHeight = 22;
+
+static_assert(Numbering::kMostFirst <= std::numeric_limits<int>::max(), "the fields hold an int");
+
+} // namespace
+
+TForm4::TForm4(QWidget* mainWindow)
+    : QWidget(mainWindow,
+              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+{
+    setWindowTitle(QStringLiteral("Нумерация"));
+    SetFormLook(this, kClientSize);
+    // Closing this window hides it; it must never end the program.
+    setAttribute(Qt::WA_QuitOnClose, false);
+
+    const QFont labelFont = WindowFont(11, true);
+    Label1 = MakeLabel(this, {kLeft, 12, 177, 13}, QStringLiteral("Первый номер:"), labelFont, Qt::black);
+    SpinEdit1 = new TSpinEdit(this);
+    SpinEdit1->setMinValue(int(Numbering::kLeastFirst));
+    SpinEdit1->setMaxValue(int(Numbering::kMostFirst));
+    SpinEdit1->setText(QString::number(Numbering().first));
+    SpinEdit1->setGeometry(kLeft, 28, kFieldWidth, kFieldHeight);
+
+    Label2 = MakeLabel(this, {kLeft, 60, 177, 13}, QStringLiteral("Шаг:"), labelFont, Qt::black);
+    SpinEdit2 = new TSpinEdit(this);
+    SpinEdit2->setMinValue(int(Numbering::kLeastStep));
+    SpinEdit2->setMaxValue(int(Numbering::kMostStep));
+    SpinEdit2->setText(QString::number(Numbering().step));
+    SpinEdit2->setGeometry(kLeft, 76, kFieldWidth, kFieldHeight);
+
+    NameByLabel(Label1, SpinEdit1);
+    NameByLabel(Label2, SpinEdit2);
+    setTabOrder(SpinEdit1, SpinEdit2);
+
+    connect(SpinEdit1, &QLineEdit::textChanged, this, &TForm4::Change);
+    connect(SpinEdit2, &QLineEdit::textChanged, this, &TForm4::Change);
+}
+
+TForm4::~TForm4() = default;
+
+Numbering TForm4::Value() const
+{
+    Numbering numbering;
+    numbering.first = std::clamp<qint64>(SpinEdit1->Value(), Numbering::kLeastFirst, Numbering::kMostFirst);
+    numbering.step = std::clamp<qint64>(SpinEdit2->Value(), Numbering::kLeastStep, Numbering::kMostStep);
+    return numbering;
+}
+
+void TForm4::setVisible(bool visible)
+{
+    if (visible && !placed_) {
+        placed_ = true;
+        CentreOnScreen(this);
+    }
+    QWidget::setVisible(visible);
+}
