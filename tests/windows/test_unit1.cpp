@@ -32,6 +32,7 @@
 #include <QTest>
 #include <QWindow>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -844,6 +845,37 @@ private slots:
         numbering->close();
         QVERIFY(!numbering->isVisible());
         QVERIFY(form->isVisible());
+    }
+
+    // A picture saved over a renamed one is a file the batch never moved: Ctrl+Z leaves it under
+    // the name it was saved as, takes the others back, and says so.
+    void undoLeavesAFileSavedOverARenamedOne()
+    {
+        QTemporaryDir dir;
+        touch(dir.filePath(QStringLiteral("a.jpg")), "picture a");
+        touch(dir.filePath(QStringLiteral("b.jpg")), "picture b");
+        auto form = shownForm();
+        form->Files()->takePath(dir.path());
+        form->LabeledEdit1->setText(QStringLiteral("u"));
+        QTest::mouseClick(form->LbSpeedButton1, Qt::LeftButton);
+        QCOMPARE(filesIn(dir.path()), (QStringList{"u1.jpg", "u2.jpg"}));
+        // As an editor saves: a new file written beside, then put in the old one's place.
+        touch(dir.filePath(QStringLiteral("saving.tmp")), "picture X");
+        QVERIFY(::rename(QFile::encodeName(dir.filePath(QStringLiteral("saving.tmp"))).constData(),
+                         QFile::encodeName(dir.filePath(QStringLiteral("u1.jpg"))).constData()) == 0);
+        form->FileListBox1->setFocus();
+
+        QTest::keyClick(form->FileListBox1, Qt::Key_Z, Qt::ControlModifier);
+
+        QCOMPARE(filesIn(dir.path()), (QStringList{"b.jpg", "u1.jpg"}));
+        QFile saved(dir.filePath(QStringLiteral("u1.jpg")));
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), QByteArray("picture X"));
+        QCOMPARE(recorders->messages->shown.size(), 1);
+        QCOMPARE(recorders->messages->shown.first().text,
+                 QStringLiteral(
+                     "Не возвращено файлов: 1 из 2.\n\n«u1.jpg» → «a.jpg»: на этом месте уже другой файл"));
+        QVERIFY(!form->N2->isEnabled());
     }
 
     void exitClosesTheWindow()
