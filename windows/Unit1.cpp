@@ -7,6 +7,7 @@
 #include "HelpViewer.h"
 #include "ListedBatch.h"
 #include "MessageBoxes.h"
+#include "NameText.h"
 #include "Platform.h"
 #include "ProgramName.h"
 #include "RenamePlan.h"
@@ -65,8 +66,7 @@ TForm1::TForm1(QWidget* parent)
             return QString();
         const QByteArray newName = PlannedNewName(files_->names()[row].bytes, row, LabeledEdit1->text(),
                                                   LabeledEdit2->text(), SpinEdit1->Value());
-        return newName.isEmpty() ? QString()
-                                 : QStringLiteral("Новое имя: «%1»").arg(FileList::decodeName(newName));
+        return newName.isEmpty() ? QString() : QStringLiteral("Новое имя: «%1»").arg(NameText(newName));
     });
     Label5 = MakeLabel(this, {24, 356, 43, 13}, QStringLiteral("Маска:"), labelFont, labelColor);
     MaskEdit1 = new QLineEdit(QStringLiteral("*.*"), this);
