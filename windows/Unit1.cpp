@@ -198,7 +198,13 @@ void TForm1::closeEvent(QCloseEvent* event)
 
 void TForm1::ShellTreeView1Change()
 {
-    files_->takePath(ShellTreeView1->Path());
+    // A folder's path goes as the file system has it, so that a name that is not UTF-8 is
+    // entered as it is; a node without one (the computer, the trash) is taken by its name.
+    const QByteArray path = ShellTreeView1->PathBytes();
+    if (path.isEmpty())
+        files_->takePath(ShellTreeView1->Path());
+    else
+        files_->takePathBytes(path);
 }
 
 void TForm1::MaskEdit1Change()
