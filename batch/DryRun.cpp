@@ -2,6 +2,7 @@
 
 #include "FileDescriptor.h"
 #include "FolderEntries.h"
+#include "NameCase.h"
 #include "NameText.h"
 #include "RenameNoReplace.h"
 
@@ -406,24 +407,10 @@ public:
     }
 
 private:
-    // The keys that SameInAnyCase compares by, loosely: a name can be found by either.
-    struct Spellings
-    {
-        QString folded;
-        QString upper;
-    };
-
-    static std::optional<Spellings> spellingKeys(QByteArrayView name)
-    {
-        const std::optional<QString> text = DecodedName(name);
-        if (!text)
-            return std::nullopt;
-        return Spellings{text->toCaseFolded(), text->toUpper()};
-    }
-
+    // Found by either key, as SameInAnyCase counts spellings one name loosely.
     void addSpellings(qsizetype entry)
     {
-        if (const std::optional<Spellings> keys = spellingKeys(entries_[entry].name)) {
+        if (const std::optional<CaseKeys> keys = CaseKeysOf(entries_[entry].name)) {
             folded_[keys->folded].append(entry);
             upper_[keys->upper].append(entry);
         }
@@ -434,7 +421,7 @@ private:
     QList<qsizetype> spellingsOf(QByteArrayView name, bool& known) const
     {
         QList<qsizetype> found;
-        const std::optional<Spellings> keys = spellingKeys(name);
+        const std::optional<CaseKeys> keys = CaseKeysOf(name);
         if (!keys)
             return found;
         found = folded_.value(keys->folded) + upper_.value(keys->upper);
@@ -447,17 +434,11 @@ private:
     bool findCaseless() const
     {
         for (const Entry& entry : entries_) {
-            const std::optional<QString> text = DecodedName(entry.name);
-            if (!text)
-                continue;
-            QString other = text->toUpper();
-            if (other == *text)
-                other = text->toLower();
-            const QByteArray spelling = other.toUtf8();
-            if (other == *text || exact_.find(spelling, nameOf()) != kNone)
+            const std::optional<QByteArray> spelling = OtherCaseSpelling(entry.name);
+            if (!spelling || exact_.find(*spelling, nameOf()) != kNone)
                 continue;
             struct stat info;
-            return ::fstatat(dirFd_, spelling.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+            return ::fstatat(dirFd_, spelling->constData(), &info, AT_SYMLINK_NOFOLLOW) == 0;
         }
         return false;
     }

@@ -1,13 +1,16 @@
 #include "TShellTreeView.h"
 
+#include "FileDescriptor.h"
 #include "FileNameOrder.h"
 #include "FolderEntries.h"
 #include "MountedVolume.h"
+#include "NameDecoder.h"
+#include "NameText.h"
 
 #include <QCollator>
 #include <QDir>
-#include <QFile>
 #include <QFileIconProvider>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -31,33 +34,39 @@ QIcon themeIcon(const char* name, QStyle::StandardPixmap fallback, const QWidget
     return QIcon::fromTheme(QLatin1String(name), widget->style()->standardIcon(fallback));
 }
 
+// A subfolder: its name as the file system has it, and as it shows.
+struct Subfolder
+{
+    QByteArray bytes;
+    QString text;
+};
+
 // The order a file manager shows folders in: the list's collation, but numbers by value.
-QStringList sortedForShowing(QStringList names)
+void sortForShowing(QList<Subfolder>& folders)
 {
     QCollator collator(FileNameOrder::CollationLocale(QLocale::system()));
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     collator.setNumericMode(true);
-    std::sort(names.begin(), names.end(),
-              [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
-    return names;
+    std::sort(folders.begin(), folders.end(),
+              [&](const Subfolder& a, const Subfolder& b) { return collator.compare(a.text, b.text) < 0; });
 }
 
-// The names of the folders in a folder, hidden ones left out; links that lead to folders are
-// folders to the user. Only the folder itself is read (and the targets of links in it), so a hung
-// mount elsewhere, even one mounted in this folder, does not hold it up.
-QStringList subfolderNames(const QString& folder)
+// The folders in a folder, hidden ones left out; links that lead to folders are folders to the
+// user. Only the folder itself is read (and the targets of links in it), so a hung mount
+// elsewhere, even one mounted in this folder, does not hold it up.
+QList<Subfolder> subfolders(const QByteArray& folder)
 {
-    QStringList names;
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return names;
-    FolderEntries entries(fd);
+    QList<Subfolder> found;
+    const FileDescriptor fd(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd.isOpen())
+        return found;
+    FolderEntries entries(fd.get());
+    NameDecoder decoder;
     while (entries.next()) {
         if (!entries.isHidden() && entries.isFolder())
-            names << QFile::decodeName(entries.name().toByteArray());
+            found.append({entries.name().toByteArray(), decoder.decode(entries.name()).toString()});
     }
-    ::close(fd);
-    return names;
+    return found;
 }
 
 } // namespace
@@ -103,15 +112,16 @@ QString TShellTreeView::DesktopPath()
 void TShellTreeView::Populate()
 {
     clear();
-    QTreeWidgetItem* desktop = addNode(nullptr, Desktop, QStringLiteral("Рабочий стол"), DesktopPath(),
-                                       themeIcon("user-desktop", QStyle::SP_DesktopIcon, this), true);
+    QTreeWidgetItem* desktop =
+        addNode(nullptr, Desktop, QStringLiteral("Рабочий стол"), NameBytes(DesktopPath()),
+                themeIcon("user-desktop", QStyle::SP_DesktopIcon, this), true);
     readChildren(desktop);
     desktop->setExpanded(true);
     setCurrentItem(desktop);
 }
 
 QTreeWidgetItem* TShellTreeView::addNode(QTreeWidgetItem* parent, NodeKind kind, const QString& name,
-                                         const QString& path, const QIcon& icon, bool mayHaveChildren)
+                                         const QByteArray& path, const QIcon& icon, bool mayHaveChildren)
 {
     auto* item = new QTreeWidgetItem(kind);
     item->setText(0, name);
@@ -135,8 +145,18 @@ QString TShellTreeView::Path(const QTreeWidgetItem* item)
 {
     if (!item)
         return {};
-    const QString path = item->data(0, kPathRole).toString();
-    return path.isEmpty() ? item->text(0) : path;
+    const QByteArray path = PathBytes(item);
+    return path.isEmpty() ? item->text(0) : NameText(path);
+}
+
+QByteArray TShellTreeView::PathBytes() const
+{
+    return PathBytes(currentItem());
+}
+
+QByteArray TShellTreeView::PathBytes(const QTreeWidgetItem* item)
+{
+    return item ? item->data(0, kPathRole).toByteArray() : QByteArray();
 }
 
 void TShellTreeView::readChildren(QTreeWidgetItem* item)
@@ -147,19 +167,19 @@ void TShellTreeView::readChildren(QTreeWidgetItem* item)
 
     switch (item->type()) {
     case Desktop:
-        addNode(item, Folder, QStringLiteral("Домашняя папка"), QDir::homePath(),
+        addNode(item, Folder, QStringLiteral("Домашняя папка"), NameBytes(QDir::homePath()),
                 themeIcon("user-home", QStyle::SP_DirHomeIcon, this), true);
-        addNode(item, Computer, QStringLiteral("Компьютер"), QString(),
+        addNode(item, Computer, QStringLiteral("Компьютер"), QByteArray(),
                 themeIcon("computer", QStyle::SP_ComputerIcon, this), true);
-        addNode(item, Trash, QStringLiteral("Корзина"), QString(),
+        addNode(item, Trash, QStringLiteral("Корзина"), QByteArray(),
                 themeIcon("user-trash", QStyle::SP_TrashIcon, this), false);
-        addSubfolders(item, item->data(0, kPathRole).toString());
+        addSubfolders(item, PathBytes(item));
         break;
     case Computer:
         addVolumes(item);
         break;
     case Folder:
-        addSubfolders(item, item->data(0, kPathRole).toString());
+        addSubfolders(item, PathBytes(item));
         break;
     default:
         break;
@@ -168,28 +188,30 @@ void TShellTreeView::readChildren(QTreeWidgetItem* item)
         item->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicator);
 }
 
-void TShellTreeView::addSubfolders(QTreeWidgetItem* parent, const QString& folder)
+void TShellTreeView::addSubfolders(QTreeWidgetItem* parent, const QByteArray& folder)
 {
-    const QStringList names = subfolderNames(folder);
+    QList<Subfolder> found = subfolders(folder);
+    sortForShowing(found);
     const QIcon icon = icons_->icon(QFileIconProvider::Folder);
-    const QString base = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-    for (const QString& name : sortedForShowing(names))
-        addNode(parent, Folder, name, base + name, icon, true)->setData(0, kPlainFolderRole, true);
+    const QByteArray base = folder.endsWith('/') ? folder : folder + '/';
+    for (const Subfolder& subfolder : std::as_const(found))
+        addNode(parent, Folder, subfolder.text, base + subfolder.bytes, icon, true)
+            ->setData(0, kPlainFolderRole, true);
 }
 
 void TShellTreeView::addVolumes(QTreeWidgetItem* computer)
 {
     const QIcon drive = themeIcon("drive-harddisk", QStyle::SP_DriveHDIcon, this);
-    addNode(computer, Folder, QStringLiteral("/"), QStringLiteral("/"), drive, true);
+    addNode(computer, Folder, QStringLiteral("/"), QByteArray("/"), drive, true);
     // The kernel's mount table and udev's labels: no mounted volume is asked anything, so a hung
     // one holds up only the expansion of its own node.
     const QHash<QByteArray, QString> labels = MountedVolume::Labels();
     for (const MountedVolume& volume : MountedVolume::Read()) {
         if (!volume.holdsUserData())
             continue;
-        const QString root = QFile::decodeName(volume.mountPoint);
         const QString label = volume.labelIn(labels);
-        addNode(computer, Folder, label.isEmpty() ? root : label, root, drive, true);
+        addNode(computer, Folder, label.isEmpty() ? NameText(volume.mountPoint) : label, volume.mountPoint,
+                drive, true);
     }
 }
 

@@ -22,6 +22,10 @@ public:
     // The selected node's path; a pathless node gives its display name; nothing selected gives "".
     QString Path() const;
     static QString Path(const QTreeWidgetItem* item);
+    // The path exactly as the file system has it, which need not be UTF-8; empty for a pathless
+    // node and for none.
+    QByteArray PathBytes() const;
+    static QByteArray PathBytes(const QTreeWidgetItem* item);
 
     // Where the Desktop node points: the user's desktop folder, or home where there is none.
     static QString DesktopPath();
@@ -42,10 +46,10 @@ protected:
 private:
     enum NodeKind { Desktop = QTreeWidgetItem::UserType, Folder, Computer, Trash };
 
-    QTreeWidgetItem* addNode(QTreeWidgetItem* parent, NodeKind kind, const QString& name, const QString& path,
-                             const QIcon& icon, bool mayHaveChildren);
+    QTreeWidgetItem* addNode(QTreeWidgetItem* parent, NodeKind kind, const QString& name,
+                             const QByteArray& path, const QIcon& icon, bool mayHaveChildren);
     void readChildren(QTreeWidgetItem* item);
-    void addSubfolders(QTreeWidgetItem* parent, const QString& folder);
+    void addSubfolders(QTreeWidgetItem* parent, const QByteArray& folder);
     void addVolumes(QTreeWidgetItem* computer);
     void onExpanded(QTreeWidgetItem* item);
     void onCollapsed(QTreeWidgetItem* item);

@@ -4,12 +4,13 @@
 #include "FileDescriptor.h"
 #include "FolderEntries.h"
 #include "FolderError.h"
+#include "NameDecoder.h"
+#include "NameText.h"
 #include "NumberOrderKey.h"
 #include "SideBySide.h"
 #include "WildcardPattern.h"
 
 #include <QHash>
-#include <QStringDecoder>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -25,14 +26,6 @@
 #include <unistd.h>
 
 namespace {
-
-// A decoder per use: stateless, so a name cut in the middle of a character cannot spill into the
-// next one, and keeping a leading byte order mark, which is part of the name.
-QStringDecoder nameDecoder()
-{
-    return QStringDecoder(QStringConverter::Utf8,
-                          QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
-}
 
 QByteArray currentDirectory()
 {
@@ -87,54 +80,9 @@ PatternParts splitPattern(const QString& pattern)
     const qsizetype slash = pattern.lastIndexOf(u'/');
     if (slash < 0)
         return {".", true, WildcardPattern(pattern)};
-    const QByteArray where = slash == 0 ? QByteArray("/") : FileList::encodeName(pattern.left(slash));
+    const QByteArray where = slash == 0 ? QByteArray("/") : NameBytes(pattern.left(slash));
     return {where, false, WildcardPattern(pattern.mid(slash + 1))};
 }
-
-// Decodes entry names one after the other into one buffer. The common kinds of character, of one
-// to three bytes, are decoded here; a name holding anything else (a character beyond the basic
-// plane, bytes that are no UTF-8) goes to Qt's decoder whole. A view stays valid until the next
-// name is decoded.
-class NameDecoder
-{
-public:
-    QStringView decode(const char* name, qsizetype length)
-    {
-        text_.resize(decoder_.requiredSpace(length));
-        const auto* bytes = reinterpret_cast<const uchar*>(name);
-        char16_t* const out = text_.data();
-        qsizetype units = 0;
-        qsizetype at = 0;
-        while (at < length) {
-            const uchar lead = bytes[at];
-            if (lead < 0x80) {
-                out[units++] = lead;
-                at += 1;
-            } else if (lead >= 0xc2 && lead <= 0xdf && at + 1 < length && isContinuation(bytes[at + 1])) {
-                out[units++] = char16_t(((lead & 0x1f) << 6) | (bytes[at + 1] & 0x3f));
-                at += 2;
-            } else if (lead >= 0xe0 && lead <= 0xef && at + 2 < length && isContinuation(bytes[at + 1]) &&
-                       isContinuation(bytes[at + 2]) &&
-                       // neither a longer form of a shorter character nor a surrogate
-                       !(lead == 0xe0 && bytes[at + 1] < 0xa0) && !(lead == 0xed && bytes[at + 1] > 0x9f)) {
-                out[units++] =
-                    char16_t(((lead & 0x0f) << 12) | ((bytes[at + 1] & 0x3f) << 6) | (bytes[at + 2] & 0x3f));
-                at += 3;
-            } else {
-                QChar* const begin = reinterpret_cast<QChar*>(out);
-                units = decoder_.appendToBuffer(begin, QByteArrayView(name, length)) - begin;
-                break;
-            }
-        }
-        return QStringView(text_.data(), units);
-    }
-
-private:
-    static bool isContinuation(uchar byte) { return (byte & 0xc0) == 0x80; }
-
-    QStringDecoder decoder_ = nameDecoder();
-    QVarLengthArray<char16_t, 512> text_;
-};
 
 } // namespace
 
@@ -322,7 +270,7 @@ bool FileList::lacksDateTaken(int index) const
 
 QString FileList::folder() const
 {
-    return decodeName(folder_);
+    return NameText(folder_);
 }
 
 QByteArray FileList::folderBytes() const
@@ -358,17 +306,6 @@ void FileList::setCurrentIndex(int index)
         return;
     current_ = index;
     emit currentIndexChanged(current_);
-}
-
-QByteArray FileList::encodeName(const QString& text)
-{
-    return text.toUtf8();
-}
-
-QString FileList::decodeName(QByteArrayView bytes)
-{
-    QStringDecoder decoder = nameDecoder();
-    return decoder.decode(bytes);
 }
 
 void FileList::read()
@@ -506,7 +443,7 @@ void FileList::readPattern(int folderFd, const QString& pattern, ReadingScope& s
         if (entries.isHidden() || entries.isFolder())
             continue;
         const QByteArrayView name = entries.name();
-        const QStringView text = decoder.decode(name.data(), name.size());
+        const QStringView text = decoder.decode(name);
         if (!everything && !parts.wildcard.matches(text))
             continue;
         if (listOrder_ == ListOrder::Numbers) {
@@ -566,9 +503,13 @@ struct FileList::PathParts
 
 void FileList::takePath(const QString& path)
 {
-    if (path.isEmpty())
+    takePathBytes(NameBytes(path));
+}
+
+void FileList::takePathBytes(const QByteArray& target)
+{
+    if (target.isEmpty())
         return;
-    const QByteArray target = encodeName(path);
     // Paths compare exactly: on Linux /data/A and /data/a are two folders.
     if (current_ >= 0 && target == pathOf(names_[current_].bytes))
         return;
@@ -617,7 +558,7 @@ void FileList::takeLastPart(const PathParts& parts)
 {
     if (parts.lastPart.isEmpty())
         return;
-    const QString last = decodeName(parts.lastPart);
+    const QString last = NameText(parts.lastPart);
     if (parts.pattern) {
         setMask(last);
         return;

@@ -69,10 +69,8 @@ public:
     // leading "/" is taken from the working directory. A folder that cannot be entered leaves the
     // list on its folder, read again, and reports nothing.
     void takePath(const QString& path);
-
-    // The file system's bytes for a text and back; invalid UTF-8 shows as U+FFFD.
-    static QByteArray encodeName(const QString& text);
-    static QString decodeName(QByteArrayView bytes);
+    // The same for a path as the file system has it, which need not be UTF-8: the folder tree's.
+    void takePathBytes(const QByteArray& path);
 
 signals:
     void namesAboutToChange();

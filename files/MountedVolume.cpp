@@ -1,8 +1,11 @@
 #include "MountedVolume.h"
 
+#include "FileDescriptor.h"
+#include "FolderEntries.h"
+
 #include <QFile>
 
-#include <dirent.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
 
@@ -93,15 +96,15 @@ QList<MountedVolume> MountedVolume::Read()
 QHash<QByteArray, QString> MountedVolume::Labels(const QByteArray& folder)
 {
     QHash<QByteArray, QString> labels;
-    DIR* dir = ::opendir(folder.constData());
-    if (!dir)
+    const FileDescriptor dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir.isOpen())
         return labels;
-    while (const dirent* entry = ::readdir(dir)) {
-        if (entry->d_name[0] == '.')
+    FolderEntries entries(dir.get());
+    while (entries.next()) {
+        if (entries.isHidden())
             continue;
-        const QByteArray name(entry->d_name);
+        const QByteArray name = entries.name().toByteArray();
         labels.insert(realPath(folder + '/' + name), unescapeHex(name));
     }
-    ::closedir(dir);
     return labels;
 }

@@ -1,12 +1,13 @@
 #include "RenameNoReplace.h"
 
-#include "NameText.h"
+#include "FileDescriptor.h"
+#include "FolderEntries.h"
+#include "NameCase.h"
 
 #include <QString>
 
 #include <cerrno>
 #include <cstdio>
-#include <dirent.h>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
@@ -122,39 +123,14 @@ int RenameCalls::identify(int dirFd, const char* name, FileIdentity& found) cons
 int RenameCalls::readNames(int dirFd, QByteArrayList& names) const
 {
     // The batch's handle may be O_PATH, which cannot be read: a readable one of the same folder.
-    const int readable = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (readable < 0)
+    const FileDescriptor readable(::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!readable.isOpen())
         return errno;
-    DIR* dir = ::fdopendir(readable);
-    if (!dir) {
-        const int error = errno;
-        ::close(readable);
-        return error;
-    }
     names.clear();
-    errno = 0;
-    while (const dirent* entry = ::readdir(dir)) {
-        const char* name = entry->d_name;
-        if (!(name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))))
-            names.append(QByteArray(name));
-        errno = 0;
-    }
-    const int error = errno;
-    ::closedir(dir);
-    return error;
-}
-
-bool SameInAnyCase(QByteArrayView a, QByteArrayView b, bool loose)
-{
-    if (IsAscii(a) && IsAscii(b))
-        return a.size() == b.size() && qstrnicmp(a.data(), a.size(), b.data(), b.size()) == 0;
-    const std::optional<QString> textA = DecodedName(a);
-    const std::optional<QString> textB = DecodedName(b);
-    if (!textA || !textB)
-        return false;
-    const bool folded = textA->toCaseFolded() == textB->toCaseFolded();
-    const bool upper = textA->toUpper() == textB->toUpper();
-    return loose ? folded || upper : folded && upper;
+    FolderEntries entries(readable.get());
+    while (entries.next())
+        names.append(entries.name().toByteArray());
+    return entries.error();
 }
 
 const RenameCalls& RenameCalls::System()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "NameCase.h"
+
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QByteArrayView>
@@ -89,12 +91,5 @@ private:
 // case-insensitive file system reports as taken, is held by the file itself. Then the rename
 // replaces nothing. False whenever that cannot be told for sure, so that no other file is
 // replaced on the strength of it.
-// Whether two spellings are one name that differs in case. File systems tell names apart by
-// upper-casing (exFAT, NTFS, FAT) or by case folding (casefolded ext4): strictly, two spellings are
-// one name when both ways make them equal, so that no file system takes them for two; `loose`
-// counts them as one when either way does, for the search of anything that might hold a name.
-// Names that are not UTF-8 are one name only when they are equal byte for byte.
-bool SameInAnyCase(QByteArrayView a, QByteArrayView b, bool loose);
-
 bool SpellingOnly(int dirFd, QByteArrayView oldName, QByteArrayView newName,
                   const RenameCalls& calls = RenameCalls::System());

@@ -1,7 +1,7 @@
 #include "BatchReport.h"
 
-#include "FileList.h"
 #include "FolderError.h"
+#include "NameText.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -71,7 +71,7 @@ QString BatchFailureReason(const QList<RenameResult>& results, qsizetype index)
         return FailureReason(result);
     const RenameResult& holder = results[result.heldBy];
     return QStringLiteral("имя было занято файлом «%1», который позже стал «%2»")
-        .arg(QString::fromUtf8(holder.oldName), QString::fromUtf8(holder.newName));
+        .arg(NameText(holder.oldName), NameText(holder.newName));
 }
 
 QString PredictedFailureReason(const QList<RenameResult>& predicted, qsizetype index)
@@ -81,7 +81,7 @@ QString PredictedFailureReason(const QList<RenameResult>& predicted, qsizetype i
         return FailureReason(result);
     const RenameResult& holder = predicted[result.heldBy];
     return QStringLiteral("имя занято файлом «%1», который станет «%2»")
-        .arg(QString::fromUtf8(holder.oldName), QString::fromUtf8(holder.newName));
+        .arg(NameText(holder.oldName), NameText(holder.newName));
 }
 
 QString PreviewSummaryText(const QList<RenameResult>& predicted)
@@ -108,11 +108,11 @@ QString FailureList(const QString& firstLine, const QList<RenameResult>& results
     QString text = firstLine.arg(failed.size()).arg(results.size()) + u'\n';
     for (qsizetype i = 0; i < failed.size() && i < kListed; ++i) {
         const RenameResult& r = results[failed[i]];
-        const QString oldName = QString::fromUtf8(r.oldName);
+        const QString oldName = NameText(r.oldName);
         const QString reason = BatchFailureReason(results, failed[i]);
         text += r.newName.isEmpty()
                     ? QStringLiteral("\n«%1»: %2").arg(oldName, reason)
-                    : QStringLiteral("\n«%1» → «%2»: %3").arg(oldName, QString::fromUtf8(r.newName), reason);
+                    : QStringLiteral("\n«%1» → «%2»: %3").arg(oldName, NameText(r.newName), reason);
     }
     if (failed.size() > kListed)
         text += QStringLiteral("\nи ещё %1").arg(failed.size() - kListed);
@@ -136,6 +136,5 @@ QString FolderFailureText(const FolderError& error)
     const QString text = error.operation() == FolderError::Operation::Enter
                              ? QStringLiteral("Не удаётся перейти в папку \"%1\": %2")
                              : QStringLiteral("Не удаётся прочитать папку \"%1\": %2");
-    return text.arg(FileList::decodeName(error.folder()),
-                    QString::fromLocal8Bit(std::strerror(error.error())));
+    return text.arg(NameText(error.folder()), QString::fromLocal8Bit(std::strerror(error.error())));
 }

@@ -1,7 +1,7 @@
 #include "NewNamesModel.h"
 
 #include "BatchReport.h"
-#include "FileList.h"
+#include "NameText.h"
 
 #include <QColor>
 
@@ -62,9 +62,9 @@ QVariant NewNamesModel::data(const QModelIndex& index, int role) const
     case Qt::ToolTipRole:
         switch (index.column()) {
         case OldNameColumn:
-            return FileList::decodeName(result.oldName);
+            return NameText(result.oldName);
         case NewNameColumn:
-            return FileList::decodeName(result.newName);
+            return NameText(result.newName);
         case ReasonColumn:
             return result.renamed ? QString() : PredictedFailureReason(predicted_, index.row());
         }

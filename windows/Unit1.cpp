@@ -7,6 +7,7 @@
 #include "HelpViewer.h"
 #include "ListedBatch.h"
 #include "MessageBoxes.h"
+#include "NameText.h"
 #include "Platform.h"
 #include "ProgramName.h"
 #include "RenamePlan.h"
@@ -67,8 +68,7 @@ TForm1::TForm1(QWidget* parent)
             return QString();
         const QByteArray newName = PlannedNewName(files_->names()[row].bytes, row, LabeledEdit1->text(),
                                                   LabeledEdit2->text(), SpinEdit1->Value(), Form4->Value());
-        return newName.isEmpty() ? QString()
-                                 : QStringLiteral("Новое имя: «%1»").arg(FileList::decodeName(newName));
+        return newName.isEmpty() ? QString() : QStringLiteral("Новое имя: «%1»").arg(NameText(newName));
     });
     Label5 = MakeLabel(this, {24, 356, 43, 13}, QStringLiteral("Маска:"), labelFont, labelColor);
     MaskEdit1 = new QLineEdit(QStringLiteral("*.*"), this);
@@ -251,7 +251,13 @@ void TForm1::closeEvent(QCloseEvent* event)
 
 void TForm1::ShellTreeView1Change()
 {
-    files_->takePath(ShellTreeView1->Path());
+    // A folder's path goes as the file system has it, so that a name that is not UTF-8 is
+    // entered as it is; a node without one (the computer, the trash) is taken by its name.
+    const QByteArray path = ShellTreeView1->PathBytes();
+    if (path.isEmpty())
+        files_->takePath(ShellTreeView1->Path());
+    else
+        files_->takePathBytes(path);
 }
 
 void TForm1::MaskEdit1Change()

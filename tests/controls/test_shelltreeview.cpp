@@ -1,14 +1,18 @@
 #include "TShellTreeView.h"
 
+#include "DiskFiles.h"
 #include "TestHome.h"
 #include "WidgetEvents.h"
 #include <QApplication>
 #include <QDir>
 #include <QFontMetrics>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -124,6 +128,45 @@ private slots:
         tree.setCurrentItem(node);
         QCOMPARE(changes.count(), 1);
         QCOMPARE(tree.Path(), name);
+    }
+
+    // A folder's name shows as text, by the one decoder of names, and its path stays the bytes the
+    // file system has, so that it can be entered whatever they are.
+    void folderNamesAsBytes_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("Latin-1 bytes") << QByteArray("caf\xe9") << QStringLiteral("caf\uFFFD");
+        QTest::newRow("a byte order mark at the start") << QByteArray("\xef\xbb\xbf"
+                                                                      "bom")
+                                                        << QStringLiteral("\uFEFFbom");
+        QTest::newRow("a cut character") << QByteArray("\xd0") << QStringLiteral("\uFFFD");
+    }
+    void folderNamesAsBytes()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(QString, shown);
+        const QByteArray parent = QFile::encodeName(home.filePath(QStringLiteral("bytes")));
+        const QByteArray folder = parent + '/' + name;
+        QVERIFY(QDir().mkpath(home.filePath(QStringLiteral("bytes"))));
+        QVERIFY(::mkdir(folder.constData(), 0755) == 0);
+        QVERIFY(::mkdir((folder + "/inner").constData(), 0755) == 0);
+        // QDir cannot name what is not UTF-8: the folder goes by its bytes.
+        const auto removed = qScopeGuard([&] { RemoveTree(parent); });
+
+        TShellTreeView tree;
+        tree.Populate();
+        QTreeWidgetItem* node = expandedTo(tree, QStringLiteral("Домашняя папка/bytes/") + shown);
+        QVERIFY(node);
+        QCOMPARE(node->text(0), shown);
+        QCOMPARE(TShellTreeView::PathBytes(node), folder);
+        tree.setCurrentItem(node);
+        QCOMPARE(tree.PathBytes(), folder);
+        QCOMPARE(tree.Path(), QFile::decodeName(parent) + u'/' + shown);
+        // Its own folders are read through the bytes of its path.
+        node->setExpanded(true);
+        QCOMPARE(childNames(node), QStringList{QStringLiteral("inner")});
+        QCOMPARE(TShellTreeView::PathBytes(node->child(0)), folder + "/inner");
     }
 
     void computerHoldsTheRoot()

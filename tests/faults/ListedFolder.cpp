@@ -12,7 +12,7 @@ void ShowFolder(FileList& list, const QByteArray& folder, const QString& mask)
     list.setMask(mask);
     list.setReadingEnabled(true);
     const QByteArray before = list.folderBytes();
-    list.takePath(FileList::decodeName(folder));
+    list.takePathBytes(folder);
     // Taking a path reads only when the folder changes.
     if (list.folderBytes() == before)
         list.read();

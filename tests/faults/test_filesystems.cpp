@@ -8,17 +8,22 @@
 #include "ListedFolder.h"
 #include "LoopMount.h"
 #include "Meddle.h"
+#include "NewNamesModel.h"
 #include "RenameNoReplace.h"
 #include "TApplication.h"
 #include "TFileListBox.h"
 #include "TLabeledEdit.h"
 #include "TLbSpeedButton.h"
 #include "TSpinEdit.h"
+#include "Unit3.h"
 #include "WidgetEvents.h"
 #include "WindowFixture.h"
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QRandomGenerator>
 #include <QTest>
+#include <QTreeView>
 
 #include <algorithm>
 #include <cerrno>
@@ -107,6 +112,8 @@ private slots:
     void dryRun();
     void dryRunOfGeneratedFolders_data();
     void dryRunOfGeneratedFolders();
+    void markAtTheStartOfAName_data();
+    void markAtTheStartOfAName();
 };
 
 void TestFileSystems::window_data()
@@ -384,6 +391,52 @@ void TestFileSystems::dryRunOfGeneratedFolders()
         const QString wrong = generated.predictThenRun(list, root, outcome);
         QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("folder %1: %2").arg(round).arg(wrong)));
     }
+}
+
+void TestFileSystems::markAtTheStartOfAName_data()
+{
+    QTest::addColumn<QString>("fs");
+    // fusefat holds no names beyond ASCII.
+    for (const QString& fs : {kExt4, kNtfs, kExFat})
+        QTest::newRow(qPrintable(fs)) << fs;
+}
+
+// A byte order mark that starts a name is a character of it, for the list, the preview and the
+// batch alike: "\uFEFF1.txt" does not hold "1.txt", not even where case does not count.
+void TestFileSystems::markAtTheStartOfAName()
+{
+    QFETCH(QString, fs);
+    LoopMount* mount = mountOf(fs);
+    if (!mount)
+        QSKIP(qPrintable(mounts.at(fs)->skipReason()));
+    const QByteArray folder = freshFolder(*mount);
+    QVERIFY(!folder.isEmpty());
+    const QByteArray marked = "\xef\xbb\xbf"
+                              "1.txt";
+    WriteFile(folder + '/' + marked, "marked");
+    WriteFile(folder + "/a.txt", "a");
+    auto form = fixture->shownForm(folder);
+    QCOMPARE(ShownNames(form->FileListBox1),
+             (QStringList{QStringLiteral("\uFEFF1.txt"), QStringLiteral("a.txt")}));
+    form->MaskEdit1->setText(QStringLiteral("a.txt"));
+    QCOMPARE(ShownNames(form->FileListBox1), QStringList{QStringLiteral("a.txt")});
+
+    TForm3 preview;
+    preview.ShowNewNames(*form->Files(), form->LabeledEdit1->text(), form->LabeledEdit2->text(),
+                         form->SpinEdit1->Value());
+    const QAbstractItemModel* rows = preview.ListView1->model();
+    QCOMPARE(rows->rowCount(), 1);
+    QCOMPARE(rows->index(0, NewNamesModel::OldNameColumn).data().toString(), QStringLiteral("a.txt"));
+    QCOMPARE(rows->index(0, NewNamesModel::NewNameColumn).data().toString(), QStringLiteral("1.txt"));
+    QCOMPARE(rows->index(0, NewNamesModel::ReasonColumn).data().toString(), QString());
+    QCOMPARE(preview.Label1->text(), QStringLiteral("Будет переименовано: 1 из 1."));
+
+    QTest::mouseClick(form->LbSpeedButton1, Qt::LeftButton);
+
+    QCOMPARE(FileNamesIn(folder), (QByteArrayList{"1.txt", marked}));
+    QCOMPARE(ReadFile(folder + "/1.txt"), QByteArray("a"));
+    QCOMPARE(ReadFile(folder + '/' + marked), QByteArray("marked"));
+    QCOMPARE(ToldMessages(fixture->messages()), QStringList{});
 }
 
 KVILTON_APPLICATION_TEST_MAIN(TestFileSystems)

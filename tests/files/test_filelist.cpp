@@ -2,6 +2,7 @@
 #include "FileDescriptor.h"
 #include "FileList.h"
 #include "FolderError.h"
+#include "NameText.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -20,7 +21,7 @@ namespace {
 
 QByteArray bytesOf(const QString& path)
 {
-    return FileList::encodeName(path);
+    return NameBytes(path);
 }
 
 void makeFile(const QByteArray& path)

@@ -2,6 +2,7 @@
 #include "FileList.h"
 #include "FileListModel.h"
 #include "FolderError.h"
+#include "NameText.h"
 
 #include <QAbstractItemModelTester>
 #include <QDir>
@@ -40,7 +41,7 @@ void TestFileListModel::init()
 void TestFileListModel::showsTheNamesInOrder()
 {
     QTemporaryDir dir;
-    const QByteArray folder = FileList::encodeName(dir.path());
+    const QByteArray folder = NameBytes(dir.path());
     makeFile(folder + "/b.txt");
     makeFile(folder + "/A.txt");
     makeFile(folder + "/\xff.txt");
@@ -65,7 +66,7 @@ void TestFileListModel::showsTheNamesInOrder()
 void TestFileListModel::isResetAroundEveryReading()
 {
     QTemporaryDir dir;
-    makeFile(FileList::encodeName(dir.filePath("a")));
+    makeFile(NameBytes(dir.filePath("a")));
     FileList list;
     list.setReadingEnabled(true);
     list.takePath(dir.path());
@@ -75,7 +76,7 @@ void TestFileListModel::isResetAroundEveryReading()
     int rowsWhenAboutToReset = -1;
     connect(&model, &QAbstractItemModel::modelAboutToBeReset,
             [&] { rowsWhenAboutToReset = model.rowCount(); });
-    makeFile(FileList::encodeName(dir.filePath("b")));
+    makeFile(NameBytes(dir.filePath("b")));
     list.read();
     QCOMPARE(aboutToReset.size(), 1);
     QCOMPARE(reset.size(), 1);
@@ -90,7 +91,7 @@ void TestFileListModel::isResetAroundAFailedReading()
 {
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir("gone"));
-    makeFile(FileList::encodeName(dir.filePath("gone/a")));
+    makeFile(NameBytes(dir.filePath("gone/a")));
     FileList list;
     list.setReadingEnabled(true);
     list.takePath(dir.filePath("gone"));

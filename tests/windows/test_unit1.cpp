@@ -1,5 +1,6 @@
 #include "Accessibility.h"
 #include "ApplicationTestMain.h"
+#include "DiskFiles.h"
 #include "FileList.h"
 #include "HelpViewer.h"
 #include "HelpWindow.h"
@@ -213,6 +214,44 @@ private slots:
         QCOMPARE(form->Files()->folder(), desktop());
         QCOMPARE(form->Files()->currentIndex(), -1); // read again: the selection is gone
         QCOMPARE(ShownNames(form->FileListBox1), QStringList{QStringLiteral("on-desktop.txt")});
+    }
+
+    // A folder whose name is not UTF-8 is opened from the tree by its bytes: its files are listed
+    // and renamed, one of them also named with bytes that are not UTF-8.
+    void treeOpensAFolderNamedWithBytesThatAreNotUtf8()
+    {
+        const QByteArray home = QFile::encodeName(this->home.path());
+        const QByteArray folder = home + "/caf\xe9 \xff";
+        QVERIFY(MakeFolder(folder));
+        const auto removed = qScopeGuard([&] { RemoveTree(folder); });
+        WriteFile(folder + "/b.txt", "b");
+        WriteFile(folder + "/a\xe9.txt", "a");
+        WriteFile(folder + "/\xef\xbb\xbf"
+                           "c.txt",
+                  "c");
+        auto form = shownForm();
+
+        QTreeWidgetItem* homeNode =
+            ChildNamed(form->ShellTreeView1->topLevelItem(0), QStringLiteral("Домашняя папка"));
+        QVERIFY(homeNode);
+        homeNode->setExpanded(true);
+        QTreeWidgetItem* node = ChildNamed(homeNode, QStringLiteral("caf\uFFFD \uFFFD"));
+        QVERIFY(node);
+        form->ShellTreeView1->setCurrentItem(node);
+
+        QCOMPARE(form->ShellTreeView1->PathBytes(), folder);
+        QCOMPARE(form->Files()->folderBytes(), folder);
+        QCOMPARE(ShownNames(form->FileListBox1),
+                 (QStringList{QStringLiteral("a\uFFFD.txt"), QStringLiteral("b.txt"),
+                              QStringLiteral("\uFEFFc.txt")}));
+        form->LabeledEdit1->setText(QStringLiteral("n"));
+        QTest::mouseClick(form->LbSpeedButton1, Qt::LeftButton);
+
+        QCOMPARE(FileNamesIn(folder), (QByteArrayList{"n1.txt", "n2.txt", "n3.txt"}));
+        QCOMPARE(ReadFile(folder + "/n1.txt"), QByteArray("a"));
+        QCOMPARE(ReadFile(folder + "/n2.txt"), QByteArray("b"));
+        QCOMPARE(ReadFile(folder + "/n3.txt"), QByteArray("c"));
+        QVERIFY(recorders->messages->shown.isEmpty());
     }
 
     void prefixFilterTypedButNotPasted()
