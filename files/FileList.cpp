@@ -349,7 +349,7 @@ void FileList::readNames(ReadingScope& scope)
         NameDecoder decoder;
         for (FileName& name : names_) {
             if (name.text.isNull())
-                name.text = decoder.decode(name.bytes.constData(), name.bytes.size()).toString();
+                name.text = decoder.decode(name.bytes).toString();
         }
     } else {
         // The earlier names serve only when they were in the same order as the new ones.

@@ -1,6 +1,7 @@
 #include "DiskFiles.h"
 #include "FileList.h"
 #include "PhotoFiles.h"
+#include "NameText.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -30,7 +31,7 @@ struct Fixture
         for (const QString& file : files)
             make(file);
     }
-    QByteArray path(const QString& name) const { return FileList::encodeName(dir.filePath(name)); }
+    QByteArray path(const QString& name) const { return NameBytes(dir.filePath(name)); }
     void make(const QString& name, const QByteArray& content = {}) const { WriteFile(path(name), content); }
     void open() { list.takePath(dir.path()); }
 };
