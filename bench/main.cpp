@@ -388,25 +388,6 @@ QByteArrayList MeasureReading(const QByteArray& root, const Options& options, Me
         list.setMask(QStringLiteral("*.*"));
         readAll = ListReadMs(list, options.rounds, options.files);
         names = list.names();
-        if (options.order) {
-            const struct
-            {
-                const char* key;
-                ListOrder order;
-                bool reversed;
-            } orders[] = {
-                {"read_numbers_ms", ListOrder::Numbers, false},
-                {"read_reversed_ms", ListOrder::Name, true},
-                {"read_modified_ms", ListOrder::Modified, false},
-                {"read_size_ms", ListOrder::Size, false},
-            };
-            for (const auto& o : orders) {
-                list.setOrder(o.order);
-                list.setReversed(o.reversed);
-                orderReads.append(
-                    {QString::fromLatin1(o.key), ListReadMs(list, options.rounds, options.files)});
-            }
-        }
     }
     QDir::setCurrent(workingDirectory); // the list moved it into a folder that is removed below
     // Copied once the list and what it keeps for its next reading have gone, so that the
@@ -416,6 +397,31 @@ QByteArrayList MeasureReading(const QByteArray& root, const Options& options, Me
     for (const FileName& name : std::as_const(names))
         order.append(name.bytes);
     names = {};
+    // The other orders on a list of their own, once the names above have gone, so that the
+    // program's memory is one list's, as in use.
+    if (options.order) {
+        FileList list;
+        list.setReadingEnabled(true);
+        list.setCollationLocale(QLocale::system());
+        list.takePath(QFile::decodeName(folder.path()));
+        const struct
+        {
+            const char* key;
+            ListOrder order;
+            bool reversed;
+        } orders[] = {
+            {"read_numbers_ms", ListOrder::Numbers, false},
+            {"read_reversed_ms", ListOrder::Name, true},
+            {"read_modified_ms", ListOrder::Modified, false},
+            {"read_size_ms", ListOrder::Size, false},
+        };
+        for (const auto& o : orders) {
+            list.setOrder(o.order);
+            list.setReversed(o.reversed);
+            orderReads.append({QString::fromLatin1(o.key), ListReadMs(list, options.rounds, options.files)});
+        }
+    }
+    QDir::setCurrent(workingDirectory);
 
     qint64 entries = 0;
     ReaddirMs(folder.path(), entries);

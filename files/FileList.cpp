@@ -235,6 +235,7 @@ bool FileList::moveName(int from, int to)
     names_.move(from, to);
     namesByName_ = false;
     namesByNumbers_ = false;
+    namesByNameReversed_ = false;
     byHand_.clear();
     byHand_.reserve(names_.size());
     for (const FileName& name : std::as_const(names_))
@@ -319,6 +320,7 @@ void FileList::read()
         names_.clear();
         namesByName_ = true;
         namesByNumbers_ = true;
+        namesByNameReversed_ = false;
         throw;
     }
 }
@@ -352,8 +354,14 @@ void FileList::readNames(ReadingScope& scope)
                 name.text = decoder.decode(name.bytes).toString();
         }
     } else {
-        // The earlier names serve only when they were in the same order as the new ones.
-        sorting_.appendSorted(names_, namesByName_ ? std::move(scope.earlier()) : QList<FileName>());
+        // The earlier names serve only when they were in the same order as the new ones, or in
+        // that order turned round.
+        QList<FileName> earlier;
+        if (namesByName_ || namesByNameReversed_)
+            earlier = std::move(scope.earlier());
+        if (namesByNameReversed_)
+            std::reverse(earlier.begin(), earlier.end());
+        sorting_.appendSorted(names_, std::move(earlier));
     }
     arrange(folder.get());
 }
@@ -372,6 +380,7 @@ void FileList::arrange(int folderFd)
         listOrder_ == ListOrder::Modified || listOrder_ == ListOrder::Size || listOrder_ == ListOrder::Taken;
     namesByName_ = listOrder_ == ListOrder::Name && !reversed_ && byHand_.isEmpty();
     namesByNumbers_ = listOrder_ == ListOrder::Numbers && !reversed_ && byHand_.isEmpty();
+    namesByNameReversed_ = listOrder_ == ListOrder::Name && reversed_ && byHand_.isEmpty();
     if (!byKey && !reversed_ && byHand_.isEmpty())
         return;
     const qsizetype count = names_.size();

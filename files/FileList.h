@@ -119,7 +119,8 @@ private:
     QString numberKey_;
     // Whether names_ is in the plain order by name, in which the next reading can take its names.
     bool namesByName_ = true;
-    bool namesByNumbers_ = true; // the same for the order by numbers
-    QList<QByteArray> byHand_;   // the order set by hand, or empty
-    QSet<QByteArray> undated_;   // in the order by date taken, the names placed by their last change
+    bool namesByNumbers_ = true;       // the same for the order by numbers
+    bool namesByNameReversed_ = false; // in the order by name turned round
+    QList<QByteArray> byHand_;         // the order set by hand, or empty
+    QSet<QByteArray> undated_;         // in the order by date taken, the names placed by their last change
 };

@@ -22,7 +22,11 @@ constexpr const char* kXmpKeys[] = {
     "Xmp.exif.DateTimeOriginal",
     "Xmp.photoshop.DateCreated",
     "Xmp.xmp.CreateDate",
+};
+// The same in a movie, from the library's video reader.
+constexpr const char* kMovieKeys[] = {
     "Xmp.video.DateUTC",
+    "Xmp.video.MediaCreateDate",
 };
 
 // Below this many files a second thread costs more than it saves.
@@ -41,6 +45,19 @@ void prepareLibrary()
         Exiv2::enableBMFF(true); // HEIC, AVIF, CR3
 #endif
     });
+}
+
+// A QuickTime or MP4 movie's times, as the library's video reader gives them: whole seconds since
+// the start of 1904, in UTC; 0 when the camera did not set them.
+constexpr qint64 kSecondsFrom1904To1970 = 2082844800;
+
+std::optional<qint64> movieSecondsOf(const std::string& text)
+{
+    bool isNumber = false;
+    const qint64 since1904 = QString::fromStdString(text).trimmed().toLongLong(&isNumber);
+    if (!isNumber || since1904 <= 0)
+        return std::nullopt;
+    return since1904 - kSecondsFrom1904To1970;
 }
 
 std::optional<qint64> secondsOf(const std::string& text)
@@ -78,6 +95,16 @@ std::optional<qint64> DateTaken(const QByteArray& path)
             const auto found = xmp.findKey(Exiv2::XmpKey(key));
             if (found != xmp.end()) {
                 if (const std::optional<qint64> seconds = secondsOf(found->toString()))
+                    return seconds;
+            }
+        }
+        for (const char* key : kMovieKeys) {
+            const auto found = xmp.findKey(Exiv2::XmpKey(key));
+            if (found != xmp.end()) {
+                const std::string value = found->toString();
+                if (const std::optional<qint64> seconds = movieSecondsOf(value))
+                    return seconds;
+                if (const std::optional<qint64> seconds = secondsOf(value))
                     return seconds;
             }
         }

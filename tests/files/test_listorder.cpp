@@ -177,8 +177,14 @@ private slots:
         // Read again, still turned round; back again, the order by name.
         f.list.read();
         QCOMPARE(textsOf(f.list), (QStringList{"c", "b", "a", "A"}));
+        // And after the folder changed.
+        QVERIFY(QFile::remove(f.dir.filePath(QStringLiteral("b"))));
+        f.make("d");
+        f.make("B");
+        f.list.read();
+        QCOMPARE(textsOf(f.list), (QStringList{"d", "c", "B", "a", "A"}));
         f.list.setReversed(false);
-        QCOMPARE(textsOf(f.list), (QStringList{"A", "a", "b", "c"}));
+        QCOMPARE(textsOf(f.list), (QStringList{"A", "a", "B", "c", "d"}));
     }
 
     // Photos with the date of taking are ordered by it; files without one by their last change,
