@@ -18,10 +18,6 @@ class RenameHistory;
 // The first step on its own: the plan for the names `list` shows now, in its order and folder.
 RenamePlan PlanListed(const FileList& list, const QString& prefix, const QString& suffix, int digitCount);
 
-// What the batch would do now, file by file, without doing it (DryRun of the plan above).
-QList<RenameResult> DryRunListed(const FileList& list, const QString& prefix, const QString& suffix,
-                                 int digitCount);
-
 struct ListedBatchOutcome
 {
     QList<RenameResult> results; // one per file, in the order tried

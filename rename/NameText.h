@@ -21,7 +21,9 @@ inline bool IsAscii(QByteArrayView name)
 // bytes.
 inline std::optional<QString> DecodedName(QByteArrayView name)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // A byte order mark at the start is part of the name, not a mark to drop.
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = decoder.decode(name);
     if (decoder.hasError())
         return std::nullopt;

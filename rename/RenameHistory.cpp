@@ -12,6 +12,8 @@ void RenameHistory::remember(std::unique_ptr<RenameRun> run, const QList<RenameR
     }
     if (moved.isEmpty() || !run)
         return;
+    // The old names were held in this folder: its file system took them.
+    run->trustNewNames();
     batches_.push_back({std::move(run), std::move(moved)});
     if (batches_.size() > size_t(kMaxBatches))
         batches_.pop_front();
