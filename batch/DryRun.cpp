@@ -1,6 +1,7 @@
 #include "DryRun.h"
 
 #include "FileDescriptor.h"
+#include "FileSystemRules.h"
 #include "FolderEntries.h"
 #include "NameCase.h"
 #include "NameText.h"
@@ -15,22 +16,25 @@
 #include <climits>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <optional>
 #include <sys/stat.h>
-#include <sys/statfs.h>
 #include <sys/statvfs.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
 
+// The dry run is the batch itself, RenameRun and its chain of RenameNoReplace, run through the
+// RenameCalls seam against a model of the folders it touches: what the batch decides, it decides
+// here by the same code. The model plays the system: the entries each folder holds, what each
+// name is (its identity, whether it is a folder, whether it may be moved), and the order in which
+// the kernel checks a call. What a file system takes as a name is FileSystemRules', which
+// RenameRun asks before each move in the batch as here.
+
 namespace {
 
-constexpr long kFuseMagic = 0x65735546;
-// The kernel hands FUSE file systems names up to this long; they judge them themselves.
-constexpr qsizetype kFuseNameMax = 1024;
-
-// Where a folder is, and what a rename in it needs.
+// Where a folder is, and what a change in it needs.
 struct FolderFacts
 {
     int error = 0; // of getting there; nothing else is known then
@@ -38,13 +42,48 @@ struct FolderFacts
     ino_t inode = 0;
     quint64 mount = 0; // a rename never crosses mounts, bind mounts of one disk included
     bool readOnly = false;
-    int writeError = 0; // why this user may not change the folder, 0 when it may
+    int writeError = 0;      // why this user may not add or remove names, 0 when it may
+    bool appendOnly = false; // names are added, never removed (chattr +a)
     bool sticky = false;
     uid_t owner = 0;
     // The folder's modification time in nanoseconds, which changes with its names; none where the
     // file system does not tell it.
     std::optional<qint64> modified;
 };
+
+// What a name leads to, as far as the batch's calls tell.
+struct Node
+{
+    FileIdentity identity;
+    uid_t owner = 0;
+    bool locked = false;   // immutable or append-only: neither moved nor removed (chattr +i, +a)
+    bool madeHere = false; // made by the run: an empty file or folder
+    bool known = false;
+};
+
+Node NodeOf(const struct statx& info)
+{
+    Node node;
+    node.identity.device = makedev(info.stx_dev_major, info.stx_dev_minor);
+    node.identity.inode = info.stx_ino;
+    node.identity.links = info.stx_nlink;
+    node.identity.folder = S_ISDIR(info.stx_mode);
+    node.identity.emptyFile = S_ISREG(info.stx_mode) && info.stx_size == 0;
+    node.owner = info.stx_uid;
+    node.locked = info.stx_attributes & (STATX_ATTR_IMMUTABLE | STATX_ATTR_APPEND);
+    node.known = true;
+    return node;
+}
+
+// What `name` in the folder open as `dirFd` leads to now (a link is not followed).
+int LookAt(int dirFd, const char* name, Node& node)
+{
+    struct statx info;
+    if (::statx(dirFd, name, AT_SYMLINK_NOFOLLOW | AT_STATX_SYNC_AS_STAT, STATX_BASIC_STATS, &info) != 0)
+        return errno;
+    node = NodeOf(info);
+    return 0;
+}
 
 // A name as a key of the folder's tables. Qt's own hash of bytes is built to withstand keys chosen
 // against it and costs more than the rest of a lookup; the preview looks up every new name at each
@@ -190,11 +229,12 @@ private:
     qsizetype count_ = 0;
 };
 
-FolderFacts FactsOf(int dirFd, const char* path)
+FolderFacts FactsOf(int dirFd)
 {
     FolderFacts facts;
     struct statx info;
-    if (::statx(dirFd, path, AT_STATX_SYNC_AS_STAT, STATX_BASIC_STATS | STATX_MNT_ID, &info) != 0) {
+    if (::statx(dirFd, "", AT_EMPTY_PATH | AT_STATX_SYNC_AS_STAT, STATX_BASIC_STATS | STATX_MNT_ID, &info) !=
+        0) {
         facts.error = errno;
         return facts;
     }
@@ -207,21 +247,26 @@ FolderFacts FactsOf(int dirFd, const char* path)
     facts.mount = (info.stx_mask & STATX_MNT_ID) ? info.stx_mnt_id : quint64(facts.device);
     facts.sticky = info.stx_mode & S_ISVTX;
     facts.owner = info.stx_uid;
+    facts.appendOnly = info.stx_attributes & STATX_ATTR_APPEND;
     if (info.stx_mask & STATX_MTIME)
         facts.modified = qint64(info.stx_mtime.tv_sec) * 1000000000 + info.stx_mtime.tv_nsec;
-    const FileDescriptor folder(::openat(dirFd, path, O_PATH | O_DIRECTORY | O_CLOEXEC));
     struct statvfs volume;
-    facts.readOnly = folder.isOpen() && ::fstatvfs(folder.get(), &volume) == 0 && (volume.f_flag & ST_RDONLY);
-    // Write and search permission are what removing and adding a name take.
-    if (!facts.readOnly && ::faccessat(dirFd, path, W_OK | X_OK, AT_EACCESS) != 0 && errno != EROFS)
-        facts.writeError = errno;
+    facts.readOnly = ::fstatvfs(dirFd, &volume) == 0 && (volume.f_flag & ST_RDONLY);
+    // Write and search permission are what removing and adding a name take; an immutable folder
+    // refuses both, to its owner too.
+    if (!facts.readOnly) {
+        if (info.stx_attributes & STATX_ATTR_IMMUTABLE)
+            facts.writeError = EPERM;
+        else if (::faccessat(dirFd, ".", W_OK | X_OK, AT_EACCESS) != 0 && errno != EROFS)
+            facts.writeError = errno;
+    }
     return facts;
 }
 
-// The names of the plan's folder as the batch meets them one after the other: its entries as read
-// now, less those that earlier renames take away, plus those that they bring. Lookups follow the
-// folder's own rule for case: on a file system that does not tell case apart, a name is found by
-// any spelling of it.
+// The names of one folder as the batch meets them one after the other: its entries as read, less
+// those that earlier calls took away, plus those that they brought, each with what it leads to.
+// Lookups follow the folder's own rule for case: on a file system that does not tell case apart,
+// a name is found by any spelling of it.
 class FolderNames
 {
     struct Entry
@@ -241,8 +286,9 @@ public:
     static constexpr qsizetype kUnknown = -2;   // something holds the name that was not read as an entry
     static constexpr qsizetype kNulInName = -3; // of entriesOf(): a name no file can have
 
-    // Reads the folder open at `dirFd`, in place of anything read before.
-    int read(int dirFd)
+    // Reads the folder open at `dirFd`, in place of anything read before. `caseSensitive` is what
+    // its file system's rules say; where they cannot say, a look at another spelling tells.
+    int read(int dirFd, std::optional<bool> caseSensitive)
     {
         *this = FolderNames();
         dirFd_ = dirFd;
@@ -260,14 +306,16 @@ public:
         // Views into the arena are taken once it has stopped growing.
         entries_.reserve(starts.size());
         present_.reserve(size_t(starts.size()));
+        nodes_.reserve(size_t(starts.size()));
         exact_.reset(starts.size());
         for (const qsizetype start : std::as_const(starts)) {
             const QByteArrayView name(arena_.constData() + start);
             exact_.insert(name, entries_.size());
             entries_.append({name});
             present_.push_back(true);
+            nodes_.emplace_back();
         }
-        caseless_ = findCaseless();
+        caseless_ = caseSensitive ? !*caseSensitive : findCaseless();
         if (caseless_) {
             for (qsizetype i = 0; i < entries_.size(); ++i)
                 addSpellings(i);
@@ -276,7 +324,7 @@ public:
         return 0;
     }
 
-    // Back to the names as read, forgetting a run's renames; while the names that the run gave are
+    // Back to the names as read, forgetting a run's changes; while the names that the run gave are
     // still valid. Where case does not count, the lookups by spelling would have to forget them
     // too: such a folder is not kept but read again.
     bool forgetRenames()
@@ -286,6 +334,11 @@ public:
         for (qsizetype i = readCount_; i < entries_.size(); ++i)
             exact_.remove(entries_[i].name, nameOf());
         entries_.resize(readCount_);
+        nodes_.resize(size_t(readCount_));
+        // A read name that a run gave to another file leads to its own file again.
+        for (auto it = replaced_.crbegin(); it != replaced_.crend(); ++it)
+            nodes_[size_t(it->first)] = it->second;
+        replaced_.clear();
         present_.assign(size_t(readCount_), true);
         return true;
     }
@@ -301,8 +354,13 @@ public:
         return hash;
     }
 
+    void prefetchNode(qsizetype entry) const
+    {
+        if (entry >= 0)
+            __builtin_prefetch(nodes_.data() + entry);
+    }
+
     bool caseless() const { return caseless_; }
-    QByteArrayView name(qsizetype entry) const { return entries_[entry].name; }
 
     // The entry that a lookup of `name` finds now, kNone when the name is free. `exactEntry`, when
     // given, receives the entry spelled exactly so, present or gone, for add().
@@ -337,24 +395,39 @@ public:
         return kNone;
     }
 
-    // Whether `entry` is the only one that a lookup of `name` could find now.
-    bool onlyHolder(QByteArrayView name, qsizetype entry) const
+    // What `entry` leads to, looked at once: 0, or the errno of the look. kUnknown is looked at
+    // by `name` each time.
+    int node(qsizetype entry, QByteArrayView name, Node& out)
     {
-        const qsizetype exact = exact_.find(name, nameOf());
-        if (exact != kNone && exact != entry && present_[exact])
-            return false;
-        bool known = false;
-        for (const qsizetype other : spellingsOf(name, known)) {
-            if (other != entry && present_[other])
-                return false;
+        if (entry == kUnknown) {
+            const QByteArray terminated = name.toByteArray();
+            return LookAt(dirFd_, terminated.constData(), out);
         }
-        return true;
+        Node& kept = nodes_[size_t(entry)];
+        if (!kept.known) {
+            // Entries read from the folder end with a NUL in the arena.
+            if (const int error = LookAt(dirFd_, entries_[entry].name.data(), kept); error != 0)
+                return error;
+        }
+        out = kept;
+        return 0;
     }
 
     void remove(qsizetype entry)
     {
         if (entry >= 0)
             present_[entry] = false;
+    }
+
+    // The names there now, for a look at the whole folder.
+    QByteArrayList presentNames() const
+    {
+        QByteArrayList names;
+        for (qsizetype i = 0; i < entries_.size(); ++i) {
+            if (present_[i])
+                names.append(entries_[i].name.toByteArray());
+        }
+        return names;
     }
 
     // The entry of each listed name, looked up once: kNone for a name that is no entry of the
@@ -381,27 +454,31 @@ public:
     // What a lookup of a listed name finds now, from its entry as entriesOf() gave it.
     qsizetype findListed(QByteArrayView name, qsizetype entry) const
     {
-        if (entry != kNone && !caseless_)
+        if (entry >= 0 && !caseless_)
             return present_[entry] ? entry : kNone;
         return find(name);
     }
 
     // `name` must stay valid as long as this object is used; `exact` is the entry that find()
-    // gave for it as `exactEntry`, with no add() since.
-    void add(QByteArrayView name, qsizetype exact)
+    // gave for it as `exactEntry`, with no add() since. `node` is what it leads to. A name that
+    // only a listed name could look up later is kept only when one does; `always` keeps it.
+    void add(QByteArrayView name, qsizetype exact, const Node& node, bool always)
     {
-        if (exact != kNone) {
+        if (exact >= 0) {
             present_[exact] = true;
+            if (exact < readCount_)
+                replaced_.emplace_back(exact, nodes_[size_t(exact)]);
+            nodes_[size_t(exact)] = node;
             return;
         }
-        // A name given that no later lookup asks for needs no keeping: new names differ from one
-        // another by their numbers, so only a listed name can ask for one. Another spelling could
-        // find it where case does not count.
-        if (!caseless_ && (expected_.isEmpty() || !expected_.contains(NameKey{name})))
+        // New names without a "/" differ from one another by their numbers, so only a listed
+        // name can ask for one. Another spelling could find it where case does not count.
+        if (!always && !caseless_ && (expected_.isEmpty() || !expected_.contains(NameKey{name})))
             return;
         exact_.insert(name, entries_.size());
         entries_.append({name});
         present_.push_back(true);
+        nodes_.push_back(node);
         if (caseless_)
             addSpellings(entries_.size() - 1);
     }
@@ -449,6 +526,9 @@ private:
     // Whether each entry's name is there now, apart from the entries: the preview asks it for every
     // listed file at each keystroke, and these lie close together.
     std::vector<bool> present_;
+    // What each entry leads to, looked at when a call first needs it and kept with the entries.
+    std::vector<Node> nodes_;
+    std::vector<std::pair<qsizetype, Node>> replaced_; // read entries given to other files, as they were
     qsizetype readCount_ = 0; // the entries read; those after them were given by a run
     NameTable exact_;
     QSet<NameKey> expected_;
@@ -456,18 +536,6 @@ private:
     QHash<QString, QList<qsizetype>> folded_;
     QHash<QString, QList<qsizetype>> upper_;
 };
-
-// A name's length as the file system judges it: bytes, or UTF-16 units on the FUSE file systems
-// of other systems' disks (exFAT, NTFS, FAT), which hold 255 of them whatever their bytes.
-bool TooLong(QByteArrayView name, bool fuse)
-{
-    if (!fuse)
-        return name.size() > NAME_MAX;
-    if (name.size() > kFuseNameMax)
-        return true;
-    const std::optional<QString> text = DecodedName(name);
-    return text ? text->size() > NAME_MAX : name.size() > NAME_MAX;
-}
 
 // Whether a folder whose modification time is `modified` can have changed since `readAt` without
 // changing that time. File systems keep the time in steps of the kernel's clock tick, or of two
@@ -481,7 +549,9 @@ bool MayChangeUnseen(qint64 modified, const timespec& readAt)
 } // namespace
 
 // What the dry run read of its folder, kept for the next run in it as long as the folder's identity
-// and modification time say that its names are the same.
+// and modification time say that its names are the same. What each entry leads to is kept with it:
+// a file made immutable since, which leaves its folder's time alone, is seen once the folder
+// changes or the preview is opened again.
 struct DryRunner::Kept
 {
     FolderNames names;
@@ -493,7 +563,7 @@ struct DryRunner::Kept
     QList<qsizetype> listed;
 
     // The names of the folder open at `dirFd`, read again unless those kept still hold.
-    int update(int dirFd, const FolderFacts& facts)
+    int update(int dirFd, const FolderFacts& facts, std::optional<bool> caseSensitive)
     {
         if (valid && facts.device == device && facts.inode == inode && facts.modified == modified) {
             names.lookIn(dirFd);
@@ -503,7 +573,7 @@ struct DryRunner::Kept
         listedNames.clear();
         timespec readAt{};
         ::clock_gettime(CLOCK_REALTIME, &readAt);
-        if (const int error = names.read(dirFd); error != 0)
+        if (const int error = names.read(dirFd, caseSensitive); error != 0)
             return error;
         device = facts.device;
         inode = facts.inode;
@@ -540,235 +610,403 @@ struct DryRunner::Kept
 
 namespace {
 
-class Simulation
+// A folder that the run's calls reach.
+struct ModelFolder
+{
+    int fd = -1; // O_PATH
+    FileDescriptor own;
+    FolderFacts facts;
+    FolderNames* names = nullptr;
+    std::unique_ptr<FolderNames> ownNames;
+    int error = 0; // of reaching or reading it
+};
+
+// The system as the batch's calls meet it, in memory: each call gives what the kernel would give,
+// in the order the kernel checks, and changes the model as the call would change the folders.
+// Calls come with names relative to the plan's folder, as the batch makes them.
+class FolderModel final : public RenameCalls
 {
 public:
-    // The plan's names are moved into the results.
-    Simulation(RenamePlan& plan, QList<RenameResult>& results, DryRunner::Kept& kept)
-        : plan_(plan), results_(results), kept_(kept), names_(kept.names)
+    FolderModel(int planFd, const FolderFacts& facts, FolderNames& names, const FileSystemRules& rules,
+                const QList<RenamePair>& pairs, const QList<qsizetype>& listed)
+        : state_(std::make_unique<State>(planFd, facts, names, rules, pairs, listed))
     {}
 
-    void run()
+    int renameNoReplace(int, const char* oldName, const char* newName) const override
     {
-        results_.reserve(plan_.pairs.size());
-        const int openError = open();
-        // Each new name's place in the folder's table is asked for a few names ahead: the table is
-        // larger than the cache, and a lookup would wait for the memory each time.
-        const QList<RenamePair>& pairs = plan_.pairs;
-        const auto hashAhead = [&](qsizetype i) {
-            if (i < pairs.size())
-                newNameHashes_[size_t(i) % kAhead] = names_.prefetch(pairs[i].newName);
-        };
-        for (qsizetype i = 0; i < qsizetype(kAhead); ++i)
-            hashAhead(i);
-        for (RenamePair& pair : plan_.pairs) {
-            ++at_;
-            newNameHash_ = newNameHashes_[size_t(at_) % kAhead];
-            hashAhead(at_ + qsizetype(kAhead));
-            RenameResult& result = results_.emplace_back();
-            int error = 0;
-            if (pair.newName.isEmpty()) {
-                error = ENAMETOOLONG;
-            } else if (openError != 0) {
-                error = openError;
-            } else {
-                bool sourceThere = true;
-                error = predict(pair, sourceThere);
-                result.sourceMissing = error == ENOENT && !sourceThere;
-                // The names the folder's table was given stay where they are.
-                result.newName = std::move(pair.newName);
-            }
-            result.oldName = std::move(pair.oldName);
-            result.renamed = error == 0;
-            if (error != 0) {
-                result.error = error;
-                result.reason = reason(error);
-            }
-        }
-        MarkHolders(results_);
+        return state_->move(oldName, newName, true);
+    }
+    int rename(int, const char* oldName, const char* newName) const override
+    {
+        return state_->move(oldName, newName, false);
+    }
+    int link(int, const char* oldName, const char* newName) const override
+    {
+        return state_->link(oldName, newName);
+    }
+    int unlink(int, const char* name) const override { return state_->remove(name, false); }
+    int removeFolder(int, const char* name) const override { return state_->remove(name, true); }
+    int createFile(int, const char* name, FileIdentity& made) const override
+    {
+        return state_->create(name, false, made);
+    }
+    int createFolder(int, const char* name, FileIdentity& made) const override
+    {
+        return state_->create(name, true, made);
+    }
+    int identify(int, const char* name, FileIdentity& found) const override
+    {
+        return state_->identify(name, found);
+    }
+    int readNames(int, QByteArrayList& names) const override
+    {
+        names = state_->plan_.names->presentNames();
+        return 0;
     }
 
 private:
-    // Why a pair that has a new name cannot be renamed, 0 when it can be.
-    int predict(const RenamePair& pair, bool& sourceThere)
+    // Where a path leads: the folder of its last part, and that part.
+    struct Place
     {
-        const QByteArray& oldName = pair.oldName;
-        const QByteArray& newName = pair.newName;
-        const qsizetype listed = (*listed_)[at_];
-        if (listed == FolderNames::kNulInName)
-            return EINVAL;
-        const qsizetype source = names_.findListed(oldName, listed);
-        sourceThere = source != FolderNames::kNone;
-        // The run only checks that the file is there.
-        if (newName == oldName)
-            return sourceThere ? 0 : ENOENT;
-        if (newName.contains('\0'))
-            return EINVAL;
-        if (newName.size() >= PATH_MAX)
-            return ENAMETOOLONG;
-
-        // A closing "/" asks for a folder: a name that is there is taken all the same, a free one
-        // refuses a file.
-        QByteArrayView target(newName);
-        const bool asFolder = target.endsWith('/');
-        while (target.endsWith('/'))
-            target.chop(1);
-        const qsizetype slash = target.lastIndexOf('/');
-        const QByteArrayView last = target.sliced(slash + 1);
-        const FolderFacts* other = nullptr;
-        if (slash >= 0) {
-            other = &otherFolder(target.first(slash > 0 ? slash : 1)); // "/" itself for the root
-            if (other->error != 0)
-                return other->error;
-            if (other->device == folder_.device && other->inode == folder_.inode)
-                other = nullptr; // a way back into the plan's own folder
-        }
-        const bool crossing = other && other->mount != folder_.mount;
-
-        // Whether the new name is taken now: 0, EEXIST, or a change of spelling that is done.
-        bool spelling = false;
-        qsizetype exactHolder = FolderNames::kNone;
-        const auto taken = [&]() -> int {
-            if (other) {
-                const QByteArray path = target.toByteArray();
-                struct stat info;
-                return arrivals_.contains(path) ||
-                               ::fstatat(dirFd_.get(), path.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0
-                           ? EEXIST
-                           : 0;
-            }
-            const qsizetype holder = last.size() == newName.size()
-                                         ? names_.find(last, newNameHash_, &exactHolder)
-                                         : names_.find(last, &exactHolder);
-            if (holder == FolderNames::kNone)
-                return 0;
-            // The rule of SpellingOnly, against the names as the batch will find them.
-            spelling = slash < 0 && !asFolder && names_.caseless() && source >= 0 && holder == source &&
-                       SameInAnyCase(oldName, newName, false) && names_.onlyHolder(last, source);
-            return spelling ? 0 : EEXIST;
-        };
-
+        ModelFolder* folder = nullptr;
+        QByteArrayView last;
+        bool asFolder = false; // it ends with "/"
+        bool dots = false;     // its last part is "." or "..": a folder itself, not a name in one
+        bool slash = false;    // it has a "/" at all
+        bool listedAt = false; // the listed name of the pair the run is at
+        bool newAt = false;    // the new name of the pair the run is at
         int error = 0;
-        if (!claimFirst_) {
-            // In the order the kernel checks a rename: both paths, their mounts, the disk, the
-            // file, the new name, then the permissions.
-            if (crossing)
+    };
+
+    struct State
+    {
+        State(int planFd, const FolderFacts& facts, FolderNames& names, const FileSystemRules& rules,
+              const QList<RenamePair>& pairs, const QList<qsizetype>& listed)
+            : rules_(rules), pairs_(pairs), listed_(listed)
+        {
+            plan_.fd = planFd;
+            plan_.facts = facts;
+            plan_.names = &names;
+            for (qsizetype i = 0; i < qsizetype(kAhead); ++i)
+                hashAhead(i);
+        }
+
+        // The pair the run is at, told by the names it is called with: the chain passes the
+        // plan's own bytes on, and goes through the pairs in order.
+        void follow(const char* path)
+        {
+            // Pairs that the run refused without a call (a name too long, refused characters) are
+            // passed over.
+            for (qsizetype i = at_; i < std::min(at_ + kLookAhead, pairs_.size()); ++i) {
+                if (i < 0)
+                    continue;
+                if (pairs_[i].oldName.constData() == path || pairs_[i].newName.constData() == path) {
+                    while (at_ < i) {
+                        ++at_;
+                        newNameHash_ = newNameHashes_[size_t(at_) % kAhead];
+                        hashAhead(at_ + qsizetype(kAhead));
+                    }
+                    return;
+                }
+            }
+        }
+
+        void hashAhead(qsizetype i)
+        {
+            if (i >= pairs_.size() || i >= listed_.size())
+                return;
+            newNameHashes_[size_t(i) % kAhead] = plan_.names->prefetch(pairs_[i].newName);
+            const qsizetype entry = listed_[i];
+            plan_.names->prefetchNode(entry);
+        }
+
+        Place place(const char* path)
+        {
+            follow(path);
+            Place p;
+            const bool atPair = at_ >= 0 && at_ < pairs_.size() && at_ < listed_.size();
+            p.listedAt = atPair && pairs_[at_].oldName.constData() == path;
+            // Its hash is that of the whole name, which is its last part only without a "/".
+            p.newAt = atPair && pairs_[at_].newName.constData() == path && !pairs_[at_].newName.contains('/');
+            QByteArrayView whole(path);
+            p.asFolder = whole.size() > 1 && whole.endsWith('/');
+            while (whole.size() > 1 && whole.endsWith('/'))
+                whole.chop(1);
+            const qsizetype slash = whole.lastIndexOf('/');
+            p.slash = slash >= 0;
+            p.last = whole.sliced(slash + 1);
+            p.dots = p.last == "." || p.last == ".." || p.last == "/" || p.last.isEmpty();
+            p.folder = slash < 0 ? &plan_ : folderAt(whole.first(slash > 0 ? slash : 1));
+            p.error = p.folder->error;
+            return p;
+        }
+
+        // The folder that `path`, relative to the plan's folder, leads to; the plan's own when it
+        // leads back there, by whatever way.
+        ModelFolder* folderAt(QByteArrayView path)
+        {
+            const QByteArray key = path.toByteArray();
+            if (ModelFolder* known = byPath_.value(key))
+                return known;
+            auto folder = std::make_unique<ModelFolder>();
+            folder->own.reset(::openat(plan_.fd, key.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+            ModelFolder* found = folder.get();
+            if (!folder->own.isOpen()) {
+                folder->error = errno;
+            } else {
+                folder->fd = folder->own.get();
+                folder->facts = FactsOf(folder->fd);
+                folder->error = folder->facts.error;
+                const auto same = [&](const ModelFolder& other) {
+                    return other.facts.device == folder->facts.device &&
+                           other.facts.inode == folder->facts.inode;
+                };
+                if (folder->error == 0 && same(plan_)) {
+                    found = &plan_;
+                } else if (folder->error == 0) {
+                    for (const auto& other : folders_) {
+                        if (other->error == 0 && same(*other))
+                            found = other.get();
+                    }
+                    if (found == folder.get()) {
+                        folder->ownNames = std::make_unique<FolderNames>();
+                        folder->names = folder->ownNames.get();
+                        folder->error =
+                            folder->names->read(folder->fd, FileSystemRules::Of(folder->fd).caseSensitive());
+                    }
+                }
+            }
+            if (found == folder.get())
+                folders_.push_back(std::move(folder));
+            byPath_.insert(key, found);
+            return found;
+        }
+
+        qsizetype lookup(const Place& p, qsizetype* exact = nullptr)
+        {
+            FolderNames& names = *p.folder->names;
+            if (p.listedAt && p.folder == &plan_) {
+                const qsizetype listed = listed_[at_];
+                if (exact)
+                    *exact = listed;
+                if (listed >= 0 || !exact)
+                    return names.findListed(p.last, listed);
+            }
+            if (p.newAt && !p.slash)
+                return names.find(p.last, newNameHash_, exact);
+            return names.find(p.last, exact);
+        }
+
+        int nodeOf(const Place& p, qsizetype entry, Node& node)
+        {
+            return p.folder->names->node(entry, p.last, node);
+        }
+
+        // The kernel's may_delete: taking `entry` out of its folder.
+        int mayDelete(const Place& p, const Node& node) const
+        {
+            const FolderFacts& facts = p.folder->facts;
+            if (facts.writeError != 0)
+                return facts.writeError;
+            if (facts.appendOnly)
+                return EPERM;
+            // In a sticky folder only the owner of a file, or of the folder, moves it.
+            if (facts.sticky && user_ != 0 && user_ != facts.owner && node.owner != user_)
+                return EPERM;
+            return node.locked ? EPERM : 0;
+        }
+
+        // Gives `node` the name of `to`, where `exact` is that spelling's entry.
+        void give(const Place& to, qsizetype exact, const Node& node)
+        {
+            to.folder->names->add(to.last, exact, node, to.slash || !to.newAt);
+        }
+
+        int move(const char* oldName, const char* newName, bool noReplace)
+        {
+            const Place from = place(oldName);
+            if (from.error != 0)
+                return from.error;
+            const Place to = place(newName);
+            if (to.error != 0)
+                return to.error;
+            if (from.folder->facts.mount != to.folder->facts.mount)
                 return EXDEV;
-            if (folder_.readOnly)
+            if (from.dots)
+                return EBUSY;
+            if (to.dots)
+                return noReplace ? EEXIST : EBUSY;
+            if (from.folder->facts.readOnly)
                 return EROFS;
-            if (!sourceThere)
+            const qsizetype source = lookup(from);
+            if (source == FolderNames::kNone)
                 return ENOENT;
-            if (TooLong(last, fuse_))
-                return ENAMETOOLONG;
-            if ((error = taken()) != 0)
+            qsizetype exact = FolderNames::kNone;
+            const qsizetype holder = lookup(to, &exact);
+            if (noReplace && holder != FolderNames::kNone)
+                return EEXIST;
+            Node moved;
+            if (const int error = nodeOf(from, source, moved); error != 0)
                 return error;
-            if (asFolder && !spelling)
+            if (!moved.identity.folder && (from.asFolder || to.asFolder))
                 return ENOTDIR;
-            if ((error = permission(source, other)) != 0)
+            Node held;
+            if (holder != FolderNames::kNone) {
+                if (const int error = nodeOf(to, holder, held); error != 0)
+                    return error;
+                // A rename onto the file itself does nothing, whatever its spelling.
+                if (held.identity.device == moved.identity.device &&
+                    held.identity.inode == moved.identity.inode) {
+                    if (holder == source && from.folder == to.folder && from.last != to.last) {
+                        from.folder->names->remove(source);
+                        give(to, exact, moved);
+                    }
+                    return 0;
+                }
+                if (held.identity.folder && !moved.identity.folder)
+                    return EISDIR;
+                if (!held.identity.folder && moved.identity.folder)
+                    return ENOTDIR;
+                if (held.identity.folder && !held.madeHere)
+                    return ENOTEMPTY;
+            }
+            if (const int error = mayDelete(from, moved); error != 0)
                 return error;
-        } else {
-            // By a claim: the new name is made first, then the file is renamed onto it.
-            if ((error = taken()) != 0)
+            if (const int error =
+                    holder != FolderNames::kNone ? mayDelete(to, held) : to.folder->facts.writeError;
+                error != 0)
                 return error;
-            if (!spelling) {
-                if (TooLong(last, fuse_))
-                    return ENAMETOOLONG;
-                if (folder_.readOnly)
-                    return EROFS;
-                if (const int refused = other ? other->writeError : folder_.writeError; refused != 0)
-                    return refused;
-                if (!sourceThere)
+            if (noReplace && !rules_.takesNoReplaceFlag())
+                return EINVAL;
+            from.folder->names->remove(source);
+            if (holder != FolderNames::kNone)
+                to.folder->names->remove(holder);
+            give(to, exact, moved);
+            return 0;
+        }
+
+        int link(const char* oldName, const char* newName)
+        {
+            const Place from = place(oldName);
+            if (from.error != 0)
+                return from.error;
+            const qsizetype source = from.dots ? FolderNames::kNone : lookup(from);
+            if (source == FolderNames::kNone)
+                return ENOENT;
+            const Place to = place(newName);
+            if (to.error != 0)
+                return to.error;
+            qsizetype exact = FolderNames::kNone;
+            if (to.dots || lookup(to, &exact) != FolderNames::kNone)
+                return EEXIST;
+            if (to.asFolder)
+                return ENOENT;
+            if (to.folder->facts.readOnly)
+                return EROFS;
+            if (from.folder->facts.mount != to.folder->facts.mount)
+                return EXDEV;
+            if (to.folder->facts.writeError != 0)
+                return to.folder->facts.writeError;
+            Node node;
+            if (const int error = nodeOf(from, source, node); error != 0)
+                return error;
+            if (node.locked || !rules_.takesHardLinks() || node.identity.folder)
+                return EPERM;
+            ++node.identity.links;
+            give(to, exact, node);
+            return 0;
+        }
+
+        int remove(const char* name, bool folder)
+        {
+            const Place p = place(name);
+            if (p.error != 0)
+                return p.error;
+            if (p.dots)
+                return folder ? EBUSY : EISDIR;
+            if (p.folder->facts.readOnly)
+                return EROFS;
+            const qsizetype entry = lookup(p);
+            if (entry == FolderNames::kNone)
+                return ENOENT;
+            Node node;
+            if (const int error = nodeOf(p, entry, node); error != 0)
+                return error;
+            if (node.identity.folder != folder)
+                return folder ? ENOTDIR : EISDIR;
+            if (const int error = mayDelete(p, node); error != 0)
+                return error;
+            if (folder && !node.madeHere)
+                return ENOTEMPTY;
+            p.folder->names->remove(entry);
+            return 0;
+        }
+
+        int create(const char* name, bool folder, FileIdentity& made)
+        {
+            const Place p = place(name);
+            if (p.error != 0)
+                return p.error;
+            qsizetype exact = FolderNames::kNone;
+            if (p.dots || lookup(p, &exact) != FolderNames::kNone)
+                return EEXIST;
+            if (p.asFolder && !folder)
+                return EISDIR;
+            if (p.folder->facts.readOnly)
+                return EROFS;
+            if (p.folder->facts.writeError != 0)
+                return p.folder->facts.writeError;
+            Node node;
+            node.identity.device = p.folder->facts.device;
+            node.identity.inode = --madeInode_; // numbers no file of the disk has yet
+            node.identity.links = folder ? 2 : 1;
+            node.identity.folder = folder;
+            node.identity.emptyFile = !folder;
+            node.owner = user_;
+            node.madeHere = true;
+            node.known = true;
+            give(p, exact, node);
+            made = node.identity;
+            return 0;
+        }
+
+        int identify(const char* name, FileIdentity& found)
+        {
+            const Place p = place(name);
+            if (p.error != 0)
+                return p.error;
+            Node node;
+            if (p.dots) {
+                const QByteArray path(name);
+                if (const int error = LookAt(plan_.fd, path.constData(), node); error != 0)
+                    return error;
+            } else {
+                const qsizetype entry = lookup(p);
+                if (entry == FolderNames::kNone)
                     return ENOENT;
-                if (crossing)
-                    return EXDEV;
-                if ((error = permission(source, other)) != 0)
+                if (const int error = nodeOf(p, entry, node); error != 0)
                     return error;
             }
+            found = node.identity;
+            return 0;
         }
 
-        names_.remove(source);
-        if (!other)
-            names_.add(last, exactHolder); // taken() looked it up
-        else
-            arrivals_.insert(target.toByteArray());
-        // The run remembers the way that first moved a file; where the file system takes neither
-        // the flag nor hard links, case-insensitive FUSE file systems of other systems' disks
-        // (exFAT, FAT), that is the claim, and each later file starts with it.
-        if (!spelling && fuse_ && names_.caseless())
-            claimFirst_ = true;
-        return 0;
-    }
+        ModelFolder plan_;
+        const FileSystemRules& rules_;
+        const QList<RenamePair>& pairs_;
+        const QList<qsizetype>& listed_;
+        qsizetype at_ = -1; // the pair the run is at
+        static constexpr size_t kAhead = 8;
+        static constexpr qsizetype kLookAhead = 64;
+        std::array<quint32, kAhead> newNameHashes_{}; // of the new names after at_
+        quint32 newNameHash_ = 0;                     // of the new name of the pair at at_
+        std::vector<std::unique_ptr<ModelFolder>> folders_;
+        QHash<QByteArray, ModelFolder*> byPath_;
+        ino_t madeInode_ = ~ino_t(0);
+        uid_t user_ = ::geteuid();
+    };
 
-    int open()
-    {
-        if (plan_.folder.contains('\0'))
-            return EINVAL;
-        dirFd_.reset(::open(plan_.folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-        if (!dirFd_.isOpen())
-            return errno;
-        folder_ = FactsOf(dirFd_.get(), ".");
-        struct statfs volume;
-        fuse_ = ::fstatfs(dirFd_.get(), &volume) == 0 && volume.f_type == kFuseMagic;
-        if (folder_.error != 0)
-            return folder_.error;
-        if (const int error = kept_.update(dirFd_.get(), folder_); error != 0)
-            return error;
-        listed_ = &kept_.entriesOf(plan_.pairs);
-        return 0;
-    }
-
-    const FolderFacts& otherFolder(QByteArrayView path)
-    {
-        const QByteArray key = path.toByteArray();
-        auto found = others_.find(key);
-        if (found == others_.end())
-            found = others_.insert(key, FactsOf(dirFd_.get(), key.constData()));
-        return *found;
-    }
-
-    // What taking the name from the plan's folder and giving one in the target's asks of this user.
-    int permission(qsizetype source, const FolderFacts* other) const
-    {
-        if (folder_.writeError != 0)
-            return folder_.writeError;
-        // In a sticky folder only the owner of a file, or of the folder, moves it.
-        if (folder_.sticky && user_ != 0 && user_ != folder_.owner && source >= 0) {
-            struct stat info;
-            const QByteArray name = names_.name(source).toByteArray();
-            if (::fstatat(dirFd_.get(), name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-                info.st_uid != user_)
-                return EPERM;
-        }
-        return other ? other->writeError : 0;
-    }
-
-    const QString& reason(int error)
-    {
-        if (error != reasonError_) {
-            reasonError_ = error;
-            reason_ = QString::fromLocal8Bit(std::strerror(error));
-        }
-        return reason_;
-    }
-
-    RenamePlan& plan_;
-    QList<RenameResult>& results_;
-    DryRunner::Kept& kept_;
-    FolderNames& names_;
-    FileDescriptor dirFd_;
-    FolderFacts folder_;
-    bool fuse_ = false;
-    uid_t user_ = ::geteuid();
-    bool claimFirst_ = false;                  // the run starts each file with the claim
-    const QList<qsizetype>* listed_ = nullptr; // each listed name's entry
-    qsizetype at_ = -1;                        // the pair being predicted
-    static constexpr size_t kAhead = 8;
-    std::array<quint32, kAhead> newNameHashes_{}; // of the pairs from at_ on
-    quint32 newNameHash_ = 0;                     // of the pair being predicted's whole new name
-    QHash<QByteArray, FolderFacts> others_;
-    QSet<QByteArray> arrivals_; // names given in other folders, by their paths
-    int reasonError_ = 0;
-    QString reason_;
+    std::unique_ptr<State> state_;
 };
 
 } // namespace
@@ -784,17 +1022,37 @@ void DryRunner::forget()
 
 QList<RenameResult> DryRunner::run(const RenamePlan& plan)
 {
-    return run(RenamePlan(plan));
-}
-
-QList<RenameResult> DryRunner::run(RenamePlan&& plan)
-{
-    QList<RenameResult> results;
     // An empty batch opens no folder.
     if (plan.pairs.isEmpty())
-        return results;
+        return {};
+    FileDescriptor folder;
+    int openError = 0;
+    if (plan.folder.contains('\0')) {
+        openError = EINVAL;
+    } else {
+        folder.reset(::open(plan.folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        openError = folder.isOpen() ? 0 : errno;
+    }
+    FolderFacts facts;
+    FileSystemRules rules;
+    const QList<qsizetype>* listed = nullptr;
+    if (folder.isOpen()) {
+        facts = FactsOf(folder.get());
+        rules = FileSystemRules::Of(folder.get());
+        openError = facts.error;
+        if (openError == 0)
+            openError = kept_->update(folder.get(), facts, rules.caseSensitive());
+        if (openError == 0)
+            listed = &kept_->entriesOf(plan.pairs);
+        else
+            folder.reset();
+    }
+    QList<RenameResult> results;
     try {
-        Simulation(plan, results, *kept_).run();
+        const QList<qsizetype> none;
+        const FolderModel model(folder.get(), facts, kept_->names, rules, plan.pairs,
+                                listed ? *listed : none);
+        results = RenameRun(std::move(folder), model, rules, openError).run(plan.pairs);
     } catch (...) {
         kept_->valid = false;
         throw;
@@ -802,14 +1060,4 @@ QList<RenameResult> DryRunner::run(RenamePlan&& plan)
     // Forgotten while the results still hold the names that the renames gave.
     kept_->valid = kept_->valid && kept_->names.forgetRenames();
     return results;
-}
-
-QList<RenameResult> DryRun(const RenamePlan& plan)
-{
-    return DryRunner().run(plan);
-}
-
-QList<RenameResult> DryRun(RenamePlan&& plan)
-{
-    return DryRunner().run(std::move(plan));
 }

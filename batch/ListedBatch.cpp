@@ -1,6 +1,5 @@
 #include "ListedBatch.h"
 
-#include "DryRun.h"
 #include "FileList.h"
 #include "RenameHistory.h"
 
@@ -28,12 +27,6 @@ RenamePlan PlanListed(const FileList& list, const QString& prefix, const QString
         list.folderBytes(), names.size(),
         [&names](qsizetype i) -> const QByteArray& { return names[i].bytes; }, prefix, suffix, digitCount,
         numbering);
-}
-
-QList<RenameResult> DryRunListed(const FileList& list, const QString& prefix, const QString& suffix,
-                                 int digitCount)
-{
-    return DryRun(PlanListed(list, prefix, suffix, digitCount));
 }
 
 ListedBatchOutcome RunListedBatch(FileList& list, const QString& prefix, const QString& suffix,

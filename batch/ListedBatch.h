@@ -19,10 +19,6 @@ class RenameHistory;
 RenamePlan PlanListed(const FileList& list, const QString& prefix, const QString& suffix, int digitCount,
                       Numbering numbering = {});
 
-// What the batch would do now, file by file, without doing it (DryRun of the plan above).
-QList<RenameResult> DryRunListed(const FileList& list, const QString& prefix, const QString& suffix,
-                                 int digitCount);
-
 struct ListedBatchOutcome
 {
     QList<RenameResult> results; // one per file, in the order tried

@@ -25,36 +25,58 @@ FileDescriptor OpenFolder(const QByteArray& folder)
 
 // Told only after a failure, to say which of the two names ENOENT was about; the rename itself
 // never depends on it.
-bool IsGone(int dirFd, const QByteArray& name)
+bool IsGone(const RenameCalls& calls, int dirFd, const QByteArray& name)
 {
-    struct stat info;
-    return ::fstatat(dirFd, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
+    FileIdentity found;
+    return !name.contains('\0') && calls.identify(dirFd, name.constData(), found) == ENOENT;
 }
 
 // Whether a listed name still names something. Asked only when the new name is the old one, where
 // no rename runs that could tell.
-int Presence(int dirFd, const QByteArray& name)
+int Presence(const RenameCalls& calls, int dirFd, const QByteArray& name)
 {
     if (name.contains('\0'))
         return EINVAL;
-    struct stat info;
-    return ::fstatat(dirFd, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
+    FileIdentity found;
+    return calls.identify(dirFd, name.constData(), found);
+}
+
+// The last part of a new name, which its file system judges: a "/" typed into it leads into
+// folders.
+QByteArrayView LastPart(const QByteArray& name)
+{
+    QByteArrayView path(name);
+    while (path.size() > 1 && path.endsWith('/'))
+        path.chop(1);
+    return path.sliced(path.lastIndexOf('/') + 1);
 }
 
 } // namespace
 
 RenameRun::RenameRun(const QByteArray& folder)
     : folderPath_(folder), folder_(OpenFolder(folder)), openError_(folder_.isOpen() ? 0 : errno),
-      move_(folder_.get())
+      calls_(RenameCalls::System()),
+      rules_(folder_.isOpen() ? FileSystemRules::Of(folder_.get()) : FileSystemRules()), move_(folder_.get())
 {
     if (folder_.isOpen())
         folderIdentity_ = FileSignature::Of(folder_.get(), {});
 }
 
-RenameRun::RenameRun(FileDescriptor folder) : folder_(std::move(folder)), move_(folder_.get())
+RenameRun::RenameRun(FileDescriptor folder)
+    : folder_(std::move(folder)), calls_(RenameCalls::System()),
+      rules_(folder_.isOpen() ? FileSystemRules::Of(folder_.get()) : FileSystemRules()), move_(folder_.get())
 {
     if (!folder_.isOpen())
         openError_ = EBADF;
+}
+
+RenameRun::RenameRun(FileDescriptor folder, const RenameCalls& calls, const FileSystemRules& rules,
+                     int openError)
+    : folder_(std::move(folder)), calls_(calls), rules_(rules),
+      move_(folder_.get(), RenameNoReplace::Way::Flag, calls)
+{
+    if (!folder_.isOpen())
+        openError_ = openError != 0 ? openError : EBADF;
 }
 
 QList<RenameResult> RenameRun::run(const QList<RenamePair>& pairs)
@@ -73,11 +95,14 @@ QList<RenameResult> RenameRun::run(const QList<RenamePair>& pairs)
             result.newName = pair.newName;
             // The flag would refuse a name that is taken by the file itself: a file that is still
             // there already has its new name.
-            error = pair.newName == pair.oldName ? Presence(folder_.get(), pair.oldName)
-                                                 : move_(pair.oldName, pair.newName);
-            result.sourceMissing = error == ENOENT && IsGone(folder_.get(), pair.oldName);
-            // At once, so that a file put at the name later is not taken for the one moved here.
-            if (error == 0 && pair.newName != pair.oldName)
+            if (pair.newName == pair.oldName)
+                error = Presence(calls_, folder_.get(), pair.oldName);
+            else if ((error = rules_.refusal(LastPart(pair.newName))) == 0)
+                error = move_(pair.oldName, pair.newName);
+            result.sourceMissing = error == ENOENT && IsGone(calls_, folder_.get(), pair.oldName);
+            // At once, so that a file put at the name later is not taken for the one moved here;
+            // only where the move was real, not in the preview's model of the folder.
+            if (error == 0 && pair.newName != pair.oldName && &calls_ == &RenameCalls::System())
                 result.identity = FileSignature::Of(folder_.get(), pair.newName);
         }
         result.renamed = error == 0;
@@ -126,12 +151,4 @@ void MarkHolders(QList<RenameResult>& results)
         if (later != moved->cend())
             r.heldBy = *later;
     }
-}
-
-QList<RenameResult> RunPlan(const RenamePlan& plan)
-{
-    // An empty batch has no folder to open.
-    if (plan.pairs.isEmpty())
-        return {};
-    return RenameRun(plan.folder).run(plan.pairs);
 }

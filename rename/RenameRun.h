@@ -2,6 +2,7 @@
 
 #include "FileDescriptor.h"
 #include "FileSignature.h"
+#include "FileSystemRules.h"
 #include "RenameNoReplace.h"
 #include "RenamePlan.h"
 
@@ -47,10 +48,15 @@ public:
     explicit RenameRun(const QByteArray& folder);
     // Works in a folder that is open already, wherever it may be by now.
     explicit RenameRun(FileDescriptor folder);
+    // The same through `calls`, by `rules` (the preview's model of the folder and its file system's
+    // rules). When `folder` is not open, every pair fails with `openError`.
+    RenameRun(FileDescriptor folder, const RenameCalls& calls, const FileSystemRules& rules,
+              int openError = 0);
 
     // One result per pair, in the same order. A pair with no new name fails with ENAMETOOLONG
-    // without a look at the disk; a pair whose new name is its old name counts as done when the
-    // file is there.
+    // without a look at the disk, and so does a new name that the folder's file system refuses
+    // (FileSystemRules), with its errno; a pair whose new name is its old name counts as done
+    // when the file is there.
     QList<RenameResult> run(const QList<RenamePair>& pairs);
 
     // The folder as it was given (empty when the run was given an open folder), and what it was
@@ -67,12 +73,11 @@ private:
     FileDescriptor folder_;
     int openError_ = 0;
     FileSignature folderIdentity_;
+    const RenameCalls& calls_;
+    FileSystemRules rules_; // of the folder's file system: what it takes as a name
     // Made after the folder is open; remembers which way of renaming the folder's file system takes.
     RenameNoReplace move_;
     // The words of the last error met: a batch's failures mostly share one reason.
     int reasonError_ = 0;
     QString reason_;
 };
-
-// A plan run in the plan's folder.
-QList<RenameResult> RunPlan(const RenamePlan& plan);

@@ -13,6 +13,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace {
@@ -57,6 +60,22 @@ struct Root
     }
 };
 
+// Sets or clears chattr's flags of `path` (FS_IMMUTABLE_FL, FS_APPEND_FL); 0 or the errno.
+int SetFlags(const QByteArray& path, unsigned flags)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    unsigned now = 0;
+    int error = ::ioctl(fd, FS_IOC_GETFLAGS, &now) == 0 ? 0 : errno;
+    if (error == 0) {
+        now = (now & ~unsigned(FS_IMMUTABLE_FL | FS_APPEND_FL)) | flags;
+        error = ::ioctl(fd, FS_IOC_SETFLAGS, &now) == 0 ? 0 : errno;
+    }
+    ::close(fd);
+    return error;
+}
+
 } // namespace
 
 // The preview's prediction: what the batch will do, file by file, told before it runs, from the
@@ -76,6 +95,10 @@ private slots:
     void nulByteInAListedName();
     void withoutPermission_data();
     void withoutPermission();
+    void throughLinks_data();
+    void throughLinks();
+    void lockedFilesAndFolders_data();
+    void lockedFilesAndFolders();
 };
 
 void TestDryRun::cases_data()
@@ -138,6 +161,19 @@ void TestDryRun::cases_data()
     QTest::newRow("a closing \"/\" onto a folder and onto a free name")
         << QByteArrayList{"a", "b"} << QByteArrayList{} << QByteArrayList{"1"} << all << ""
         << "/" << 1 << QStringList{"a -> 1/: EEXIST", "b -> 2/: ENOTDIR"};
+    // Two paths of one name: the folder a new name lands in is known by what it is, not by its text.
+    QTest::newRow("two subfolders and \"..\" lead to one name")
+        << QByteArrayList{"a.txt", "b.txt"} << QByteArrayList{} << QByteArrayList{"1", "2"} << all << ""
+        << "/../same" << 1
+        << QStringList{"a.txt -> 1/../same.txt: renamed", "b.txt -> 2/../same.txt: EEXIST"};
+    QTest::newRow("\".\" and a repeated \"/\" lead back to the file's own name")
+        << QByteArrayList{"1.txt", "a.txt"} << QByteArrayList{} << QByteArrayList{} << all << ".//"
+        << "" << 1 << QStringList{"1.txt -> .//1.txt: EEXIST", "a.txt -> .//2.txt: renamed"};
+    QTest::newRow("a name that starts with a byte order mark is another name")
+        << QByteArrayList{"a.txt"} << QByteArrayList{QStringLiteral("\uFEFF1.txt").toUtf8()}
+        << QByteArrayList{} << "a.txt"
+        << ""
+        << "" << 1 << QStringList{"a.txt -> 1.txt: renamed"};
 }
 
 // Each case as the dry run tells it, and as the batch then does it.
@@ -159,7 +195,7 @@ void TestDryRun::cases()
     FileList list;
     ShowFolder(list, root.folder, mask);
 
-    const QList<RenameResult> predicted = DryRunListed(list, prefix, suffix, digits);
+    const QList<RenameResult> predicted = DryRunner().run(PlanListed(list, prefix, suffix, digits));
     QCOMPARE(Told(predicted), told);
 
     const ListedBatchOutcome batch = RunListedBatch(list, prefix, suffix, digits);
@@ -171,8 +207,8 @@ void TestDryRun::cases()
 void TestDryRun::predictionEqualsOutcome()
 {
     QRandomGenerator random(20261215);
-    constexpr int kFolders = 400;
-    int renamed = 0, failed = 0, held = 0, gone = 0;
+    constexpr int kFolders = 600;
+    int renamed = 0, failed = 0, held = 0, gone = 0, tooLong = 0, refused = 0;
     FileList list;
     for (int round = 0; round < kFolders; ++round) {
         const CollidingFolder generated = CollidingFolder::Generate(random);
@@ -185,15 +221,19 @@ void TestDryRun::predictionEqualsOutcome()
             failed += !r.renamed;
             held += r.heldBy >= 0;
             gone += r.sourceMissing;
+            tooLong += r.error == ENAMETOOLONG;
+            refused += r.error == EINVAL;
         }
     }
     // The folders met every kind of case, not only the easy one.
-    QVERIFY2(renamed > 300 && failed > 300 && held > 10 && gone > 20,
-             qPrintable(QStringLiteral("renamed %1, failed %2, held %3, gone %4")
+    QVERIFY2(renamed > 300 && failed > 300 && held > 10 && gone > 20 && tooLong > 10 && refused > 10,
+             qPrintable(QStringLiteral("renamed %1, failed %2, held %3, gone %4, too long %5, refused %6")
                             .arg(renamed)
                             .arg(failed)
                             .arg(held)
-                            .arg(gone)));
+                            .arg(gone)
+                            .arg(tooLong)
+                            .arg(refused)));
 }
 
 // What changes between two runs of one runner, as between two keystrokes in the preview.
@@ -279,7 +319,7 @@ void TestDryRun::keptBetweenRuns()
     const QList<RenameResult> predicted = runner.run(second);
 
     QCOMPARE(Told(predicted), told);
-    QCOMPARE(PredictionMismatch(predicted, DryRun(second)), QString());
+    QCOMPARE(PredictionMismatch(predicted, DryRunner().run(second)), QString());
 }
 
 // The list's folder gone: every file fails as the batch fails, with no new name.
@@ -292,7 +332,8 @@ void TestDryRun::folderGone()
     ShowFolder(list, root.folder);
     QVERIFY(RemoveTree(root.folder));
 
-    const QList<RenameResult> predicted = DryRunListed(list, QStringLiteral("n"), QString(), 1);
+    const QList<RenameResult> predicted =
+        DryRunner().run(PlanListed(list, QStringLiteral("n"), QString(), 1));
 
     QCOMPARE(Told(predicted), (QStringList{"a.txt -> : ENOENT", "b.txt -> : ENOENT"}));
     const ListedBatchOutcome batch = RunListedBatch(list, QStringLiteral("n"), QString(), 1);
@@ -313,7 +354,7 @@ void TestDryRun::nulByteInAListedName()
     QCOMPARE(Told(first), (QStringList{QStringLiteral("a") + QChar(u'\0') + "b.txt -> n1.txt: EINVAL",
                                        "b.txt -> n2.txt: renamed"}));
     QCOMPARE(Told(second), Told(first));
-    QCOMPARE(PredictionMismatch(first, RunPlan(plan)), QString());
+    QCOMPARE(PredictionMismatch(first, RenameRun(plan.folder).run(plan.pairs)), QString());
 }
 
 // Root may change any folder: without the right to, as `nobody` in a child process.
@@ -347,7 +388,8 @@ void TestDryRun::withoutPermission()
     const std::optional<QByteArray> answer = RunAsNobody([&] {
         FileList list;
         ShowFolder(list, root.folder, QStringLiteral("a*;b*;../elsewhere/*"));
-        const QList<RenameResult> predicted = DryRunListed(list, QStringLiteral("n"), QString(), 1);
+        const QList<RenameResult> predicted =
+            DryRunner().run(PlanListed(list, QStringLiteral("n"), QString(), 1));
         const ListedBatchOutcome batch = RunListedBatch(list, QStringLiteral("n"), QString(), 1);
         return (Told(predicted).join(u'\n') + u'\0' + PredictionMismatch(predicted, batch.results)).toUtf8();
     });
@@ -356,6 +398,95 @@ void TestDryRun::withoutPermission()
     QCOMPARE(parts.size(), 2);
     QCOMPARE(QString::fromUtf8(parts[1]), QString());
     QCOMPARE(QString::fromUtf8(parts[0]).split(u'\n'), told);
+}
+
+void TestDryRun::throughLinks_data()
+{
+    QTest::addColumn<QByteArray>("link"); // made in the list's folder as "lnk"
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QStringList>("told");
+    // The list's folder holds a.txt, b.txt and 2.txt, and a subfolder "sub" holding 1.txt.
+    QTest::newRow("a link to the list's own folder")
+        << QByteArray(".") << "lnk/"
+        << QStringList{"2.txt -> lnk/1.txt: renamed", "a.txt -> lnk/2.txt: renamed",
+                       "b.txt -> lnk/3.txt: renamed"};
+    QTest::newRow("a link to a subfolder")
+        << QByteArray("sub") << "lnk/"
+        << QStringList{"2.txt -> lnk/1.txt: EEXIST", "a.txt -> lnk/2.txt: renamed",
+                       "b.txt -> lnk/3.txt: renamed"};
+    QTest::newRow("a link to the parent, back down")
+        << QByteArray("..") << "lnk/list/"
+        << QStringList{"2.txt -> lnk/list/1.txt: renamed", "a.txt -> lnk/list/2.txt: renamed",
+                       "b.txt -> lnk/list/3.txt: renamed"};
+    QTest::newRow("a link that leads nowhere")
+        << QByteArray("missing") << "lnk/"
+        << QStringList{"2.txt -> lnk/1.txt: ENOENT", "a.txt -> lnk/2.txt: ENOENT",
+                       "b.txt -> lnk/3.txt: ENOENT"};
+}
+
+// A "/" through a link to a folder leads where the link leads, as the batch's rename goes.
+void TestDryRun::throughLinks()
+{
+    QFETCH(QByteArray, link);
+    QFETCH(QString, prefix);
+    QFETCH(QStringList, told);
+    Root root;
+    for (const QByteArray name : {"a.txt", "b.txt", "2.txt"})
+        WriteFile(root.folder + '/' + name, name);
+    QVERIFY(MakeFolder(root.folder + "/sub"));
+    WriteFile(root.folder + "/sub/1.txt", "sub");
+    QCOMPARE(::symlink(link.constData(), (root.folder + "/lnk").constData()), 0);
+    FileList list;
+    ShowFolder(list, root.folder, QStringLiteral("*.txt"));
+
+    const QList<RenameResult> predicted = DryRunner().run(PlanListed(list, prefix, QString(), 1));
+    QCOMPARE(Told(predicted), told);
+    const ListedBatchOutcome batch = RunListedBatch(list, prefix, QString(), 1);
+    QCOMPARE(PredictionMismatch(predicted, batch.results), QString());
+}
+
+void TestDryRun::lockedFilesAndFolders_data()
+{
+    QTest::addColumn<QByteArray>("locked"); // below the list's folder; "." for the folder itself
+    QTest::addColumn<unsigned>("flags");
+    QTest::addColumn<QStringList>("told");
+    QTest::newRow("an immutable file") << QByteArray("a.txt") << unsigned(FS_IMMUTABLE_FL)
+                                       << QStringList{"a.txt -> n1.txt: EPERM", "b.txt -> n2.txt: renamed"};
+    QTest::newRow("an append-only file") << QByteArray("b.txt") << unsigned(FS_APPEND_FL)
+                                         << QStringList{"a.txt -> n1.txt: renamed", "b.txt -> n2.txt: EPERM"};
+    QTest::newRow("an immutable folder") << QByteArray(".") << unsigned(FS_IMMUTABLE_FL)
+                                         << QStringList{"a.txt -> n1.txt: EPERM", "b.txt -> n2.txt: EPERM"};
+    QTest::newRow("an append-only folder") << QByteArray(".") << unsigned(FS_APPEND_FL)
+                                           << QStringList{"a.txt -> n1.txt: EPERM", "b.txt -> n2.txt: EPERM"};
+}
+
+// Files and folders that chattr made immutable or append-only refuse the batch, root's too; the
+// preview says so before.
+void TestDryRun::lockedFilesAndFolders()
+{
+    QFETCH(QByteArray, locked);
+    QFETCH(unsigned, flags);
+    QFETCH(QStringList, told);
+    Root root;
+    WriteFile(root.folder + "/a.txt", "a");
+    WriteFile(root.folder + "/b.txt", "b");
+    FileList list;
+    ShowFolder(list, root.folder);
+    const QByteArray path = root.folder + '/' + locked;
+    if (const int error = SetFlags(path, flags); error != 0)
+        QSKIP(qPrintable(QStringLiteral("the flags cannot be set here: %1")
+                             .arg(QString::fromLocal8Bit(std::strerror(error)))));
+    struct Unlock
+    {
+        QByteArray path;
+        ~Unlock() { SetFlags(path, 0); }
+    } unlock{path};
+
+    const QList<RenameResult> predicted =
+        DryRunner().run(PlanListed(list, QStringLiteral("n"), QString(), 1));
+    QCOMPARE(Told(predicted), told);
+    const ListedBatchOutcome batch = RunListedBatch(list, QStringLiteral("n"), QString(), 1);
+    QCOMPARE(PredictionMismatch(predicted, batch.results), QString());
 }
 
 QTEST_GUILESS_MAIN(TestDryRun)

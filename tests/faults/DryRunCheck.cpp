@@ -3,6 +3,7 @@
 #include "DiskFiles.h"
 #include "DryRun.h"
 #include "FileList.h"
+#include "FileSystemRules.h"
 #include "ListedBatch.h"
 #include "ListedFolder.h"
 
@@ -10,6 +11,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -53,6 +55,13 @@ QByteArray Pick(QRandomGenerator& random, const QByteArrayList& from)
 QString Pick(QRandomGenerator& random, const QStringList& from)
 {
     return from[random.bounded(int(from.size()))];
+}
+
+// Whether every file system of the tests holds `name` (a name of a file made beforehand, not a
+// new name): the rules of NTFS with Windows names are the strictest of them.
+bool MadeEverywhere(const QByteArray& name)
+{
+    return FileSystemRules::ForType("ntfs-3g").refusal(name) == 0 && name.size() <= 255;
 }
 
 // The name the batch gives the file at `position` (from 1) with extension `extension`.
@@ -99,11 +108,17 @@ CollidingFolder CollidingFolder::Generate(QRandomGenerator& random, bool cyrilli
         f.prefix = QString(250, u'p') + QStringLiteral("pp"); // every new name too long
     else if (kind < 6)
         f.prefix = QStringLiteral("a") + QChar(u'\0'); // a NUL byte in the name
+    else if (kind < 9 && cyrillic)
+        f.prefix = QString(125, u'ж'); // too long in bytes from the tenth file on, never in UTF-16 units
+    else if (kind < 12)
+        f.prefix =
+            Pick(random, QStringList{"a:", "q?", "x*y", "COM"}); // refused where Windows reads the disk
     else
-        f.prefix = Pick(random, QStringList{"", "", "n", "n", "z", "N", "img", ".", "sub/", "../"});
+        f.prefix =
+            Pick(random, QStringList{"", "", "n", "n", "z", "N", "img", ".", "sub/", "../", ".//", "lnk/"});
     if (cyrillic && random.bounded(8) == 0)
         f.prefix = QStringLiteral("фото");
-    f.suffix = Pick(random, QStringList{"", "", "", "_x", "/a", "/"});
+    f.suffix = Pick(random, QStringList{"", "", "", "_x", "/a", "/", "/../same", "/./x"});
     f.mask = Pick(random, QStringList{"*.*", "*.*", "*.txt;n*", "*.txt", "*;*.txt"});
 
     QByteArrayList pool{"1.txt",  "2.txt",    "3.txt",    "10.txt", "a.txt",  "b.txt",
@@ -112,13 +127,13 @@ CollidingFolder CollidingFolder::Generate(QRandomGenerator& random, bool cyrilli
     if (cyrillic)
         pool << "фото1.txt"
              << "Фото2.txt"
-             << "ФОТО3.TXT";
+             << "ФОТО3.TXT" << QStringLiteral("\uFEFF1.txt").toUtf8();
     // Names that the batch gives: the files that hold them make chains, cycles and names freed in
     // time or too late.
     for (int position = 1; position <= 6; ++position) {
         const QByteArray extension = Pick(random, QByteArrayList{"txt", "txt", "TXT", "jpg", ""});
         const QByteArray planned = Planned(f, position, extension);
-        if (!planned.contains('/') && !planned.contains('\0') && planned.size() <= 255)
+        if (!planned.contains('/') && !planned.contains('\0') && MadeEverywhere(planned))
             pool << planned << planned.toUpper();
     }
     const int count = random.bounded(1, 8);
@@ -141,7 +156,7 @@ CollidingFolder CollidingFolder::Generate(QRandomGenerator& random, bool cyrilli
     for (int position = 1; position <= 4; ++position) {
         const int what = random.bounded(10);
         const QByteArray planned = Planned(f, position, "txt");
-        if (planned.size() > 255)
+        if (!MadeEverywhere(planned))
             continue;
         if (what == 0 && planned.startsWith('.') && !planned.contains('/'))
             f.hidden << planned;
@@ -154,11 +169,18 @@ CollidingFolder CollidingFolder::Generate(QRandomGenerator& random, bool cyrilli
         f.hidden << ".hidden";
     if (f.prefix == QStringLiteral("sub/") && random.bounded(2))
         f.folders << "sub";
+    if (f.prefix == QStringLiteral("lnk/")) {
+        // A link to a folder: the list's own, a subfolder, the one above, or none.
+        f.links << Pick(random, QByteArrayList{".", "sub", "..", "missing"});
+        f.folders << "sub";
+    }
     return f;
 }
 
 void CollidingFolder::make(const QByteArray& folder) const
 {
+    for (const QByteArray& target : links)
+        ::symlink(target.constData(), (folder + "/lnk").constData());
     for (const QByteArray& name : folders) {
         if (!files.contains(name))
             MakeFolder(folder + '/' + name);
@@ -174,9 +196,10 @@ QString CollidingFolder::describe() const
     QStringList parts;
     for (const QByteArray& name : files)
         parts << Shown(name);
-    return QStringLiteral("files [%1] hidden [%2] folders [%3] mask %4 prefix %5 suffix %6 digits %7")
+    return QStringLiteral(
+               "files [%1] hidden [%2] folders [%3] link to [%4] mask %5 prefix %6 suffix %7 digits %8")
         .arg(parts.join(u' '), QString::fromUtf8(hidden.join(' ')), QString::fromUtf8(folders.join(' ')),
-             mask, Shown(prefix.toUtf8()), Shown(suffix.toUtf8()))
+             QString::fromUtf8(links.join(' ')), mask, Shown(prefix.toUtf8()), Shown(suffix.toUtf8()))
         .arg(digitCount);
 }
 
@@ -193,7 +216,7 @@ QString CollidingFolder::predictThenRun(FileList& list, const QByteArray& root,
     ShowFolder(list, folder, mask);
     const QByteArray stamps = FolderStamps(root);
 
-    const QList<RenameResult> predicted = DryRunListed(list, prefix, suffix, digitCount);
+    const QList<RenameResult> predicted = DryRunner().run(PlanListed(list, prefix, suffix, digitCount));
     // The preview's way: runs for other names first, as while the user types, then for these.
     DryRunner runner;
     runner.run(PlanListed(list, prefix + u'x', suffix, digitCount));

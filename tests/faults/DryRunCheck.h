@@ -22,8 +22,10 @@ QString PredictionMismatch(const QList<RenameResult>& predicted, const QList<Ren
 QByteArray FolderStamps(const QByteArray& root);
 
 // A small folder whose names collide with the new names on purpose: numbered names, names that
-// later files of the list hold, hidden files and folders that hold new names, a name too long, a
-// "/" that leads into subfolders that may be missing or files, and masks that list a file twice.
+// later files of the list hold, hidden files and folders that hold new names, names too long in
+// bytes or in UTF-16 units, characters that disks of other systems refuse, a name that starts with
+// a byte order mark, a "/" that leads into subfolders that may be missing or files, through "..",
+// "." and a link to a folder, and masks that list a file twice.
 class FileList;
 
 struct CollidingFolder
@@ -31,6 +33,7 @@ struct CollidingFolder
     QByteArrayList files;   // listed unless the mask hides them
     QByteArrayList hidden;  // files that are never listed
     QByteArrayList folders; // subfolders, never listed
+    QByteArrayList links;   // at most one: where the link "lnk" leads
     QString mask;
     QString prefix;
     QString suffix;

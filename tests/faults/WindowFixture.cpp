@@ -3,7 +3,8 @@
 #include "DiskFiles.h"
 #include "FileList.h"
 #include "ProgramName.h"
-#include "RenameBatch.h"
+#include "RenamePlan.h"
+#include "RenameRun.h"
 #include "TApplication.h"
 
 #include <QApplication>

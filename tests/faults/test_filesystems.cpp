@@ -1,8 +1,10 @@
 #include "ApplicationTestMain.h"
 #include "DiskFiles.h"
+#include "DryRun.h"
 #include "DryRunCheck.h"
 #include "FaultTexts.h"
 #include "FileList.h"
+#include "FileSystemRules.h"
 #include "FolderSnapshot.h"
 #include "ListedBatch.h"
 #include "ListedFolder.h"
@@ -34,6 +36,7 @@
 
 using Way = RenameNoReplace::Way;
 Q_DECLARE_METATYPE(RenameNoReplace::Way)
+Q_DECLARE_METATYPE(FileSystemRules::Unit)
 
 namespace {
 
@@ -112,6 +115,10 @@ private slots:
     void dryRun();
     void dryRunOfGeneratedFolders_data();
     void dryRunOfGeneratedFolders();
+    void rules_data();
+    void rules();
+    void byteOrderMark_data();
+    void byteOrderMark();
     void markAtTheStartOfAName_data();
     void markAtTheStartOfAName();
 };
@@ -354,7 +361,7 @@ void TestFileSystems::dryRun()
     ShowFolder(list, folder);
     const QByteArray stamps = FolderStamps(folder);
 
-    const QList<RenameResult> predicted = DryRunListed(list, prefix, QString(), 1);
+    const QList<RenameResult> predicted = DryRunner().run(PlanListed(list, prefix, QString(), 1));
 
     QCOMPARE(FolderStamps(folder), stamps);
     QStringList willBe;
@@ -370,7 +377,7 @@ void TestFileSystems::dryRun()
 void TestFileSystems::dryRunOfGeneratedFolders_data()
 {
     QTest::addColumn<QString>("fs");
-    for (const QString& fs : {kExt4, kNtfs, kExFat})
+    for (const QString& fs : {kExt4, kNtfs, kExFat, kFat})
         QTest::newRow(qPrintable(fs)) << fs;
 }
 
@@ -384,13 +391,109 @@ void TestFileSystems::dryRunOfGeneratedFolders()
     QRandomGenerator random(11);
     FileList list;
     for (int round = 0; round < 40; ++round) {
-        const CollidingFolder generated = CollidingFolder::Generate(random);
+        // fusefat has no character set for names beyond ASCII: its folders are made of ASCII names.
+        const CollidingFolder generated = CollidingFolder::Generate(random, fs != kFat);
         const QByteArray root = freshFolder(*mount);
         QVERIFY(!root.isEmpty());
         QList<RenameResult> outcome;
         const QString wrong = generated.predictThenRun(list, root, outcome);
         QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("folder %1: %2").arg(round).arg(wrong)));
     }
+}
+
+void TestFileSystems::rules_data()
+{
+    QTest::addColumn<QString>("fs");
+    QTest::addColumn<QByteArray>("type");
+    QTest::addColumn<FileSystemRules::Unit>("unit");
+    QTest::addColumn<bool>("caseSensitive");
+    using Unit = FileSystemRules::Unit;
+    QTest::newRow("ext4") << kExt4 << QByteArray("ext4") << Unit::Bytes << true;
+    QTest::newRow("NTFS") << kNtfs << QByteArray("ntfs-3g") << Unit::Utf16 << true;
+    QTest::newRow("exFAT") << kExFat << QByteArray("exfat-fuse") << Unit::Utf16 << false;
+    QTest::newRow("FAT") << kFat << QByteArray("fusefat") << Unit::Utf16 << false;
+}
+
+// What the rules say of each mounted file system, and what the file system then does: the
+// longest name they allow is made and one more is refused, a name they take is made, case counts
+// as they say, and no character they let through is refused.
+void TestFileSystems::rules()
+{
+    QFETCH(QString, fs);
+    QFETCH(QByteArray, type);
+    QFETCH(FileSystemRules::Unit, unit);
+    QFETCH(bool, caseSensitive);
+    LoopMount* mount = mountOf(fs);
+    if (!mount)
+        QSKIP(qPrintable(mounts.at(fs)->skipReason()));
+    const QByteArray root = freshFolder(*mount);
+    QVERIFY(!root.isEmpty());
+    const FileDescriptor folder = OpenFolder(root);
+    QVERIFY(folder.isOpen());
+    const FileSystemRules rules = FileSystemRules::Of(folder.get());
+    QCOMPARE(rules.type(), type);
+    QCOMPARE(rules.unit(), unit);
+    QCOMPARE(rules.caseSensitive(), std::optional<bool>(caseSensitive));
+
+    const auto made = [&](const QByteArray& name) {
+        const int fd =
+            ::openat(folder.get(), name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0)
+            return errno;
+        ::close(fd);
+        ::unlinkat(folder.get(), name.constData(), 0);
+        return 0;
+    };
+    // In the rules' unit: Cyrillic letters are two bytes and one UTF-16 unit; fusefat takes none.
+    const QString letter = fs == kFat ? QStringLiteral("a") : QStringLiteral("ж");
+    const int perLetter = unit == FileSystemRules::Unit::Bytes ? int(letter.toUtf8().size()) : 1;
+    const int letters = rules.limit() / perLetter;
+    const QByteArray longest =
+        letter.repeated(letters).toUtf8() + QByteArray(rules.limit() - letters * perLetter, 'a');
+    QCOMPARE(rules.refusal(longest), 0);
+    QCOMPARE(made(longest), 0);
+    const QByteArray tooLong = longest + 'a';
+    QCOMPARE(rules.refusal(tooLong), ENAMETOOLONG);
+    QVERIFY(made(tooLong) != 0);
+
+    QCOMPARE(made("Case.txt"), 0);
+    WriteFile(root + "/Case.txt", "case");
+    QCOMPARE(Exists(root + "/CASE.TXT"), !caseSensitive);
+
+    for (const char c : QByteArray("\"*:<>?\\|\t")) {
+        const QByteArray name = QByteArray("a") + c + "b.txt";
+        if (rules.refusal(name) == 0)
+            QVERIFY2(made(name) == 0, name.constData());
+    }
+}
+
+void TestFileSystems::byteOrderMark_data()
+{
+    QTest::addColumn<QString>("fs");
+    for (const QString& fs : {kExt4, kNtfs, kExFat})
+        QTest::newRow(qPrintable(fs)) << fs;
+}
+
+// A name that starts with a byte order mark is a name of its own: the preview and the batch agree
+// on what happens to a.txt beside it.
+void TestFileSystems::byteOrderMark()
+{
+    QFETCH(QString, fs);
+    LoopMount* mount = mountOf(fs);
+    if (!mount)
+        QSKIP(qPrintable(mounts.at(fs)->skipReason()));
+    const QByteArray folder = freshFolder(*mount);
+    QVERIFY(!folder.isEmpty());
+    WriteFile(folder + '/' + QStringLiteral("\uFEFF1.txt").toUtf8(), "mark");
+    WriteFile(folder + "/a.txt", "a");
+    FileList list;
+    ShowFolder(list, folder, QStringLiteral("a.txt"));
+
+    const QList<RenameResult> predicted = DryRunner().run(PlanListed(list, QString(), QString(), 1));
+    QCOMPARE(predicted.size(), 1);
+    const ListedBatchOutcome batch = RunListedBatch(list, QString(), QString(), 1);
+    QCOMPARE(PredictionMismatch(predicted, batch.results), QString());
+    QVERIFY(predicted.first().renamed);
 }
 
 void TestFileSystems::markAtTheStartOfAName_data()

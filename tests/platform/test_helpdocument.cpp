@@ -2,7 +2,6 @@
 #include "DryRun.h"
 #include "HelpWindow.h"
 #include "Maker.h"
-#include "RenameBatch.h"
 #include "RenameHistory.h"
 #include "WildcardPattern.h"
 
@@ -206,8 +205,9 @@ private slots:
             QFile file(dir.filePath(name));
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
-        const QList<RenameResult> results = RenameBatch(
-            QFile::encodeName(dir.path()), {"IMG_1.jpg", "IMG_2.jpg"}, QStringLiteral("фото"), {}, 1);
+        const RenamePlan plan = PlanRename(QFile::encodeName(dir.path()), {"IMG_1.jpg", "IMG_2.jpg"},
+                                           QStringLiteral("фото"), {}, 1);
+        const QList<RenameResult> results = RenameRun(plan.folder).run(plan.pairs);
         QVERIFY(QFile::exists(dir.filePath(QStringLiteral("фото2.jpg"))));
         const QString message = BatchFailureText(results);
         QVERIFY(!message.isEmpty());
@@ -227,10 +227,10 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
         const RenamePlan plan = PlanRename(folder, {"a.txt", "b.txt", "z1.txt"}, QStringLiteral("z"), {}, 1);
-        const QList<RenameResult> predicted = DryRun(plan);
+        const QList<RenameResult> predicted = DryRunner().run(plan);
         const QString line = PredictedFailureReason(predicted, 0);
         QVERIFY2(document_.toPlainText().contains(line), qPrintable(line));
-        const QString message = BatchFailureText(RunPlan(plan));
+        const QString message = BatchFailureText(RenameRun(plan.folder).run(plan.pairs));
         QVERIFY(!message.isEmpty());
         QVERIFY2(document_.toPlainText().contains(message), qPrintable(message));
     }

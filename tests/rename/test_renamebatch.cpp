@@ -1,5 +1,6 @@
 #include "DiskFiles.h"
-#include "RenameBatch.h"
+#include "RenamePlan.h"
+#include "RenameRun.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -26,6 +27,16 @@ QByteArray ContentAt(const QByteArray& path)
 QString Reason(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// The main window's batch after its list: the plan of the names, run by one RenameRun.
+QList<RenameResult> RenameBatch(const QByteArray& folder, const QList<QByteArray>& names,
+                                const QString& prefix, const QString& suffix, int digitCount)
+{
+    const RenamePlan plan = PlanRename(folder, names, prefix, suffix, digitCount);
+    if (plan.pairs.isEmpty())
+        return {};
+    return RenameRun(plan.folder).run(plan.pairs);
 }
 
 } // namespace
