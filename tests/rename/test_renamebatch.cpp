@@ -1,8 +1,8 @@
 #include "DiskFiles.h"
 #include "RenameBatch.h"
+#include "TemporaryFolder.h"
 
 #include <QDir>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -34,7 +34,7 @@ class TestRenameBatch : public QObject
 {
     Q_OBJECT
 private:
-    QByteArray folder(const QTemporaryDir& dir) const { return QFile::encodeName(dir.path()); }
+    QByteArray folder(const TemporaryFolder& dir) const { return QFile::encodeName(dir.path()); }
 
     // Each listed file holds its own name, so that where it went can be read back.
     void createListed(const QByteArray& folder, const QByteArrayList& names)
@@ -149,7 +149,7 @@ private slots:
         QCOMPARE(finals.size(), listed.size());
         QCOMPARE(errors.size(), listed.size());
 
-        QTemporaryDir dir;
+        TemporaryFolder dir;
         QVERIFY(dir.isValid());
         const QByteArray where = folder(dir);
         for (const QByteArray& name : others)
@@ -175,7 +175,7 @@ private slots:
 
     void listedFileGone()
     {
-        QTemporaryDir dir;
+        TemporaryFolder dir;
         QVERIFY(dir.isValid());
         const QByteArray where = folder(dir);
         createListed(where, {"b.txt"});
@@ -192,7 +192,7 @@ private slots:
 
     void emptyList()
     {
-        QTemporaryDir dir;
+        TemporaryFolder dir;
         QVERIFY(dir.isValid());
         QVERIFY(RenameBatch(folder(dir), {}, "x", "y", 3).isEmpty());
     }
@@ -209,7 +209,7 @@ private slots:
     void hugeDigitCount()
     {
         QFETCH(int, digitCount);
-        QTemporaryDir dir;
+        TemporaryFolder dir;
         QVERIFY(dir.isValid());
         const QByteArray where = folder(dir);
         const QByteArrayList listed{"a.txt", "b"};
@@ -238,7 +238,7 @@ private slots:
     {
         QFETCH(bool, subfolderExists);
         QFETCH(int, error);
-        QTemporaryDir dir;
+        TemporaryFolder dir;
         QVERIFY(dir.isValid());
         const QByteArray where = folder(dir);
         createListed(where, {"a.txt"});
@@ -261,7 +261,7 @@ private slots:
 
     void suffixWithSlashNeverOverwrites()
     {
-        QTemporaryDir dir;
+        TemporaryFolder dir;
         QVERIFY(dir.isValid());
         const QByteArray where = folder(dir);
         createListed(where, {"a.txt"});
@@ -278,7 +278,7 @@ private slots:
     // "../" typed in the prefix moves the files up one folder, still without replacing anything.
     void prefixMovesUp()
     {
-        QTemporaryDir dir;
+        TemporaryFolder dir;
         QVERIFY(dir.isValid());
         const QByteArray parent = folder(dir);
         const QByteArray where = parent + "/list";
@@ -299,7 +299,7 @@ private slots:
     // The names are resolved against the folder given, whatever the working directory is.
     void workingDirectoryDoesNotMatter()
     {
-        QTemporaryDir dir, elsewhere;
+        TemporaryFolder dir, elsewhere;
         QVERIFY(dir.isValid() && elsewhere.isValid());
         const QByteArray where = folder(dir);
         createListed(where, {"a.txt"});
@@ -326,7 +326,7 @@ private slots:
     {
         QFETCH(QByteArray, relativeFolder);
         QFETCH(int, error);
-        QTemporaryDir dir;
+        TemporaryFolder dir;
         QVERIFY(dir.isValid());
         const QByteArray where = folder(dir);
         createListed(where, {"a.txt", "b.txt"});
@@ -344,7 +344,7 @@ private slots:
     // A name with a NUL byte would reach the system cut short and name another file.
     void nulInNamesTouchesNothing()
     {
-        QTemporaryDir dir;
+        TemporaryFolder dir;
         QVERIFY(dir.isValid());
         const QByteArray where = folder(dir);
         createListed(where, {"a.txt", "b.txt"});
@@ -362,8 +362,9 @@ private slots:
     // A folder the user may not write to: every file fails on its own with the system's reason.
     void noPermission()
     {
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
+        TemporaryFolder dir(TemporaryFolder::Reach::Nobody);
+        if (!dir.isValid())
+            QSKIP(qPrintable(dir.whyNot()));
         const QByteArray where = folder(dir);
         QVERIFY(ChangeMode(where, 0755)); // others may enter and read, not write
         createListed(where, {"a.txt", "b.txt"});
