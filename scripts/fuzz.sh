@@ -37,7 +37,7 @@ while [ $# -gt 0 ]; do
 done
 [ ${#targets[@]} -gt 0 ] || targets=(fuzz_wildcard fuzz_spinvalue fuzz_newname)
 
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh run test
 [ -f "$build/CMakeCache.txt" ] ||
     CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVILTON_FUZZ=ON
 cmake --build "$build" --target "${targets[@]}" --parallel 2

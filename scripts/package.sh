@@ -3,7 +3,7 @@
 # Install it with: sudo apt-get install ./build/kvilton_*.deb
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh run package
 [ -f build/CMakeCache.txt ] || cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # The program alone: the package holds nothing else, and cpack itself builds nothing.
 cmake --build build --target kvilton --parallel "$(nproc)"

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Builds Квилтон and starts it.
+# Builds the program alone into build/ (not its tests or benchmark) and starts it. Installs only
+# the Debian packages that building and running it need.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/build.sh
+bash scripts/install-deps.sh run
+[ -f build/CMakeCache.txt ] || cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build --target kvilton --parallel "$(nproc)"
 exec build/app/kvilton "$@"

@@ -4,6 +4,7 @@
 #include "FileList.h"
 #include "ListedBatch.h"
 #include "ListedFolder.h"
+#include "TemporaryFolder.h"
 
 #include <QDir>
 #include <QRandomGenerator>
@@ -44,20 +45,17 @@ QStringList Told(const QList<RenameResult>& results)
 // A root folder of the test's own with the list's folder in it, removed by the names' bytes.
 struct Root
 {
-    QTemporaryDir dir;
+    TemporaryFolder dir;
     QByteArray path;
     QByteArray folder;
 
-    Root() : path(QFile::encodeName(dir.path())), folder(path + '/' + kList)
+    explicit Root(TemporaryFolder::Reach reach = TemporaryFolder::Reach::Owner)
+        : dir(reach), path(dir.bytes()), folder(path + '/' + kList)
     {
-        dir.setAutoRemove(false);
-        MakeFolder(folder);
+        if (dir.isValid())
+            MakeFolder(folder);
     }
-    ~Root()
-    {
-        QDir::setCurrent(QDir::tempPath());
-        RemoveTree(path);
-    }
+    ~Root() { QDir::setCurrent(QDir::tempPath()); }
 };
 
 // Sets or clears chattr's flags of `path` (FS_IMMUTABLE_FL, FS_APPEND_FL); 0 or the errno.
@@ -377,7 +375,9 @@ void TestDryRun::withoutPermission()
 {
     QFETCH(unsigned, mode);
     QFETCH(QStringList, told);
-    Root root;
+    Root root(TemporaryFolder::Reach::Nobody);
+    if (!root.dir.isValid())
+        QSKIP(qPrintable(root.dir.whyNot()));
     QVERIFY(ChangeMode(root.path, 0755));
     for (const QByteArray name : {"a.txt", "b.txt", "n2.txt"})
         WriteFile(root.folder + '/' + name, name);

@@ -8,8 +8,9 @@
 #include "TApplication.h"
 
 #include <QApplication>
+#include <QFile>
 
-WindowFixture::WindowFixture()
+WindowFixture::WindowFixture() : home_(TemporaryFolder::Reach::Nobody)
 {
     // Readable by `nobody`, for the cases that drop root's rights.
     ChangeMode(home(), 0755);

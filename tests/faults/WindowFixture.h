@@ -20,6 +20,8 @@ public:
 
     QByteArray home() const;
     QByteArray desktop() const;
+    // Why `nobody` cannot reach the home folder here; empty when it can.
+    QString nobodyWhyNot() const { return home_.nobodyWhyNot(); }
 
     // Fresh recorders, so that each case sees only its own messages.
     void record();

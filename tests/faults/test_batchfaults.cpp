@@ -7,6 +7,7 @@
 #include "ListedBatch.h"
 #include "ListedFolder.h"
 #include "Meddle.h"
+#include "TemporaryFolder.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -285,10 +286,10 @@ void TestBatchFaults::noWritePermission()
 {
     QFETCH(unsigned, mode);
     QFETCH(QString, message);
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QByteArray root = Root(dir);
-    const RootRemover remover{root};
+    TemporaryFolder dir(TemporaryFolder::Reach::Nobody);
+    if (!dir.isValid())
+        QSKIP(qPrintable(dir.whyNot()));
+    const QByteArray root = dir.bytes();
     QVERIFY(ChangeMode(root, 0755));
     const QByteArray folder = root + '/' + kList;
     QVERIFY(MakeFolder(folder));

@@ -21,6 +21,7 @@
 #include "WidgetEvents.h"
 #include "WindowFixture.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRandomGenerator>
@@ -72,10 +73,26 @@ class TestFileSystems : public QObject
     std::map<QString, std::unique_ptr<LoopMount>> mounts;
     int folders = 0;
 
-    // The mount of a case, or null after QSKIP.
+    // The mount of a case, or null after QSKIP. Each file system is mounted when a case first
+    // asks for it: a run of one file system's rows (tests/CMakeLists.txt makes one for each)
+    // mounts that one alone, and skips only where that one cannot be mounted.
     LoopMount* mountOf(const QString& fs)
     {
-        LoopMount* mount = mounts.at(fs).get();
+        auto found = mounts.find(fs);
+        if (found == mounts.end()) {
+            std::unique_ptr<LoopMount> made;
+            if (fs == kExt4)
+                made = std::make_unique<LoopMount>(LoopMount::Kind::Ext4);
+            else if (fs == kExFat)
+                made = std::make_unique<LoopMount>(LoopMount::Kind::ExFat);
+            // Windows names, as desktops mount NTFS sticks: ":" and the like are refused.
+            else if (fs == kNtfs)
+                made = std::make_unique<LoopMount>(LoopMount::Kind::Ntfs, QStringList{"windows_names"});
+            else
+                made = std::make_unique<LoopMount>(LoopMount::Kind::Fat);
+            found = mounts.emplace(fs, std::move(made)).first;
+        }
+        LoopMount* mount = found->second.get();
         return mount->isMounted() ? mount : nullptr;
     }
     // A fresh folder on the mount for each case.
@@ -91,15 +108,6 @@ private slots:
         // The system's words for the reasons stay the same on every machine.
         std::setlocale(LC_ALL, "C.UTF-8");
         fixture = std::make_unique<WindowFixture>();
-        mounts[kExt4] = std::make_unique<LoopMount>(LoopMount::Kind::Ext4);
-        mounts[kExFat] = std::make_unique<LoopMount>(LoopMount::Kind::ExFat);
-        // Windows names, as desktops mount NTFS sticks: ":" and the like are refused.
-        mounts[kNtfs] = std::make_unique<LoopMount>(LoopMount::Kind::Ntfs, QStringList{"windows_names"});
-        mounts[kFat] = std::make_unique<LoopMount>(LoopMount::Kind::Fat);
-        for (const auto& [fs, mount] : mounts) {
-            if (!mount->isMounted())
-                qWarning("%s cases skip: %s", qPrintable(fs), qPrintable(mount->skipReason()));
-        }
     }
     void cleanupTestCase() { mounts.clear(); }
     void init() { fixture->record(); }
@@ -110,6 +118,7 @@ private slots:
     void wayRemembered();
     void claimRecognised_data();
     void claimRecognised();
+    void readOnly_data();
     void readOnly();
     void dryRun_data();
     void dryRun();
@@ -295,12 +304,20 @@ void TestFileSystems::claimRecognised()
     QCOMPARE(ReadFile(root + "/a.txt").value_or(QByteArray()), QByteArray("a.txt"));
 }
 
-// A file system mounted read-only says so, not «нет доступа».
+// A file system mounted read-only says so, not «нет доступа». ext4 alone can be mounted again
+// read-only in place.
+void TestFileSystems::readOnly_data()
+{
+    QTest::addColumn<QString>("fs");
+    QTest::newRow(qPrintable(kExt4)) << kExt4;
+}
+
 void TestFileSystems::readOnly()
 {
-    LoopMount* mount = mountOf(kExt4);
+    QFETCH(QString, fs);
+    LoopMount* mount = mountOf(fs);
     if (!mount)
-        QSKIP(qPrintable(mounts.at(kExt4)->skipReason()));
+        QSKIP(qPrintable(mounts.at(fs)->skipReason()));
     const QByteArray root = freshFolder(*mount);
     QVERIFY(!root.isEmpty());
     WriteFile(root + "/a.txt", "a.txt");

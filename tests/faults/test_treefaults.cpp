@@ -100,6 +100,8 @@ void TestTreeFaults::folderWithoutReadPermission_data()
 void TestTreeFaults::folderWithoutReadPermission()
 {
     QFETCH(unsigned, mode);
+    if (!fixture->nobodyWhyNot().isEmpty())
+        QSKIP(qPrintable(fixture->nobodyWhyNot()));
     const QByteArray locked = desktop() + "/locked";
     QVERIFY(MakeFolder(locked));
     QVERIFY(MakeFolder(locked + "/inner"));

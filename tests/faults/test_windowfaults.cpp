@@ -7,6 +7,7 @@
 #include "TFileListBox.h"
 #include "TLabeledEdit.h"
 #include "TLbSpeedButton.h"
+#include "TemporaryFolder.h"
 #include "WidgetEvents.h"
 #include "WindowFixture.h"
 
@@ -104,8 +105,9 @@ void TestWindowFaults::execute()
 // the window said and showed.
 void TestWindowFaults::noWritePermission()
 {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
+    TemporaryFolder dir(TemporaryFolder::Reach::Nobody);
+    if (!dir.isValid())
+        QSKIP(qPrintable(dir.whyNot()));
     const QByteArray root = QFile::encodeName(dir.path());
     QVERIFY(ChangeMode(root, 0755));
     const QByteArray folder = root + "/list";

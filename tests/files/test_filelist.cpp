@@ -3,10 +3,10 @@
 #include "FileList.h"
 #include "FolderError.h"
 #include "NameText.h"
+#include "TemporaryFolder.h"
 
 #include <QDir>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <cerrno>
@@ -57,10 +57,10 @@ QString currentDirectory()
 // A list on a folder of its own, reading, sorted in a named locale.
 struct Fixture
 {
-    QTemporaryDir dir;
+    TemporaryFolder dir;
     FileList list;
 
-    Fixture()
+    explicit Fixture(TemporaryFolder::Reach reach = TemporaryFolder::Reach::Owner) : dir(reach)
     {
         list.setCollationLocale(QLocale(QLocale::English));
         list.setReadingEnabled(true);
@@ -295,7 +295,7 @@ void TestFileList::nonUtf8NameKeepsItsBytes()
 
 void TestFileList::nothingIsReadBeforeReadingIsEnabled()
 {
-    QTemporaryDir dir;
+    TemporaryFolder dir;
     makeFile(dir.filePath("a"));
     QVERIFY(QDir::setCurrent(dir.path()));
     FileList list;
@@ -448,7 +448,9 @@ void TestFileList::unreadableFolderFails()
     QFETCH(bool, asNobody);
     QFETCH(int, operation);
     QFETCH(int, error);
-    Fixture f;
+    Fixture f(asNobody ? TemporaryFolder::Reach::Nobody : TemporaryFolder::Reach::Owner);
+    if (!f.dir.isValid())
+        QSKIP(qPrintable(f.dir.whyNot()));
     makeFolder(f.path("sub"));
     makeFile(f.path("sub/a.txt"));
     QVERIFY(ChangeMode(bytesOf(f.path()), 0755));
@@ -528,7 +530,7 @@ void TestFileList::readingAgainListsWhatAFreshListDoes()
     };
     for (int i = 0; i < files; i += 2)
         makeFile(root + '/' + name(i));
-    QTemporaryDir other;
+    TemporaryFolder other;
     QVERIFY(other.isValid());
     for (int i = 0; i < others; ++i)
         makeFile(bytesOf(other.path()) + '/' + name(i));
@@ -773,7 +775,9 @@ void TestFileList::takingAFolderThatIsGone()
 // Root enters every folder, so the list is worked in a child process that has become nobody.
 void TestFileList::takingAFolderWithoutPermission()
 {
-    Fixture f;
+    Fixture f(TemporaryFolder::Reach::Nobody);
+    if (!f.dir.isValid())
+        QSKIP(qPrintable(f.dir.whyNot()));
     makeFolder(f.path("open"));
     makeFolder(f.path("closed"));
     makeFolder(f.path("passable"));
@@ -850,7 +854,7 @@ void TestFileList::takingTheSelectedFileDoesNothing()
 
 void TestFileList::takingAPathWhileReadingIsDisabledMovesOnly()
 {
-    QTemporaryDir dir;
+    TemporaryFolder dir;
     makeFile(dir.filePath("a"));
     FileList list;
     Signals spy(&list);

@@ -1,8 +1,8 @@
 #include "FolderEntries.h"
 
 #include "DiskFiles.h"
+#include "TemporaryFolder.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <map>
@@ -43,7 +43,7 @@ private slots:
 // Folders by the type the directory read gives; links by what they lead to.
 void TestFolderEntries::typesOfEntries()
 {
-    QTemporaryDir dir;
+    TemporaryFolder dir;
     QVERIFY(dir.isValid());
     const QByteArray root = QFile::encodeName(dir.path());
     QVERIFY(MakeFolder(root + "/folder"));
@@ -64,7 +64,7 @@ void TestFolderEntries::typesOfEntries()
 
 void TestFolderEntries::hiddenEntriesAreMarked()
 {
-    QTemporaryDir dir;
+    TemporaryFolder dir;
     QVERIFY(dir.isValid());
     const QByteArray root = QFile::encodeName(dir.path());
     QVERIFY(MakeFolder(root + "/.hidden folder"));
@@ -85,7 +85,7 @@ void TestFolderEntries::hiddenEntriesAreMarked()
 // More entries than one block of the read holds.
 void TestFolderEntries::manyEntriesAcrossBlocks()
 {
-    QTemporaryDir dir;
+    TemporaryFolder dir;
     QVERIFY(dir.isValid());
     const QByteArray root = QFile::encodeName(dir.path());
     const QByteArray longPart(200, 'n');
@@ -102,7 +102,7 @@ void TestFolderEntries::manyEntriesAcrossBlocks()
 
 void TestFolderEntries::readThatFailsGivesItsError()
 {
-    QTemporaryDir dir;
+    TemporaryFolder dir;
     QVERIFY(dir.isValid());
     const QByteArray file = QFile::encodeName(dir.filePath(QStringLiteral("file")));
     WriteFile(file, "x");

@@ -1,9 +1,9 @@
 #include "DiskFiles.h"
 #include "RenamePlan.h"
 #include "RenameRun.h"
+#include "TemporaryFolder.h"
 
 #include <QDir>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -45,7 +45,7 @@ class TestRenameBatch : public QObject
 {
     Q_OBJECT
 private:
-    QByteArray folder(const QTemporaryDir& dir) const { return QFile::encodeName(dir.path()); }
+    QByteArray folder(const TemporaryFolder& dir) const { return QFile::encodeName(dir.path()); }
 
     // Each listed file holds its own name, so that where it went can be read back.
     void createListed(const QByteArray& folder, const QByteArrayList& names)
@@ -160,7 +160,7 @@ private slots:
         QCOMPARE(finals.size(), listed.size());
         QCOMPARE(errors.size(), listed.size());
 
-        QTemporaryDir dir;
+        TemporaryFolder dir;
         QVERIFY(dir.isValid());
         const QByteArray where = folder(dir);
         for (const QByteArray& name : others)
@@ -186,7 +186,7 @@ private slots:
 
     void listedFileGone()
     {
-        QTemporaryDir dir;
+        TemporaryFolder dir;
         QVERIFY(dir.isValid());
         const QByteArray where = folder(dir);
         createListed(where, {"b.txt"});
@@ -203,7 +203,7 @@ private slots:
 
     void emptyList()
     {
-        QTemporaryDir dir;
+        TemporaryFolder dir;
         QVERIFY(dir.isValid());
         QVERIFY(RenameBatch(folder(dir), {}, "x", "y", 3).isEmpty());
     }
@@ -220,7 +220,7 @@ private slots:
     void hugeDigitCount()
     {
         QFETCH(int, digitCount);
-        QTemporaryDir dir;
+        TemporaryFolder dir;
         QVERIFY(dir.isValid());
         const QByteArray where = folder(dir);
         const QByteArrayList listed{"a.txt", "b"};
@@ -249,7 +249,7 @@ private slots:
     {
         QFETCH(bool, subfolderExists);
         QFETCH(int, error);
-        QTemporaryDir dir;
+        TemporaryFolder dir;
         QVERIFY(dir.isValid());
         const QByteArray where = folder(dir);
         createListed(where, {"a.txt"});
@@ -272,7 +272,7 @@ private slots:
 
     void suffixWithSlashNeverOverwrites()
     {
-        QTemporaryDir dir;
+        TemporaryFolder dir;
         QVERIFY(dir.isValid());
         const QByteArray where = folder(dir);
         createListed(where, {"a.txt"});
@@ -289,7 +289,7 @@ private slots:
     // "../" typed in the prefix moves the files up one folder, still without replacing anything.
     void prefixMovesUp()
     {
-        QTemporaryDir dir;
+        TemporaryFolder dir;
         QVERIFY(dir.isValid());
         const QByteArray parent = folder(dir);
         const QByteArray where = parent + "/list";
@@ -310,7 +310,7 @@ private slots:
     // The names are resolved against the folder given, whatever the working directory is.
     void workingDirectoryDoesNotMatter()
     {
-        QTemporaryDir dir, elsewhere;
+        TemporaryFolder dir, elsewhere;
         QVERIFY(dir.isValid() && elsewhere.isValid());
         const QByteArray where = folder(dir);
         createListed(where, {"a.txt"});
@@ -337,7 +337,7 @@ private slots:
     {
         QFETCH(QByteArray, relativeFolder);
         QFETCH(int, error);
-        QTemporaryDir dir;
+        TemporaryFolder dir;
         QVERIFY(dir.isValid());
         const QByteArray where = folder(dir);
         createListed(where, {"a.txt", "b.txt"});
@@ -355,7 +355,7 @@ private slots:
     // A name with a NUL byte would reach the system cut short and name another file.
     void nulInNamesTouchesNothing()
     {
-        QTemporaryDir dir;
+        TemporaryFolder dir;
         QVERIFY(dir.isValid());
         const QByteArray where = folder(dir);
         createListed(where, {"a.txt", "b.txt"});
@@ -373,8 +373,9 @@ private slots:
     // A folder the user may not write to: every file fails on its own with the system's reason.
     void noPermission()
     {
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
+        TemporaryFolder dir(TemporaryFolder::Reach::Nobody);
+        if (!dir.isValid())
+            QSKIP(qPrintable(dir.whyNot()));
         const QByteArray where = folder(dir);
         QVERIFY(ChangeMode(where, 0755)); // others may enter and read, not write
         createListed(where, {"a.txt", "b.txt"});

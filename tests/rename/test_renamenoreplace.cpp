@@ -1,10 +1,10 @@
 #include "DiskFiles.h"
 #include "FileDescriptor.h"
 #include "RenameNoReplace.h"
+#include "TemporaryFolder.h"
 
 #include <QFile>
 #include <QMap>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <cerrno>
@@ -171,7 +171,7 @@ private slots:
         QFETCH(bool, targetTaken);
         QFETCH(int, error);
 
-        QTemporaryDir dir;
+        TemporaryFolder dir;
         QVERIFY(dir.isValid());
         const QByteArray where = QFile::encodeName(dir.path());
         QVERIFY(MakeFolder(where + "/sub"));
@@ -375,7 +375,7 @@ private slots:
         QFETCH(QStringList, steps);
         QFETCH(QByteArrayList, after);
 
-        QTemporaryDir dir;
+        TemporaryFolder dir;
         QVERIFY(dir.isValid());
         const QByteArray where = QFile::encodeName(dir.path());
         for (const QByteArray& name : files) {
@@ -460,7 +460,7 @@ private slots:
         QFETCH(QList<Way>, ways);
         QFETCH(QList<QStringList>, steps);
 
-        QTemporaryDir dir;
+        TemporaryFolder dir;
         QVERIFY(dir.isValid());
         const QByteArray where = QFile::encodeName(dir.path());
         for (const QByteArray& name : names) {
@@ -514,7 +514,7 @@ private slots:
         QFETCH(QByteArray, oldName);
         QFETCH(QByteArray, newName);
         QFETCH(bool, spellingOnly);
-        QTemporaryDir dir;
+        TemporaryFolder dir;
         QVERIFY(dir.isValid());
         const QByteArray where = QFile::encodeName(dir.path());
         for (const QByteArray& name : files)
@@ -527,7 +527,7 @@ private slots:
     // rename between them would do nothing and say it worked.
     void hardLinksInTwoSpellingsAreTwoNames()
     {
-        QTemporaryDir dir;
+        TemporaryFolder dir;
         QVERIFY(dir.isValid());
         const QByteArray where = QFile::encodeName(dir.path());
         WriteFile(where + "/IMG1.JPG", "one file");
@@ -544,11 +544,9 @@ private slots:
     // in, and the new name in a subfolder of its own.
     void unlinkFailsLeavesOneName()
     {
-        if (::geteuid() != 0)
-            QSKIP("needs root to give the files to another user");
-
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
+        TemporaryFolder dir(TemporaryFolder::Reach::Nobody);
+        if (!dir.isValid())
+            QSKIP(qPrintable(dir.whyNot()));
         const QByteArray where = QFile::encodeName(dir.path());
         QVERIFY(ChangeMode(where, 01777));
         WriteFile(where + "/a.txt", "moving");

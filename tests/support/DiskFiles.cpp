@@ -144,8 +144,14 @@ std::optional<QByteArray> RunAsNobody(const std::function<QByteArray()>& work)
             ::_exit(2);
         if (::geteuid() != uid)
             ::_exit(2);
-        const QByteArray output = work();
-        ::_exit(WriteAll(writing.get(), output.constData(), output.size()) ? 0 : 3);
+        // The child never returns into the test program, whatever its work throws: it would run
+        // the rest of the tests as nobody while the parent waits for it.
+        try {
+            const QByteArray output = work();
+            ::_exit(WriteAll(writing.get(), output.constData(), output.size()) ? 0 : 3);
+        } catch (...) {
+            ::_exit(4);
+        }
     }
     writing.reset(); // so that the reading ends when the child's end closes
     const QByteArray output = ReadAll(reading.get());

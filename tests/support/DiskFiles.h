@@ -23,8 +23,9 @@ long long ModifiedAt(const QByteArray& path);
 bool SetModifiedAt(const QByteArray& path, long long nanoseconds);
 
 // Runs `work` in a child process with the rights of the `nobody` user and returns the bytes it
-// produced; empty optional when the child could not drop its rights or did not finish. Root
-// ignores file permissions, so every "no permission" case goes through here.
+// produced; empty optional when the child could not drop its rights, threw or did not finish. Root
+// ignores file permissions, so every "no permission" case goes through here; its folders must be
+// where nobody can reach them (TemporaryFolder::Reach::Nobody).
 std::optional<QByteArray> RunAsNobody(const std::function<QByteArray()>& work);
 
 // Removes a folder and everything in it by the exact bytes of the names, which QDir cannot do for

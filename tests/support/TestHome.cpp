@@ -3,11 +3,18 @@
 #include <QDir>
 #include <QFile>
 
-TestHome::TestHome()
-    : valid_(dir_.isValid() && QDir(dir_.path()).mkpath(QStringLiteral("Desktop"))),
-      home_(set("HOME", dir_.path())),
-      configHome_(set("XDG_CONFIG_HOME", filePath(QStringLiteral(".config"))))
-{}
+TestHome::TestHome(TemporaryFolder::Reach reach) : dir_(std::make_unique<TemporaryFolder>(reach))
+{
+    if (reach == TemporaryFolder::Reach::Nobody && !dir_->isValid()) {
+        nobodyWhyNot_ = dir_->whyNot();
+        dir_ = std::make_unique<TemporaryFolder>();
+    } else if (reach == TemporaryFolder::Reach::Owner) {
+        nobodyWhyNot_ = QStringLiteral("the test's home folder was not made for the user nobody");
+    }
+    valid_ = dir_->isValid() && QDir(dir_->path()).mkpath(QStringLiteral("Desktop"));
+    home_ = set("HOME", dir_->path());
+    configHome_ = set("XDG_CONFIG_HOME", filePath(QStringLiteral(".config")));
+}
 
 TestHome::~TestHome()
 {
