@@ -126,8 +126,6 @@ private slots:
     void dryRunOfGeneratedFolders();
     void rules_data();
     void rules();
-    void byteOrderMark_data();
-    void byteOrderMark();
     void markAtTheStartOfAName_data();
     void markAtTheStartOfAName();
 };
@@ -484,35 +482,6 @@ void TestFileSystems::rules()
     }
 }
 
-void TestFileSystems::byteOrderMark_data()
-{
-    QTest::addColumn<QString>("fs");
-    for (const QString& fs : {kExt4, kNtfs, kExFat})
-        QTest::newRow(qPrintable(fs)) << fs;
-}
-
-// A name that starts with a byte order mark is a name of its own: the preview and the batch agree
-// on what happens to a.txt beside it.
-void TestFileSystems::byteOrderMark()
-{
-    QFETCH(QString, fs);
-    LoopMount* mount = mountOf(fs);
-    if (!mount)
-        QSKIP(qPrintable(mounts.at(fs)->skipReason()));
-    const QByteArray folder = freshFolder(*mount);
-    QVERIFY(!folder.isEmpty());
-    WriteFile(folder + '/' + QStringLiteral("\uFEFF1.txt").toUtf8(), "mark");
-    WriteFile(folder + "/a.txt", "a");
-    FileList list;
-    ShowFolder(list, folder, QStringLiteral("a.txt"));
-
-    const QList<RenameResult> predicted = DryRunner().run(PlanListed(list, QString(), QString(), 1));
-    QCOMPARE(predicted.size(), 1);
-    const ListedBatchOutcome batch = RunListedBatch(list, QString(), QString(), 1);
-    QCOMPARE(PredictionMismatch(predicted, batch.results), QString());
-    QVERIFY(predicted.first().renamed);
-}
-
 void TestFileSystems::markAtTheStartOfAName_data()
 {
     QTest::addColumn<QString>("fs");
@@ -550,6 +519,8 @@ void TestFileSystems::markAtTheStartOfAName()
     QCOMPARE(rows->index(0, NewNamesModel::NewNameColumn).data().toString(), QStringLiteral("1.txt"));
     QCOMPARE(rows->index(0, NewNamesModel::ReasonColumn).data().toString(), QString());
     QCOMPARE(preview.Label1->text(), QStringLiteral("Будет переименовано: 1 из 1."));
+    const QList<RenameResult> predicted =
+        DryRunner().run(PlanListed(*form->Files(), QString(), QString(), form->SpinEdit1->Value()));
 
     QTest::mouseClick(form->LbSpeedButton1, Qt::LeftButton);
 
@@ -557,6 +528,10 @@ void TestFileSystems::markAtTheStartOfAName()
     QCOMPARE(ReadFile(folder + "/1.txt"), QByteArray("a"));
     QCOMPARE(ReadFile(folder + '/' + marked), QByteArray("marked"));
     QCOMPARE(ToldMessages(fixture->messages()), QStringList{});
+    // The engine's prediction, as the preview makes it, is what the batch did.
+    QCOMPARE(predicted.size(), 1);
+    QVERIFY(predicted.first().renamed);
+    QCOMPARE(predicted.first().newName, QByteArray("1.txt"));
 }
 
 KVILTON_APPLICATION_TEST_MAIN(TestFileSystems)

@@ -7,6 +7,7 @@
 #include "ListedFolder.h"
 #include "LoopMount.h"
 #include "OpenDescriptors.h"
+#include "OtherFile.h"
 #include "RenameHistory.h"
 #include "TLabeledEdit.h"
 #include "TLbSpeedButton.h"
@@ -56,32 +57,6 @@ QByteArrayList Told(const QList<RenameResult>& results)
     return lines;
 }
 
-// What another program does to a renamed file's new name between the batch and its undo.
-enum class OtherFile {
-    MadeAnew,    // removed, and a file of the same size made at the name
-    RenamedOnto, // another file of the same size renamed onto the name
-    HardLink,    // removed, and a hard link of another file made at the name
-};
-
-bool PutOtherFile(OtherFile how, const QByteArray& path, const QByteArray& spare, const QByteArray& content)
-{
-    switch (how) {
-    case OtherFile::MadeAnew:
-        if (::unlink(path.constData()) != 0)
-            return false;
-        WriteFile(path, content);
-        return true;
-    case OtherFile::RenamedOnto:
-        WriteFile(spare, content);
-        return ::rename(spare.constData(), path.constData()) == 0;
-    case OtherFile::HardLink:
-        WriteFile(spare, content);
-        return ::unlink(path.constData()) == 0 && ::link(spare.constData(), path.constData()) == 0 &&
-               ::unlink(spare.constData()) == 0;
-    }
-    return false;
-}
-
 bool Unmount(const QByteArray& where, QString& output)
 {
     QProcess umount;
@@ -93,8 +68,6 @@ bool Unmount(const QByteArray& where, QString& output)
 }
 
 } // namespace
-
-Q_DECLARE_METATYPE(OtherFile)
 
 // Taking batches back on the file systems users rename on, each a small image mounted on a loop
 // device: ext4, NTFS through ntfs-3g, exFAT through exfat-fuse and FAT through fusefat, where

@@ -1,6 +1,7 @@
 #include "DiskFiles.h"
 #include "FolderSnapshot.h"
 #include "OpenDescriptors.h"
+#include "OtherFile.h"
 #include "RenameHistory.h"
 #include "RenamePlan.h"
 
@@ -50,40 +51,6 @@ struct Folder
     }
 };
 
-// What another program does to a renamed file's new name between the batch and its undo.
-enum class OtherFile {
-    MadeAnew,       // removed, and a file of the same size made at the name
-    RenamedOnto,    // another file of the same size renamed onto the name
-    HardLink,       // removed, and a hard link of another file made at the name
-    WrittenInPlace, // opened at the name and written over, with the same size
-};
-
-// Puts another file at `path`, holding `content`; `spare` is a free name beside it.
-bool PutOtherFile(OtherFile how, const QByteArray& path, const QByteArray& spare, const QByteArray& content)
-{
-    switch (how) {
-    case OtherFile::MadeAnew:
-        if (::unlink(path.constData()) != 0)
-            return false;
-        WriteFile(path, content);
-        return true;
-    case OtherFile::RenamedOnto:
-        WriteFile(spare, content);
-        return ::rename(spare.constData(), path.constData()) == 0;
-    case OtherFile::HardLink:
-        WriteFile(spare, content);
-        return ::unlink(path.constData()) == 0 && ::link(spare.constData(), path.constData()) == 0 &&
-               ::unlink(spare.constData()) == 0;
-    case OtherFile::WrittenInPlace: {
-        const int fd = ::open(path.constData(), O_WRONLY | O_TRUNC);
-        const bool written =
-            fd >= 0 && ::write(fd, content.constData(), size_t(content.size())) == content.size();
-        return ::close(fd) == 0 && written;
-    }
-    }
-    return false;
-}
-
 // The real system calls, except that before the first rename without replacing another program
 // runs `meddle`.
 struct MeddleBeforeFirstMove : RenameCalls
@@ -102,8 +69,6 @@ struct MeddleBeforeFirstMove : RenameCalls
 };
 
 } // namespace
-
-Q_DECLARE_METATYPE(OtherFile)
 
 // Taking batches back: each in its own folder, last moved first, never replacing a file.
 class TestRenameHistory : public QObject
