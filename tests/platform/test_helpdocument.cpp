@@ -37,6 +37,20 @@ class TestHelpDocument : public QObject
     QString text_;           // the document's source
     QTextDocument document_; // as Qt's rich text reads it
 
+    // a.txt and b.txt in `dir` renamed to 1.txt and 2.txt, the batch kept in `history`.
+    static void RenameAAndB(const QTemporaryDir& dir, RenameHistory& history)
+    {
+        QVERIFY(dir.isValid());
+        const QByteArray folder = QFile::encodeName(dir.path());
+        for (const QString& name : {QStringLiteral("a.txt"), QStringLiteral("b.txt")}) {
+            QFile file(dir.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        auto run = std::make_unique<RenameRun>(folder);
+        const QList<RenameResult> done = run->run(PlanRename(folder, {"a.txt", "b.txt"}, {}, {}, 1).pairs);
+        history.remember(std::move(run), done);
+    }
+
     QStringList hrefs() const
     {
         QStringList found;
@@ -239,16 +253,10 @@ private slots:
     void undoMessageIsTheProgramsOwn()
     {
         QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        const QByteArray folder = QFile::encodeName(dir.path());
-        for (const QString& name : {QStringLiteral("a.txt"), QStringLiteral("b.txt")}) {
-            QFile file(dir.filePath(name));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-        }
         RenameHistory history;
-        auto run = std::make_unique<RenameRun>(folder);
-        const QList<RenameResult> done = run->run(PlanRename(folder, {"a.txt", "b.txt"}, {}, {}, 1).pairs);
-        history.remember(std::move(run), done);
+        RenameAAndB(dir, history);
+        if (QTest::currentTestFailed())
+            return;
         QFile again(dir.filePath(QStringLiteral("a.txt")));
         QVERIFY(again.open(QIODevice::WriteOnly));
         const QString message = UndoFailureText(history.undoLast());
@@ -260,16 +268,10 @@ private slots:
     void undoOtherFileMessageIsTheProgramsOwn()
     {
         QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        const QByteArray folder = QFile::encodeName(dir.path());
-        for (const QString& name : {QStringLiteral("a.txt"), QStringLiteral("b.txt")}) {
-            QFile file(dir.filePath(name));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-        }
         RenameHistory history;
-        auto run = std::make_unique<RenameRun>(folder);
-        const QList<RenameResult> done = run->run(PlanRename(folder, {"a.txt", "b.txt"}, {}, {}, 1).pairs);
-        history.remember(std::move(run), done);
+        RenameAAndB(dir, history);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(QFile::remove(dir.filePath(QStringLiteral("2.txt"))));
         QFile other(dir.filePath(QStringLiteral("2.txt")));
         QVERIFY(other.open(QIODevice::WriteOnly));
