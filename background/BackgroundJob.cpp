@@ -1,0 +1,6 @@
+#include "BackgroundJob.h"
+
+BackgroundSignal::BackgroundSignal()
+{
+    moveToThread(nullptr);
+}
