@@ -29,8 +29,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -179,10 +181,19 @@ double LsMs(const QByteArray& path, const QByteArray& flag = "-1")
     return CommandMs({"ls", flag, path});
 }
 
+// A reading that does not end within the list's short wait ends in the event loop; a figure is
+// the whole reading's, however it ends.
+void WaitForReading(const FileList& list)
+{
+    while (list.isReading())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+}
+
 // What the list would show: read, match and sort, through the file list itself.
 double ListReadMs(FileList& list, int rounds, int expected)
 {
     list.read(); // warm: the folder's entries are in the cache for every timed round
+    WaitForReading(list);
     if (list.count() != expected)
         Problem(QStringLiteral("the list shows %1 files with the mask %2, not %3")
                     .arg(list.count())
@@ -192,6 +203,7 @@ double ListReadMs(FileList& list, int rounds, int expected)
         QElapsedTimer timer;
         timer.start();
         list.read();
+        WaitForReading(list);
         return ElapsedMs(timer);
     });
 }
@@ -204,6 +216,7 @@ double MaskKeystrokeMs(const QByteArray& path, const Options& options, int txtFi
     TForm1 form;
     form.show();
     form.Files()->takePath(QFile::decodeName(path));
+    WaitForReading(*form.Files());
     const QAbstractItemModel* model = form.FileListBox1->model();
     const QString masks[] = {QStringLiteral("*.txt"), QStringLiteral("*.*")};
     form.MaskEdit1->setText(masks[1]);
@@ -214,6 +227,7 @@ double MaskKeystrokeMs(const QByteArray& path, const Options& options, int txtFi
         timer.start();
         const int mask = round++ % 2;
         form.MaskEdit1->setText(masks[mask]);
+        WaitForReading(*form.Files());
         const double elapsed = ElapsedMs(timer);
         if (model->rowCount() != expected[mask])
             Problem(QStringLiteral("the list's model holds %1 rows, not %2")
@@ -258,6 +272,7 @@ double PreviewKeystrokeMs(const QByteArray& path, const Options& options)
     Form3 = &preview;
     form.show();
     form.Files()->takePath(QFile::decodeName(path));
+    WaitForReading(*form.Files());
     form.N1->trigger();
     const QAbstractItemModel* model = preview.ListView1->model();
     const QString prefixes[] = {QStringLiteral("a"), QStringLiteral("ab")};
@@ -300,6 +315,9 @@ double TreeExpandMs(const Options& options)
         QElapsedTimer timer;
         timer.start();
         node->setExpanded(true);
+        // Children that do not come within the tree's short wait come in the event loop.
+        while (node->childCount() == 1 && node->child(0)->text(0) == TShellTreeView::ReadingText())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         const double elapsed = ElapsedMs(timer);
         if (node->childCount() != 1 ||
             node->child(0)->text(0) != QFile::decodeName(BenchFolder::SubfolderName()))
@@ -575,8 +593,10 @@ QByteArrayList MeasureReading(const QByteArray& root, const Options& options, Me
         list.setCollationLocale(QLocale::system());
         list.takePath(QFile::decodeName(folder.path()));
         list.setMask(QStringLiteral("*.txt"));
+        WaitForReading(list);
         readTxt = ListReadMs(list, options.rounds, folder.txtCount());
         list.setMask(QStringLiteral("*.*"));
+        WaitForReading(list);
         readAll = ListReadMs(list, options.rounds, options.files);
         names = list.names();
     }
@@ -595,6 +615,7 @@ QByteArrayList MeasureReading(const QByteArray& root, const Options& options, Me
         list.setReadingEnabled(true);
         list.setCollationLocale(QLocale::system());
         list.takePath(QFile::decodeName(folder.path()));
+        WaitForReading(list);
         const struct
         {
             const char* key;
@@ -682,6 +703,7 @@ void MeasureTaken(const QByteArray& root, const Options& options, Measurements& 
         list.setCollationLocale(QLocale::system());
         list.takePath(QFile::decodeName(photos.path()));
         list.setOrder(ListOrder::Taken);
+        WaitForReading(list);
         taken = ListReadMs(list, options.rounds, options.photos);
         for (int i = 0; i < list.count(); ++i) {
             if (list.lacksDateTaken(i)) {

@@ -70,6 +70,7 @@ TFileListBox::TFileListBox(FileList* list, QWidget* parent)
     connect(list_, &FileList::longReadingStarted, this, &TFileListBox::onLongReadingStarted);
     connect(list_, &FileList::longReadingFinished, this, &TFileListBox::onLongReadingFinished);
     connect(list_, &FileList::currentIndexChanged, this, &TFileListBox::onListCurrentChanged);
+    connect(list_, &FileList::readingChanged, this, &TFileListBox::onReadingChanged);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { onViewCurrentChanged(current); });
 }
@@ -214,6 +215,29 @@ void TFileListBox::showEvent(QShowEvent* event)
         list_->read();
     }
     QListView::showEvent(event);
+}
+
+QString TFileListBox::ReadingText()
+{
+    return QStringLiteral("Чтение папки…");
+}
+
+void TFileListBox::paintEvent(QPaintEvent* event)
+{
+    QListView::paintEvent(event);
+    if (!list_->isReading())
+        return;
+    // Where the first name will be, in the colour of a field's placeholder.
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::PlaceholderText));
+    const QRect row(kTextIndent, 0, viewport()->width() - kTextIndent, kRowHeight);
+    painter.drawText(row, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, ReadingText());
+}
+
+void TFileListBox::onReadingChanged(bool reading)
+{
+    setAccessibleDescription(reading ? ReadingText() : QString());
+    viewport()->update();
 }
 
 void TFileListBox::onLongReadingStarted()

@@ -10,14 +10,19 @@ class FileList;
 class FileListModel;
 
 // Shows a FileList: one name per 13-pixel row, single selection, no pictures. The selection and
-// the list's current index follow each other; a long reading shows the hourglass. A row dragged
-// within the list moves its name there, as the order by hand.
+// the list's current index follow each other; a long reading shows the hourglass, and a reading
+// still on its way says so. A row dragged within the list moves its name there, as the order by
+// hand.
 class TFileListBox : public QListView
 {
     Q_OBJECT
 public:
     static constexpr int kRowHeight = 13;
     static constexpr int kTextIndent = 2;
+
+    // Shown in place of the first row while the list's reading is on its way: not a row (nothing
+    // to select or rename), painted in the viewport and told as the list's description.
+    static QString ReadingText();
 
     explicit TFileListBox(FileList* list, QWidget* parent = nullptr);
     ~TFileListBox() override;
@@ -49,6 +54,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void startDrag(Qt::DropActions supportedActions) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -58,6 +64,7 @@ protected:
 private:
     void onLongReadingStarted();
     void onLongReadingFinished();
+    void onReadingChanged(bool reading);
     void onListCurrentChanged(int index);
     void onViewCurrentChanged(const QModelIndex& current);
     // The row a drag of this list carries, or -1 when it carries none of this list's rows.

@@ -1,11 +1,13 @@
 #include "TShellTreeView.h"
 
+#include "BackgroundJob.h"
 #include "FileDescriptor.h"
 #include "FileNameOrder.h"
 #include "FolderEntries.h"
 #include "MountedVolume.h"
 #include "NameDecoder.h"
 #include "NameText.h"
+#include "WorkClock.h"
 
 #include <QCollator>
 #include <QDir>
@@ -18,6 +20,7 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <utility>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -69,7 +72,35 @@ QList<Subfolder> subfolders(const QByteArray& folder)
     return found;
 }
 
+// The nodes of a folder's subfolders, or of the computer's volumes, made on the reading's thread:
+// a node belongs to no tree until it is added, so nothing of the tree is touched there. What is not
+// added goes with them.
+QTreeWidgetItem* makeNode(int kind, const QString& name, const QByteArray& path)
+{
+    auto* item = new QTreeWidgetItem(kind);
+    item->setText(0, name);
+    item->setData(0, kPathRole, path);
+    item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+    return item;
+}
+
 } // namespace
+
+struct TShellTreeView::Children
+{
+    Children() = default;
+    Children(Children&& other) noexcept : nodes(std::exchange(other.nodes, {})), drives(other.drives) {}
+    Children& operator=(Children&& other) noexcept
+    {
+        std::swap(nodes, other.nodes);
+        drives = other.drives;
+        return *this;
+    }
+    ~Children() { qDeleteAll(nodes); }
+
+    QList<QTreeWidgetItem*> nodes;
+    bool drives = false; // volumes, shown as drives; otherwise folders
+};
 
 TShellTreeView::TShellTreeView(QWidget* parent)
     : QTreeWidget(parent), icons_(std::make_unique<QFileIconProvider>())
@@ -99,7 +130,20 @@ TShellTreeView::TShellTreeView(QWidget* parent)
     connect(this, &QTreeWidget::currentItemChanged, this, &TShellTreeView::onCurrentChanged);
 }
 
-TShellTreeView::~TShellTreeView() = default;
+TShellTreeView::~TShellTreeView()
+{
+    dropAllPending();
+}
+
+QString TShellTreeView::ReadingText()
+{
+    return QStringLiteral("Чтение папки…");
+}
+
+void TShellTreeView::setReadingHook(std::function<void(const QByteArray&)> hook)
+{
+    readingHook_ = std::move(hook);
+}
 
 QString TShellTreeView::DesktopPath()
 {
@@ -111,6 +155,7 @@ QString TShellTreeView::DesktopPath()
 
 void TShellTreeView::Populate()
 {
+    dropAllPending();
     clear();
     QTreeWidgetItem* desktop =
         addNode(nullptr, Desktop, QStringLiteral("Рабочий стол"), NameBytes(DesktopPath()),
@@ -165,54 +210,106 @@ void TShellTreeView::readChildren(QTreeWidgetItem* item)
         return;
     item->setData(0, kReadRole, true);
 
-    switch (item->type()) {
-    case Desktop:
+    const NodeKind kind = NodeKind(item->type());
+    // The Desktop's own nodes come first, once: a reading of its folder dropped meanwhile leaves
+    // them there.
+    if (kind == Desktop && item->childCount() == 0) {
         addNode(item, Folder, QStringLiteral("Домашняя папка"), NameBytes(QDir::homePath()),
                 themeIcon("user-home", QStyle::SP_DirHomeIcon, this), true);
         addNode(item, Computer, QStringLiteral("Компьютер"), QByteArray(),
                 themeIcon("computer", QStyle::SP_ComputerIcon, this), true);
         addNode(item, Trash, QStringLiteral("Корзина"), QByteArray(),
                 themeIcon("user-trash", QStyle::SP_TrashIcon, this), false);
-        addSubfolders(item, PathBytes(item));
-        break;
-    case Computer:
-        addVolumes(item);
-        break;
-    case Folder:
-        addSubfolders(item, PathBytes(item));
-        break;
-    default:
-        break;
+    } else if (kind != Desktop && kind != Computer && kind != Folder) {
+        if (item->childCount() == 0)
+            item->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicator);
+        return;
     }
+
+    const QByteArray folder = PathBytes(item);
+    const auto clock = std::make_shared<WorkClock>();
+    auto job = ChildrenJob::start([kind, folder, clock, hook = readingHook_](std::stop_token) {
+        clock->begin();
+        if (hook)
+            hook(folder);
+        Children children;
+        if (kind == Computer) {
+            // The kernel's mount table and udev's labels: no mounted volume is asked anything.
+            children.drives = true;
+            children.nodes.append(makeNode(Folder, QStringLiteral("/"), QByteArray("/")));
+            const QHash<QByteArray, QString> labels = MountedVolume::Labels();
+            for (const MountedVolume& volume : MountedVolume::Read()) {
+                if (!volume.holdsUserData())
+                    continue;
+                const QString label = volume.labelIn(labels);
+                children.nodes.append(makeNode(Folder, label.isEmpty() ? NameText(volume.mountPoint) : label,
+                                               volume.mountPoint));
+            }
+            return children;
+        }
+        QList<Subfolder> found = subfolders(folder);
+        sortForShowing(found);
+        const QByteArray base = folder.endsWith('/') ? folder : folder + '/';
+        children.nodes.reserve(found.size());
+        for (const Subfolder& subfolder : std::as_const(found)) {
+            children.nodes.append(makeNode(Folder, subfolder.text, base + subfolder.bytes));
+            children.nodes.back()->setData(0, kPlainFolderRole, true);
+        }
+        return children;
+    });
+    if (WaitForWork(*job, *clock, kShortWait, kLongestWait)) {
+        addChildren(item, job->take());
+        return;
+    }
+    auto* row = new QTreeWidgetItem(Reading);
+    row->setText(0, ReadingText());
+    row->setFlags(Qt::NoItemFlags);
+    item->addChild(row);
+    pending_[item] = Pending{job, row};
+    job->whenFinished(this, [this, item] { onChildrenRead(item); });
+}
+
+void TShellTreeView::addChildren(QTreeWidgetItem* item, Children children)
+{
+    const QIcon icon = children.drives ? themeIcon("drive-harddisk", QStyle::SP_DriveHDIcon, this)
+                                       : icons_->icon(QFileIconProvider::Folder);
+    for (QTreeWidgetItem* node : std::as_const(children.nodes))
+        node->setIcon(0, icon);
+    // In one go: a folder of many subfolders is laid out once, not once for each.
+    item->addChildren(std::exchange(children.nodes, {}));
     if (item->childCount() == 0)
         item->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicator);
 }
 
-void TShellTreeView::addSubfolders(QTreeWidgetItem* parent, const QByteArray& folder)
+void TShellTreeView::onChildrenRead(QTreeWidgetItem* item)
 {
-    QList<Subfolder> found = subfolders(folder);
-    sortForShowing(found);
-    const QIcon icon = icons_->icon(QFileIconProvider::Folder);
-    const QByteArray base = folder.endsWith('/') ? folder : folder + '/';
-    for (const Subfolder& subfolder : std::as_const(found))
-        addNode(parent, Folder, subfolder.text, base + subfolder.bytes, icon, true)
-            ->setData(0, kPlainFolderRole, true);
+    const auto found = pending_.find(item);
+    if (found == pending_.end())
+        return;
+    const Pending pending = std::move(found->second);
+    pending_.erase(found);
+    delete pending.readingRow;
+    addChildren(item, pending.job->take());
 }
 
-void TShellTreeView::addVolumes(QTreeWidgetItem* computer)
+// The children on their way are not wanted any more; the node reads them again when it is next
+// expanded.
+void TShellTreeView::dropPending(QTreeWidgetItem* item)
 {
-    const QIcon drive = themeIcon("drive-harddisk", QStyle::SP_DriveHDIcon, this);
-    addNode(computer, Folder, QStringLiteral("/"), QByteArray("/"), drive, true);
-    // The kernel's mount table and udev's labels: no mounted volume is asked anything, so a hung
-    // one holds up only the expansion of its own node.
-    const QHash<QByteArray, QString> labels = MountedVolume::Labels();
-    for (const MountedVolume& volume : MountedVolume::Read()) {
-        if (!volume.holdsUserData())
-            continue;
-        const QString label = volume.labelIn(labels);
-        addNode(computer, Folder, label.isEmpty() ? NameText(volume.mountPoint) : label, volume.mountPoint,
-                drive, true);
-    }
+    const auto found = pending_.find(item);
+    if (found == pending_.end())
+        return;
+    found->second.job->cancel();
+    delete found->second.readingRow;
+    pending_.erase(found);
+    item->setData(0, kReadRole, false);
+}
+
+void TShellTreeView::dropAllPending()
+{
+    for (auto& [item, pending] : pending_)
+        pending.job->cancel();
+    pending_.clear();
 }
 
 void TShellTreeView::onExpanded(QTreeWidgetItem* item)
@@ -222,6 +319,7 @@ void TShellTreeView::onExpanded(QTreeWidgetItem* item)
 
 void TShellTreeView::onCollapsed(QTreeWidgetItem* item)
 {
+    dropPending(item);
     // A hidden selection moves up to the collapsed node, as the shell's tree does.
     for (QTreeWidgetItem* p = currentItem() ? currentItem()->parent() : nullptr; p; p = p->parent()) {
         if (p == item) {

@@ -1,28 +1,17 @@
 #include "FileList.h"
 
-#include "DateTaken.h"
-#include "FileDescriptor.h"
-#include "FolderEntries.h"
+#include "BackgroundJob.h"
 #include "FolderError.h"
-#include "NameDecoder.h"
 #include "NameText.h"
-#include "NumberOrderKey.h"
-#include "SideBySide.h"
-#include "WildcardPattern.h"
-
-#include <QHash>
-#include <QVarLengthArray>
+#include "ReadingProgress.h"
+#include "TakenPath.h"
+#include "WorkClock.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
-#include <future>
-#include <numeric>
-#include <optional>
+#include <exception>
 #include <utility>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -39,127 +28,86 @@ QByteArray currentDirectory()
     }
 }
 
-// Entering a folder means being able to list it too: a folder that can be passed through but not
-// read would only show as an empty list.
-bool enterFolder(const QByteArray& path)
-{
-    const FileDescriptor folder(::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    return folder.isOpen() && ::fchdir(folder.get()) == 0;
-}
-
-bool isExistingFile(const QByteArray& path)
-{
-    struct stat st;
-    return ::stat(path.constData(), &st) == 0 && !S_ISDIR(st.st_mode);
-}
-
-// Duplicate slashes, "." parts and a closing slash do not change which folder a path names.
-QByteArray tidyPath(const QByteArray& path)
-{
-    QByteArray tidy;
-    for (const QByteArray& part : path.split('/')) {
-        if (part.isEmpty() || part == ".")
-            continue;
-        tidy += '/';
-        tidy += part;
-    }
-    return tidy.isEmpty() ? QByteArray("/") : tidy;
-}
-
-// One pattern of the mask, split at its last "/": the folder it searches, resolved from the
-// list's folder, and the wildcard for the names there.
-struct PatternParts
-{
-    QByteArray where; // "." for the list's own folder
-    bool ownFolder;   // no folder part was written
-    WildcardPattern wildcard;
-};
-
-PatternParts splitPattern(const QString& pattern)
-{
-    const qsizetype slash = pattern.lastIndexOf(u'/');
-    if (slash < 0)
-        return {".", true, WildcardPattern(pattern)};
-    const QByteArray where = slash == 0 ? QByteArray("/") : NameBytes(pattern.left(slash));
-    return {where, false, WildcardPattern(pattern.mid(slash + 1))};
-}
-
 } // namespace
 
-// Whatever way a reading ends, the window hears that the names have changed and that the
-// selection has gone, and a long reading's hourglass is taken away.
+// Whatever way a reading is applied, the window hears that the names have changed, that the
+// selection has gone and that the list is no longer reading, and a long reading's hourglass is
+// taken away, also when a receiver of one of these throws.
 class FileList::ReadingScope
 {
 public:
-    explicit ReadingScope(FileList* list) : list_(list), hadSelection_(list->current_ != -1)
+    // A reading applied late tells of the change anew: the list was shown empty meanwhile.
+    ReadingScope(FileList* list, bool late) : list_(list)
     {
-        emit list_->namesAboutToChange();
-        // The new names go into the room of the list before last, which the reading before left.
-        QList<FileName> old = std::exchange(list_->names_, std::move(list_->room_));
-        list_->current_ = -1;
-        // Read again in the same folder, most names are the same: they are taken into the new
-        // list rather than made anew. Another folder's go while this one is read, on another
-        // thread when they are many.
-        if (list_->namesFolder_ == list_->folder_) {
-            earlier_ = std::move(old);
-        } else if (old.size() >= kNamesWorthAThread) {
-            // Where no thread can be had they go here and now.
-            freeing_ = StartAside([names = std::move(old)]() mutable { names = {}; });
-        }
+        if (late)
+            emit list_->namesAboutToChange();
     }
     ~ReadingScope()
     {
-        oldNamesFreed();
-        // What the new list did not take goes; the room stays for the next reading, but for a
-        // huge list's, which would only add to what a reading holds at once.
-        earlier_.clear();
-        if (earlier_.capacity() <= FileNameOrder::Sorting::kRoomKeptUpTo)
-            list_->room_ = std::move(earlier_);
         emit list_->namesChanged();
-        if (hadSelection_)
+        if (std::exchange(list_->hadSelection_, false))
             emit list_->currentIndexChanged(-1);
-        if (long_)
+        if (std::exchange(list_->longAnnounced_, false))
             emit list_->longReadingFinished();
+        if (std::exchange(list_->reading_, false))
+            emit list_->readingChanged(false);
     }
     ReadingScope(const ReadingScope&) = delete;
     ReadingScope& operator=(const ReadingScope&) = delete;
 
-    // The names of the reading before, when they were of the same folder; the new list takes those
-    // that it has too.
-    QList<FileName>& earlier() { return earlier_; }
-
-    // Before the new names are made, so that they take the memory of the old ones.
-    void oldNamesFreed()
+    // The hourglass of a reading that grew long, when the list has not shown it yet.
+    void longReading(bool grewLong)
     {
-        if (freeing_.valid())
-            freeing_.get();
-    }
-
-    void nameAdded(qsizetype count)
-    {
-        if (!long_ && count > kShortReading) {
-            long_ = true;
+        if (grewLong && !list_->longAnnounced_) {
+            list_->longAnnounced_ = true;
             emit list_->longReadingStarted();
         }
     }
 
 private:
-    static constexpr qsizetype kShortReading = 100;
     FileList* list_;
-    QList<FileName> earlier_;
-    std::future<void> freeing_;
-    bool hadSelection_;
-    bool long_ = false;
 };
 
-FileList::FileList(QObject* parent) : QObject(parent), folder_(currentDirectory())
+// The readings one call of the list's caller makes share one short wait: a path taken, its
+// folder read and the mask its last part makes, read again, hold the caller no longer than one.
+class FileList::Patience
+{
+public:
+    explicit Patience(FileList* list) : list_(list)
+    {
+        if (list_->patienceDepth_++ == 0) {
+            list_->patienceLeft_ = kShortWait;
+            list_->patienceEnds_ = std::chrono::steady_clock::now() + kLongestWait;
+        }
+    }
+    ~Patience() { --list_->patienceDepth_; }
+    Patience(const Patience&) = delete;
+    Patience& operator=(const Patience&) = delete;
+
+private:
+    FileList* list_;
+};
+
+FileList::FileList(QObject* parent)
+    : QObject(parent), folder_(currentDirectory()),
+      locale_(FileNameOrder::CollationLocale(QLocale::system())),
+      tools_(std::make_shared<FolderReading::Tools>(locale_)), progress_(std::make_shared<ReadingProgress>())
 {
     // The working directory can be gone already; the root is the one folder that cannot be.
     if (folder_.isEmpty())
         folder_ = "/";
+    connect(progress_.get(), &ReadingProgress::longReading, this, &FileList::announceLongReading,
+            Qt::QueuedConnection);
 }
 
-FileList::~FileList() = default;
+FileList::~FileList()
+{
+    // The work on its way goes on alone, if it can, only until it looks whether it is still wanted.
+    if (readingJob_)
+        readingJob_->cancel();
+    if (takingJob_)
+        takingJob_->cancel();
+}
 
 void FileList::setReadingEnabled(bool enabled)
 {
@@ -174,16 +122,18 @@ bool FileList::readingEnabled() const
 void FileList::setCollationLocale(const QLocale& locale)
 {
     // Building an order checks its weights against the collator: not again for the same locale.
-    if (locale == order_.locale())
+    const QLocale collation = FileNameOrder::CollationLocale(locale);
+    if (collation == locale_)
         return;
-    order_ = FileNameOrder(locale);
+    locale_ = collation;
+    tools_ = std::make_shared<FolderReading::Tools>(locale_);
     // The names read are in the other order: the next reading makes its own.
     namesFolder_.clear();
 }
 
 QLocale FileList::collationLocale() const
 {
-    return order_.locale();
+    return locale_;
 }
 
 void FileList::setOrder(ListOrder order)
@@ -191,10 +141,12 @@ void FileList::setOrder(ListOrder order)
     if (order == listOrder_ && byHand_.isEmpty())
         return;
     // The sorting of the order left goes with what it holds: only one is kept between readings.
-    if (order == ListOrder::Numbers && listOrder_ != ListOrder::Numbers)
-        sorting_ = FileNameOrder::Sorting(order_);
-    else if (order != ListOrder::Numbers && listOrder_ == ListOrder::Numbers)
-        numberSorting_ = FileNameOrder::Sorting(order_, true);
+    if (tools_) {
+        if (order == ListOrder::Numbers && listOrder_ != ListOrder::Numbers)
+            tools_->sorting = FileNameOrder::Sorting(tools_->order);
+        else if (order != ListOrder::Numbers && listOrder_ == ListOrder::Numbers)
+            tools_->numberSorting = FileNameOrder::Sorting(tools_->order, true);
+    }
     listOrder_ = order;
     forgetOrderByHand();
     readKeepingSelection();
@@ -222,9 +174,10 @@ bool FileList::reversed() const
 void FileList::readKeepingSelection()
 {
     const QByteArray selected = current_ >= 0 ? names_[current_].bytes : QByteArray();
-    read();
-    if (!selected.isNull())
-        setCurrentIndex(indexOf(selected));
+    startReading([this, selected] {
+        if (!selected.isNull())
+            setCurrentIndex(indexOf(selected));
+    });
 }
 
 bool FileList::moveName(int from, int to)
@@ -233,9 +186,7 @@ bool FileList::moveName(int from, int to)
         return false;
     emit nameAboutToMove(from, to);
     names_.move(from, to);
-    namesByName_ = false;
-    namesByNumbers_ = false;
-    namesByNameReversed_ = false;
+    namesOrder_ = {false, false, false};
     byHand_.clear();
     byHand_.reserve(names_.size());
     for (const FileName& name : std::as_const(names_))
@@ -311,171 +262,163 @@ void FileList::setCurrentIndex(int index)
 
 void FileList::read()
 {
-    if (!readingEnabled_)
+    startReading({});
+}
+
+bool FileList::isReading() const
+{
+    return reading_;
+}
+
+void FileList::setReadingHook(std::function<void(const QByteArray&)> hook)
+{
+    readingHook_ = std::move(hook);
+}
+
+template <class Job> bool FileList::waitShortly(Job& job, const WorkClock& clock)
+{
+    const auto longest =
+        std::max(patienceEnds_ - std::chrono::steady_clock::now(), std::chrono::steady_clock::duration(0));
+    const bool ended = WaitForWork(job, clock, patienceLeft_, longest);
+    patienceLeft_ -=
+        std::min(patienceLeft_, std::chrono::duration_cast<std::chrono::nanoseconds>(clock.worked()));
+    return ended;
+}
+
+void FileList::startReading(std::function<void()> then)
+{
+    if (!readingEnabled_) {
+        if (then)
+            then();
         return;
-    ReadingScope scope(this);
+    }
+    // A path on its way reads its folder, with the mask and the order of then, once it is found.
+    if (takingJob_)
+        return;
+    Patience patience(this);
+    dropPending();
+    hadSelection_ = hadSelection_ || current_ != -1;
+    emit namesAboutToChange();
+
+    auto reading = std::make_shared<FolderReading>();
+    reading->folder = folder_;
+    reading->mask = mask_;
+    reading->locale = locale_;
+    reading->order = listOrder_;
+    reading->reversed = reversed_;
+    reading->byHand = byHand_;
+    reading->tools = std::move(tools_);
+    // The names of the reading before serve when they are of the same folder; most of them are
+    // then the same, and are taken into the new list rather than made anew.
+    QList<FileName> previous = names_.isEmpty() ? std::move(parked_) : std::move(names_);
+    parked_ = {};
+    if (namesFolder_ == folder_) {
+        reading->earlier = std::move(previous);
+        reading->earlierOrder = namesOrder_;
+    } else {
+        reading->old = std::move(previous);
+    }
+    reading->room = std::move(room_);
+    names_ = {};
+    room_ = {};
+    current_ = -1;
+    undated_.clear();
+    namesOrder_ = {};
+    afterReading_ = std::move(then);
+    const unsigned number = ++readingNumber_;
+    reading->onLongReading = [progress = progress_, number] {
+        emit progress->longReading(number);
+    };
+    const auto clock = std::make_shared<WorkClock>();
     try {
-        readNames(scope);
+        readingJob_ = ReadingJob::start([reading, clock, hook = readingHook_](std::stop_token stop) {
+            clock->begin();
+            if (hook)
+                hook(reading->folder);
+            return reading->run(stop);
+        });
     } catch (...) {
-        names_.clear();
-        namesByName_ = true;
-        namesByNumbers_ = true;
-        namesByNameReversed_ = false;
+        // No thread could be had: the list stays empty, and says so.
+        afterReading_ = nullptr;
+        ReadingScope scope(this, false);
         throw;
     }
-}
-
-void FileList::readNames(ReadingScope& scope)
-{
-    if (::chdir(folder_.constData()) != 0) {
-        const int error = errno;
-        throw FolderError(FolderError::Operation::Enter, folder_, error);
-    }
-    const FileDescriptor folder(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!folder.isOpen()) {
-        const int error = errno;
-        throw FolderError(FolderError::Operation::Read, folder_, error);
-    }
-
-    namesFolder_ = folder_;
-    // Each pattern in turn, exactly as written: an empty one finds nothing, and a name that two
-    // patterns find is listed twice.
-    sorting().start();
-    for (const QString& pattern : mask_.split(u';'))
-        readPattern(folder.get(), pattern, scope);
-    scope.oldNamesFreed();
-    if (listOrder_ == ListOrder::Numbers) {
-        // The sorting holds keys as texts: a name it makes comes without one, and its own text is
-        // made here. The earlier names serve when they were in this order too.
-        numberSorting_.appendSorted(names_, namesByNumbers_ ? std::move(scope.earlier()) : QList<FileName>());
-        NameDecoder decoder;
-        for (FileName& name : names_) {
-            if (name.text.isNull())
-                name.text = decoder.decode(name.bytes).toString();
-        }
-    } else {
-        // The earlier names serve only when they were in the same order as the new ones, or in
-        // that order turned round.
-        QList<FileName> earlier;
-        if (namesByName_ || namesByNameReversed_)
-            earlier = std::move(scope.earlier());
-        if (namesByNameReversed_)
-            std::reverse(earlier.begin(), earlier.end());
-        sorting_.appendSorted(names_, std::move(earlier));
-    }
-    arrange(folder.get());
-}
-
-FileNameOrder::Sorting& FileList::sorting()
-{
-    return listOrder_ == ListOrder::Numbers ? numberSorting_ : sorting_;
-}
-
-// The names, sorted by text, put in the chosen order, turned round, and in the order by hand: each
-// by a sort that keeps the order of names that tie, so that these stay in the order before.
-void FileList::arrange(int folderFd)
-{
-    undated_.clear();
-    const bool byKey =
-        listOrder_ == ListOrder::Modified || listOrder_ == ListOrder::Size || listOrder_ == ListOrder::Taken;
-    namesByName_ = listOrder_ == ListOrder::Name && !reversed_ && byHand_.isEmpty();
-    namesByNumbers_ = listOrder_ == ListOrder::Numbers && !reversed_ && byHand_.isEmpty();
-    namesByNameReversed_ = listOrder_ == ListOrder::Name && reversed_ && byHand_.isEmpty();
-    if (!byKey && !reversed_ && byHand_.isEmpty())
+    if (waitShortly(*readingJob_, *clock)) {
+        finishReading(false);
         return;
-    const qsizetype count = names_.size();
-    std::vector<qsizetype> order(static_cast<size_t>(count));
-    std::iota(order.begin(), order.end(), 0);
-    if (byKey) {
-        std::vector<qint64> keys(static_cast<size_t>(count), 0);
-        std::vector<std::optional<qint64>> taken;
-        if (listOrder_ == ListOrder::Taken)
-            taken = DatesTaken(folder_, count,
-                               [this](qsizetype i) -> const QByteArray& { return names_[i].bytes; });
-        for (qsizetype i = 0; i < count; ++i) {
-            if (!taken.empty() && taken[size_t(i)]) {
-                keys[size_t(i)] = *taken[size_t(i)];
-                continue;
-            }
-            // A name a pattern found in another folder is not in this one: it counts as oldest and
-            // smallest. A link counts as the file it leads to.
-            struct stat st;
-            if (::fstatat(folderFd, names_[i].bytes.constData(), &st, 0) == 0)
-                keys[size_t(i)] =
-                    listOrder_ == ListOrder::Size ? qint64(st.st_size) : qint64(st.st_mtim.tv_sec);
-            if (listOrder_ == ListOrder::Taken)
-                undated_.insert(names_[i].bytes);
-        }
-        std::stable_sort(order.begin(), order.end(),
-                         [&keys](qsizetype a, qsizetype b) { return keys[size_t(a)] < keys[size_t(b)]; });
     }
-    if (reversed_)
-        std::reverse(order.begin(), order.end());
-    if (!byHand_.isEmpty()) {
-        QHash<QByteArray, qsizetype> place;
-        place.reserve(byHand_.size());
-        for (qsizetype i = 0; i < byHand_.size(); ++i)
-            place.insert(byHand_[i], i);
-        // The names the order by hand does not know come after the others.
-        const qsizetype unknown = byHand_.size();
-        std::vector<qsizetype> placeOf(static_cast<size_t>(count));
-        for (qsizetype i = 0; i < count; ++i)
-            placeOf[size_t(i)] = place.value(names_[i].bytes, unknown);
-        std::stable_sort(order.begin(), order.end(), [&placeOf](qsizetype a, qsizetype b) {
-            return placeOf[size_t(a)] < placeOf[size_t(b)];
-        });
-    }
-    QList<FileName> arranged;
-    arranged.reserve(count);
-    for (const qsizetype i : order)
-        arranged.append(std::move(names_[i]));
-    names_ = std::move(arranged);
+    startSlowWait();
+    readingJob_->whenFinished(this, [this] { finishReading(true); });
 }
 
-void FileList::readPattern(int folderFd, const QString& pattern, ReadingScope& scope)
+// The list shows itself empty and reading until what is on its way comes.
+void FileList::startSlowWait()
 {
-    // A folder part is resolved from the list's folder; its files are listed as bare names.
-    const PatternParts parts = splitPattern(pattern);
-    if (parts.wildcard.matchesNothing())
-        return;
-    // A folder part that names no readable folder finds nothing, as the file search would.
-    const FileDescriptor dir(::openat(folderFd, parts.where.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!dir.isOpen())
-        return;
-
-    NameDecoder decoder;
-    const bool everything = parts.wildcard.matchesEverything();
-    // Hidden files and folders, links to folders included, are not listed; a link that leads
-    // nowhere is.
-    FolderEntries entries(dir.get(), directoryBuffer(), FolderEntries::kBufferSize);
-    while (entries.next()) {
-        if (entries.isHidden() || entries.isFolder())
-            continue;
-        const QByteArrayView name = entries.name();
-        const QStringView text = decoder.decode(name);
-        if (!everything && !parts.wildcard.matches(text))
-            continue;
-        if (listOrder_ == ListOrder::Numbers) {
-            NumberOrderKey(text, numberKey_);
-            numberSorting_.add(name, numberKey_);
-        } else {
-            sorting_.add(name, text);
-        }
-        scope.nameAdded(sorting().count());
-    }
-    const int error = entries.error();
-    // Another folder that fails half way is the pattern's matter, as its absence is.
-    if (error != 0 && parts.ownFolder)
-        throw FolderError(FolderError::Operation::Read, folder_, error);
+    const bool wasReading = std::exchange(reading_, true);
+    emit namesChanged();
+    if (std::exchange(hadSelection_, false))
+        emit currentIndexChanged(-1);
+    if (!wasReading)
+        emit readingChanged(true);
 }
 
-char* FileList::directoryBuffer()
+void FileList::dropPending()
 {
-    // Kept from one reading to the next: a fresh buffer per reading would make the allocator sort
-    // through the names just freed.
-    if (!directoryBuffer_)
-        directoryBuffer_ = std::make_unique<char[]>(FolderEntries::kBufferSize);
-    return directoryBuffer_.get();
+    if (readingJob_) {
+        readingJob_->cancel();
+        readingJob_.reset();
+        afterReading_ = nullptr;
+    }
+    if (takingJob_) {
+        takingJob_->cancel();
+        takingJob_.reset();
+    }
+    if (std::exchange(longAnnounced_, false))
+        emit longReadingFinished();
+}
+
+void FileList::announceLongReading(unsigned reading)
+{
+    // Only for the reading the list waits for; one that was applied or dropped meanwhile is over.
+    if (reading != readingNumber_ || !readingJob_ || !reading_ || longAnnounced_)
+        return;
+    longAnnounced_ = true;
+    emit longReadingStarted();
+}
+
+void FileList::finishReading(bool late)
+{
+    Patience patience(this);
+    const std::shared_ptr<ReadingJob> job = std::move(readingJob_);
+    const std::function<void()> then = std::move(afterReading_);
+    afterReading_ = nullptr;
+    FolderReading::Result result;
+    std::exception_ptr failure;
+    try {
+        result = job->take();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // The working directory goes to the folder through the handle the reading opened: a folder
+    // on a disk that hangs holds up the reading, never this thread.
+    if (!failure && ::fchdir(result.folder.get()) != 0)
+        failure = std::make_exception_ptr(FolderError(FolderError::Operation::Enter, folder_, errno));
+    {
+        ReadingScope scope(this, late);
+        if (!failure) {
+            scope.longReading(result.longReading);
+            names_ = std::move(result.names);
+            room_ = std::move(result.room);
+            undated_ = std::move(result.undated);
+            namesOrder_ = result.namesOrder;
+            tools_ = std::move(result.tools);
+            namesFolder_ = folder_;
+        }
+        if (failure)
+            std::rethrow_exception(failure);
+    }
+    if (then)
+        then();
 }
 
 void FileList::setMask(const QString& mask)
@@ -501,15 +444,6 @@ int FileList::indexOf(const QByteArray& name) const
     return -1;
 }
 
-// A path taken apart: the folder it names, and a last part kept apart when it is a wildcard
-// pattern or names an existing file.
-struct FileList::PathParts
-{
-    QByteArray folder;
-    QByteArray lastPart; // empty when the whole path names the folder
-    bool pattern = false;
-};
-
 void FileList::takePath(const QString& path)
 {
     takePathBytes(NameBytes(path));
@@ -522,60 +456,73 @@ void FileList::takePathBytes(const QByteArray& target)
     // Paths compare exactly: on Linux /data/A and /data/a are two folders.
     if (current_ >= 0 && target == pathOf(names_[current_].bytes))
         return;
-    const PathParts parts = splitPath(target);
-    if (parts.folder != folder_)
-        moveTo(parts.folder);
-    takeLastPart(parts);
-}
-
-FileList::PathParts FileList::splitPath(const QByteArray& target) const
-{
-    // Any last part that is neither a pattern nor an existing file names a folder, whether or not
-    // there is one. A path with no root is resolved against the working directory, which is the
-    // list's folder.
+    Patience patience(this);
+    dropPending();
+    // A path with no root is resolved against the working directory, which is the list's folder.
     const QByteArray workingDirectory = currentDirectory();
-    const qsizetype slash = target.lastIndexOf('/');
-    QByteArray folderPart = target.left(slash + 1);
-    PathParts parts;
-    parts.lastPart = target.mid(slash + 1);
-    parts.pattern = parts.lastPart.contains('*') || parts.lastPart.contains('?');
-    if (!parts.lastPart.isEmpty() && !parts.pattern && !isExistingFile(folderPart + parts.lastPart)) {
-        folderPart += parts.lastPart;
-        parts.lastPart.clear();
+    const QByteArray base = workingDirectory.isEmpty() ? folder_ : workingDirectory;
+    const auto clock = std::make_shared<WorkClock>();
+    takingJob_ = TakingJob::start([target, base, folder = folder_, clock](std::stop_token) {
+        clock->begin();
+        return TakenPath::Look(target, base, folder);
+    });
+    if (waitShortly(*takingJob_, *clock)) {
+        const std::shared_ptr<TakingJob> job = std::move(takingJob_);
+        finishTaking(job->take(), false);
+        return;
     }
-    if (!folderPart.startsWith('/'))
-        folderPart = (workingDirectory.isEmpty() ? folder_ : workingDirectory) + '/' + folderPart;
-    parts.folder = tidyPath(folderPart);
-    return parts;
+    // The names of the folder left are not what the user asked for: the list shows itself reading
+    // from now on. They are kept aside for the reading, in case the path leads back to them.
+    if (readingEnabled_) {
+        hadSelection_ = current_ != -1;
+        emit namesAboutToChange();
+        parked_ = std::move(names_);
+        names_ = {};
+        current_ = -1;
+        undated_.clear();
+        startSlowWait();
+    }
+    takingJob_->whenFinished(this, [this] {
+        const std::shared_ptr<TakingJob> job = std::move(takingJob_);
+        finishTaking(job->take(), true);
+    });
 }
 
-void FileList::moveTo(const QByteArray& folder)
+void FileList::finishTaking(TakenPath taken, bool late)
 {
+    Patience patience(this);
+    const QByteArray lastPart = taken.lastPart;
+    const bool pattern = taken.pattern;
+    const auto takeLast = [this, lastPart, pattern] {
+        takeLastPart(lastPart, pattern);
+    };
+    if (taken.folder == folder_ && !late) {
+        takeLast();
+        return;
+    }
     // A folder that cannot be entered leaves the working directory, and so the list, where they
     // were; the list is read all the same.
-    (void)::chdir(folder_.constData());
-    enterFolder(folder);
-    const QByteArray entered = currentDirectory();
-    if (!entered.isEmpty() && entered != folder_) {
-        folder_ = entered;
+    if (taken.folder != folder_ && taken.entered.isOpen() && ::fchdir(taken.entered.get()) == 0 &&
+        taken.enteredPath != folder_) {
+        folder_ = taken.enteredPath;
         forgetOrderByHand();
     }
-    read();
+    startReading(takeLast);
 }
 
-void FileList::takeLastPart(const PathParts& parts)
+void FileList::takeLastPart(const QByteArray& lastPart, bool pattern)
 {
-    if (parts.lastPart.isEmpty())
+    if (lastPart.isEmpty())
         return;
-    const QString last = NameText(parts.lastPart);
-    if (parts.pattern) {
+    const QString last = NameText(lastPart);
+    if (pattern) {
         setMask(last);
         return;
     }
-    int index = indexOf(parts.lastPart);
+    int index = indexOf(lastPart);
     if (index < 0) {
         setMask(last);
-        index = indexOf(parts.lastPart);
+        index = indexOf(lastPart);
     }
     if (index >= 0)
         setCurrentIndex(index);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "FileName.h"
-#include "FileNameOrder.h"
+#include "FolderReading.h"
 #include "ListOrder.h"
 
 #include <QByteArray>
@@ -11,10 +11,24 @@
 #include <QSet>
 #include <QString>
 
+#include <chrono>
+#include <functional>
 #include <memory>
+
+template <class T> class BackgroundJob;
+class ReadingProgress;
+class WorkClock;
+struct TakenPath;
 
 // The file list's rules without a window: one folder, one mask, the sorted names, and the
 // selected one. Every reading leaves the process's working directory on the folder.
+//
+// A reading's disk work (taking a path apart, opening the folder, reading and sorting it) runs on
+// a thread of its own, which the caller waits for a short while: a reading that ends by then is
+// applied at once, with the same signals as a reading on the caller's thread. One that does not
+// leaves the list empty and reading (isReading) and is applied when it ends, on the list's
+// thread, unless a newer reading (another folder, mask or order) has taken its place; a failure
+// that comes then is thrown from there, to the application's default error handler.
 class FileList : public QObject
 {
     Q_OBJECT
@@ -62,6 +76,16 @@ public:
     // Empties the list and lists the folder's files that the mask finds, sorted. Throws
     // FolderError, leaving the list empty, when the folder cannot be entered or read.
     void read();
+    // Whether a reading is still on its way: the list is empty until it comes.
+    bool isReading() const;
+    // How long in all the caller of a reading (read, setMask, takePath, setOrder, setReversed)
+    // waits for it before it goes on without it: the time the reading has been at it, not counting
+    // what it waited for a processor on a busy machine, and at most kLongestWait by the clock.
+    static constexpr std::chrono::milliseconds kShortWait{60};
+    static constexpr std::chrono::milliseconds kLongestWait{1500};
+    // Called on a reading's own thread, with the folder, before the folder is opened: where a test
+    // holds a reading, as a hung mount would.
+    void setReadingHook(std::function<void(const QByteArray& folder)> hook);
     // A text that differs from the mask becomes the mask and the folder is read again.
     void setMask(const QString& mask);
     // Moves to the folder of a path: a folder, a file in a folder (selected, and made the mask when
@@ -82,22 +106,26 @@ signals:
     // A reading has grown past 100 names; `longReadingFinished` always follows, also on failure.
     void longReadingStarted();
     void longReadingFinished();
+    // A reading did not end within the short wait (true), or the one on its way has come (false).
+    void readingChanged(bool reading);
 
 private:
     class ReadingScope;
-    struct PathParts;
+    class Patience;
+    using ReadingJob = BackgroundJob<FolderReading::Result>;
+    using TakingJob = BackgroundJob<TakenPath>;
 
-    void readNames(ReadingScope& scope);
-    void readPattern(int folderFd, const QString& pattern, ReadingScope& scope);
-    char* directoryBuffer();
-    FileNameOrder::Sorting& sorting();
-    void arrange(int folderFd);
+    void startReading(std::function<void()> then);
+    void finishReading(bool late);
+    void finishTaking(TakenPath taken, bool late);
+    void startSlowWait();
+    void dropPending();
+    void announceLongReading(unsigned reading);
+    template <class Job> bool waitShortly(Job& job, const WorkClock& clock);
     void forgetOrderByHand();
     void readKeepingSelection();
 
-    PathParts splitPath(const QByteArray& target) const;
-    void moveTo(const QByteArray& folder);
-    void takeLastPart(const PathParts& parts);
+    void takeLastPart(const QByteArray& lastPart, bool pattern);
     QByteArray pathOf(const QByteArray& name) const;
     int indexOf(const QByteArray& name) const;
 
@@ -106,21 +134,32 @@ private:
     QList<FileName> names_;
     QByteArray namesFolder_; // the folder whose names names_ holds
     QList<FileName> room_;   // empty, with the room of an earlier list
+    QList<FileName> parked_; // the names of names_ while a path taken is looked up
     int current_ = -1;
     bool readingEnabled_ = false;
-    FileNameOrder order_;
-    FileNameOrder::Sorting sorting_{order_};
-    std::unique_ptr<char[]> directoryBuffer_;
+    QLocale locale_;
+    // The order and the sorting's buffers; a reading on its way holds them, and a dropped one
+    // takes them along.
+    std::shared_ptr<FolderReading::Tools> tools_;
     ListOrder listOrder_ = ListOrder::Name;
     bool reversed_ = false;
-    // The order by numbers sorts each name by a key of its text (NumberOrderKey) on its own, so
-    // that the order by name stays as it is.
-    FileNameOrder::Sorting numberSorting_{order_, true};
-    QString numberKey_;
-    // Whether names_ is in the plain order by name, in which the next reading can take its names.
-    bool namesByName_ = true;
-    bool namesByNumbers_ = true;       // the same for the order by numbers
-    bool namesByNameReversed_ = false; // in the order by name turned round
-    QList<QByteArray> byHand_;         // the order set by hand, or empty
-    QSet<QByteArray> undated_;         // in the order by date taken, the names placed by their last change
+    // Whether names_ is in an order in which the next reading can take its names.
+    FolderReading::NamesOrder namesOrder_;
+    QList<QByteArray> byHand_; // the order set by hand, or empty
+    QSet<QByteArray> undated_; // in the order by date taken, the names placed by their last change
+
+    // The reading or the taking of a path on its way, and what follows a reading once applied.
+    std::shared_ptr<ReadingJob> readingJob_;
+    std::shared_ptr<TakingJob> takingJob_;
+    std::function<void()> afterReading_;
+    unsigned readingNumber_ = 0;
+    bool reading_ = false;
+    bool longAnnounced_ = false; // longReadingStarted was emitted for the reading on its way
+    bool hadSelection_ = false;
+    std::shared_ptr<ReadingProgress> progress_;
+    std::function<void(const QByteArray&)> readingHook_;
+    // How long the caller may still wait, shared by the readings that one call makes.
+    std::chrono::nanoseconds patienceLeft_{0};
+    std::chrono::steady_clock::time_point patienceEnds_;
+    int patienceDepth_ = 0;
 };

@@ -2,6 +2,8 @@
 
 #include "FileList.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QLocale>
 
 #include <stdexcept>
@@ -16,6 +18,7 @@ void ShowFolder(FileList& list, const QByteArray& folder, const QString& mask)
     list.setReadingEnabled(true);
     const QByteArray before = list.folderBytes();
     list.takePathBytes(folder);
+    WaitForReading(list);
     // A folder the list cannot enter leaves it where it was, and a batch would then rename the
     // files of that folder: the case stops here instead.
     struct stat wanted, shown;
@@ -24,8 +27,16 @@ void ShowFolder(FileList& list, const QByteArray& folder, const QString& mask)
         throw std::runtime_error("the list could not enter " + folder.toStdString() + ", it stays in " +
                                  list.folderBytes().toStdString());
     // Taking a path reads only when the folder changes.
-    if (list.folderBytes() == before)
+    if (list.folderBytes() == before) {
         list.read();
+        WaitForReading(list);
+    }
+}
+
+void WaitForReading(const FileList& list)
+{
+    while (list.isReading())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
 }
 
 QByteArrayList ListedNames(const FileList& list)

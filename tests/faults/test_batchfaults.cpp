@@ -374,6 +374,8 @@ void TestBatchFaults::hundredThousandFiles()
         qPrintable(text.left(200)));
     QVERIFY2(text.endsWith(QStringLiteral("\nи ещё 90")), qPrintable(text.right(100)));
     QCOMPARE(ReadFailureText(batch.readFailure), QString());
+    // A reading of this many new names may take longer than the list waits for it.
+    WaitForReading(list);
     QCOMPARE(list.count(), kFiles + kTaken);
 }
 

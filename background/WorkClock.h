@@ -1,0 +1,49 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+
+// How long a piece of background work has been at it: the time since its thread began, less the
+// time that thread spent waiting for a processor. A thread that waits on a disk goes on counting;
+// one that is not yet running, or that a busy machine keeps from running, does not. The thread
+// that waits for the work measures with it, so that a short wait means the same on a busy machine
+// as on an idle one: a quick reading is never taken for a hung one because the machine was busy.
+class WorkClock
+{
+public:
+    using Duration = std::chrono::nanoseconds;
+
+    // Called on the work's own thread, as it begins.
+    void begin();
+
+    // The time the work has been at it so far; 0 before it began. Read from another thread.
+    Duration worked() const;
+
+private:
+    static std::int64_t Now();
+    // The time the thread has waited for a processor, from the kernel's scheduler statistics; -1
+    // where the kernel does not keep them.
+    static std::int64_t WaitedForProcessor(int thread);
+
+    std::atomic<int> thread_{0};
+    std::atomic<std::int64_t> began_{0};
+    std::atomic<std::int64_t> waitedBefore_{0};
+};
+
+// Waits for `job` (a BackgroundJob whose work began `clock`) until it has ended, its work has been
+// at it for `work`, or `longest` has passed, whichever comes first; true when it has ended. The
+// longest wait bounds what a machine too busy to run the work can hold the caller.
+template <class Job>
+bool WaitForWork(Job& job, const WorkClock& clock, WorkClock::Duration work, WorkClock::Duration longest)
+{
+    // How often the clock is looked at: the job's end wakes the wait at once.
+    constexpr std::chrono::milliseconds kLook{2};
+    const auto ends = std::chrono::steady_clock::now() + longest;
+    for (;;) {
+        if (job.waitFor(kLook))
+            return true;
+        if (clock.worked() >= work || std::chrono::steady_clock::now() >= ends)
+            return job.finished();
+    }
+}

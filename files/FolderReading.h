@@ -1,0 +1,89 @@
+#pragma once
+
+#include "FileDescriptor.h"
+#include "FileName.h"
+#include "FileNameOrder.h"
+#include "ListOrder.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QLocale>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <stop_token>
+
+// One reading of the file list's folder, as the list hands it to a thread of its own: open the
+// folder, read it with each pattern of the mask, sort, put in the chosen order. It owns all it
+// touches, so that it may outlive the list (a folder on a hung mount keeps it waiting for ever),
+// and touches nothing of the process's: the working directory is the list's to set, with the
+// folder handle it gives back.
+class FolderReading
+{
+public:
+    // The list's order and the sorting's buffers, kept from one reading to the next; one reading
+    // at a time holds them (the order's table grows as it is used).
+    struct Tools
+    {
+        explicit Tools(const QLocale& locale);
+        FileNameOrder order;
+        FileNameOrder::Sorting sorting{order};
+        // The order by numbers sorts each name by a key of its text (NumberOrderKey) on its own,
+        // so that the order by name stays as it is.
+        FileNameOrder::Sorting numberSorting{order, true};
+        QString numberKey;
+        std::unique_ptr<char[]> directoryBuffer;
+    };
+
+    // Whether names, a list of the same folder, are in the plain order by name (or by numbers, or
+    // by name turned round), in which a reading can take them over.
+    struct NamesOrder
+    {
+        bool byName = true;
+        bool byNumbers = true;
+        bool byNameReversed = false;
+    };
+
+    struct Result
+    {
+        FileDescriptor folder; // the folder read, open, for the working directory
+        QList<FileName> names;
+        QList<FileName> room; // empty, with the room of the list before, for the next reading
+        QSet<QByteArray> undated;
+        NamesOrder namesOrder;
+        std::shared_ptr<Tools> tools;
+        bool longReading = false; // more than kShortReading names were found
+    };
+
+    // A reading longer than this many names shows the hourglass.
+    static constexpr qsizetype kShortReading = 100;
+
+    QByteArray folder;
+    QString mask;
+    QLocale locale;
+    ListOrder order = ListOrder::Name;
+    bool reversed = false;
+    QList<QByteArray> byHand;
+    // Null: made by the reading, from `locale`.
+    std::shared_ptr<Tools> tools;
+    // The list's names of the reading before; they serve when they are of the same folder
+    // (`earlier`), otherwise they are only freed (`old`).
+    QList<FileName> earlier;
+    NamesOrder earlierOrder;
+    QList<FileName> old;
+    QList<FileName> room;
+    // Called once, on the reading's thread, when the reading grows past kShortReading names.
+    std::function<void()> onLongReading;
+
+    // Throws FolderError when the folder cannot be entered or read. Ends early, with an empty
+    // result, when `stop` is requested: the list has dropped the reading then.
+    Result run(std::stop_token stop);
+
+private:
+    void readPattern(int folderFd, const QString& pattern, Result& result, std::stop_token stop);
+    FileNameOrder::Sorting& sorting();
+    void arrange(int folderFd, Result& result);
+    void nameAdded(Result& result);
+};
