@@ -7,7 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <atomic>
@@ -485,8 +485,12 @@ void TestTestFs::skipsWithItsReason()
     QFETCH(QString, device);
     QFETCH(QString, program);
     QFETCH(QString, reason);
-    if (device.isEmpty() && !QFileInfo::exists(QStringLiteral("/dev/fuse")))
-        QSKIP("no /dev/fuse: the fixture stops at that before it tries the program");
+    if (device.isEmpty() &&
+        (!QFileInfo::exists(QStringLiteral("/dev/fuse")) ||
+         QStandardPaths::findExecutable(QStringLiteral("fusermount3"),
+                                        {QStringLiteral("/usr/bin"), QStringLiteral("/bin")})
+             .isEmpty()))
+        QSKIP("no /dev/fuse or no fusermount3: the fixture stops at that before it tries the program");
     TestFuseMount mount({device, program});
     QVERIFY2(mount.skipReason().contains(reason), qPrintable(mount.skipReason()));
     QVERIFY(!mount.isMounted());
