@@ -287,8 +287,9 @@ public:
     static constexpr qsizetype kNulInName = -3; // of entriesOf(): a name no file can have
 
     // Reads the folder open at `dirFd`, in place of anything read before. `caseSensitive` is what
-    // its file system's rules say; where they cannot say, a look at another spelling tells.
-    int read(int dirFd, std::optional<bool> caseSensitive)
+    // its file system's rules say; where they cannot say, a look at another spelling tells. A
+    // reading told to stop ends with ECANCELED.
+    int read(int dirFd, std::optional<bool> caseSensitive, std::stop_token stop = {})
     {
         *this = FolderNames();
         dirFd_ = dirFd;
@@ -297,7 +298,11 @@ public:
             return errno;
         FolderEntries entries(readable.get());
         QList<qsizetype> starts;
+        // A slow disk gives its entries slowly: a run that is no longer wanted stops reading.
+        constexpr qsizetype kEntriesBetweenLooks = 4096;
         while (entries.next()) {
+            if (starts.size() % kEntriesBetweenLooks == 0 && stop.stop_requested())
+                return ECANCELED;
             starts.append(arena_.size());
             arena_.append(entries.name()).append('\0');
         }
@@ -563,7 +568,7 @@ struct DryRunner::Kept
     QList<qsizetype> listed;
 
     // The names of the folder open at `dirFd`, read again unless those kept still hold.
-    int update(int dirFd, const FolderFacts& facts, std::optional<bool> caseSensitive)
+    int update(int dirFd, const FolderFacts& facts, std::optional<bool> caseSensitive, std::stop_token stop)
     {
         if (valid && facts.device == device && facts.inode == inode && facts.modified == modified) {
             names.lookIn(dirFd);
@@ -573,7 +578,7 @@ struct DryRunner::Kept
         listedNames.clear();
         timespec readAt{};
         ::clock_gettime(CLOCK_REALTIME, &readAt);
-        if (const int error = names.read(dirFd, caseSensitive); error != 0)
+        if (const int error = names.read(dirFd, caseSensitive, stop); error != 0)
             return error;
         device = facts.device;
         inode = facts.inode;
@@ -624,12 +629,19 @@ struct ModelFolder
 // The system as the batch's calls meet it, in memory: each call gives what the kernel would give,
 // in the order the kernel checks, and changes the model as the call would change the folders.
 // Calls come with names relative to the plan's folder, as the batch makes them.
+//
+// A run that is told to stop is ended by the model: the batch's run has no way out of its own
+// between files, so the next call throws RunStopped, which unwinds the run (it holds nothing but
+// memory and the folder's handle) up to DryRunner::run.
+struct RunStopped
+{};
+
 class FolderModel final : public RenameCalls
 {
 public:
     FolderModel(int planFd, const FolderFacts& facts, FolderNames& names, const FileSystemRules& rules,
-                const QList<RenamePair>& pairs, const QList<qsizetype>& listed)
-        : state_(std::make_unique<State>(planFd, facts, names, rules, pairs, listed))
+                const QList<RenamePair>& pairs, const QList<qsizetype>& listed, std::stop_token stop)
+        : state_(std::make_unique<State>(planFd, facts, names, rules, pairs, listed, std::move(stop)))
     {}
 
     int renameNoReplace(int, const char* oldName, const char* newName) const override
@@ -681,8 +693,8 @@ private:
     struct State
     {
         State(int planFd, const FolderFacts& facts, FolderNames& names, const FileSystemRules& rules,
-              const QList<RenamePair>& pairs, const QList<qsizetype>& listed)
-            : rules_(rules), pairs_(pairs), listed_(listed)
+              const QList<RenamePair>& pairs, const QList<qsizetype>& listed, std::stop_token stop)
+            : rules_(rules), pairs_(pairs), listed_(listed), stop_(std::move(stop))
         {
             plan_.fd = planFd;
             plan_.facts = facts;
@@ -722,6 +734,8 @@ private:
 
         Place place(const char* path)
         {
+            if (stop_.stop_requested())
+                throw RunStopped();
             follow(path);
             Place p;
             const bool atPair = at_ >= 0 && at_ < pairs_.size() && at_ < listed_.size();
@@ -771,8 +785,8 @@ private:
                     if (found == folder.get()) {
                         folder->ownNames = std::make_unique<FolderNames>();
                         folder->names = folder->ownNames.get();
-                        folder->error =
-                            folder->names->read(folder->fd, FileSystemRules::Of(folder->fd).caseSensitive());
+                        folder->error = folder->names->read(
+                            folder->fd, FileSystemRules::Of(folder->fd).caseSensitive(), stop_);
                     }
                 }
             }
@@ -995,6 +1009,7 @@ private:
         const FileSystemRules& rules_;
         const QList<RenamePair>& pairs_;
         const QList<qsizetype>& listed_;
+        const std::stop_token stop_;
         qsizetype at_ = -1; // the pair the run is at
         static constexpr size_t kAhead = 8;
         static constexpr qsizetype kLookAhead = 64;
@@ -1020,7 +1035,7 @@ void DryRunner::forget()
     kept_ = std::make_unique<Kept>();
 }
 
-QList<RenameResult> DryRunner::run(const RenamePlan& plan)
+QList<RenameResult> DryRunner::run(const RenamePlan& plan, std::stop_token stop)
 {
     // An empty batch opens no folder.
     if (plan.pairs.isEmpty())
@@ -1041,7 +1056,9 @@ QList<RenameResult> DryRunner::run(const RenamePlan& plan)
         rules = FileSystemRules::Of(folder.get());
         openError = facts.error;
         if (openError == 0)
-            openError = kept_->update(folder.get(), facts, rules.caseSensitive());
+            openError = kept_->update(folder.get(), facts, rules.caseSensitive(), stop);
+        if (stop.stop_requested())
+            return {};
         if (openError == 0)
             listed = &kept_->entriesOf(plan.pairs);
         else
@@ -1050,9 +1067,13 @@ QList<RenameResult> DryRunner::run(const RenamePlan& plan)
     QList<RenameResult> results;
     try {
         const QList<qsizetype> none;
-        const FolderModel model(folder.get(), facts, kept_->names, rules, plan.pairs,
-                                listed ? *listed : none);
+        const FolderModel model(folder.get(), facts, kept_->names, rules, plan.pairs, listed ? *listed : none,
+                                stop);
         results = RenameRun(std::move(folder), model, rules, openError).run(plan.pairs);
+    } catch (const RunStopped&) {
+        // The names as read stay; what the run changed of them goes.
+        kept_->valid = kept_->valid && kept_->names.forgetRenames();
+        return {};
     } catch (...) {
         kept_->valid = false;
         throw;

@@ -22,11 +22,15 @@ void ReadAgain(FileList& list, ListedBatchOutcome& outcome)
 RenamePlan PlanListed(const FileList& list, const QString& prefix, const QString& suffix, int digitCount,
                       Numbering numbering)
 {
-    const QList<FileName>& names = list.names();
+    return PlanListed(list.folderBytes(), list.names(), prefix, suffix, digitCount, numbering);
+}
+
+RenamePlan PlanListed(const QByteArray& folder, const QList<FileName>& names, const QString& prefix,
+                      const QString& suffix, int digitCount, Numbering numbering)
+{
     return PlanRename(
-        list.folderBytes(), names.size(),
-        [&names](qsizetype i) -> const QByteArray& { return names[i].bytes; }, prefix, suffix, digitCount,
-        numbering);
+        folder, names.size(), [&names](qsizetype i) -> const QByteArray& { return names[i].bytes; }, prefix,
+        suffix, digitCount, numbering);
 }
 
 ListedBatchOutcome RunListedBatch(FileList& list, const QString& prefix, const QString& suffix,

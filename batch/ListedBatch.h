@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileName.h"
 #include "RenamePlan.h"
 #include "RenameRun.h"
 
@@ -18,6 +19,10 @@ class RenameHistory;
 // The first step on its own: the plan for the names `list` shows now, in its order and folder.
 RenamePlan PlanListed(const FileList& list, const QString& prefix, const QString& suffix, int digitCount,
                       Numbering numbering = {});
+// The same for names the list showed in `folder`, kept apart from it: they may be planned on another
+// thread while the list goes on.
+RenamePlan PlanListed(const QByteArray& folder, const QList<FileName>& names, const QString& prefix,
+                      const QString& suffix, int digitCount, Numbering numbering = {});
 
 struct ListedBatchOutcome
 {

@@ -262,7 +262,8 @@ void WaitTillFolderSettled(const QByteArray& path)
 // A keystroke in the prefix field with the preview window open, until its rows and first line are
 // up to date (offscreen, nothing painted): each keystroke plans the batch anew and runs it dry
 // against the folder's entries, kept from the keystroke before while the folder is unchanged. The
-// folder has not changed for a while, as when a user types.
+// folder has not changed for a while, as when a user types. A run that outlasts the preview's wait
+// shows from the event loop, which runs until it has.
 double PreviewKeystrokeMs(const QByteArray& path, const Options& options)
 {
     WaitTillFolderSettled(path);
@@ -282,6 +283,8 @@ double PreviewKeystrokeMs(const QByteArray& path, const Options& options)
         QElapsedTimer timer;
         timer.start();
         form.LabeledEdit1->setText(prefixes[round++ % 2]);
+        while (preview.Running())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         const double elapsed = ElapsedMs(timer);
         if (model->rowCount() != options.files || preview.Label1->text() != expected)
             Problem(QStringLiteral("the preview shows %1 rows and \"%2\", not %3 rows and \"%4\"")

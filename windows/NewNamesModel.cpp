@@ -29,6 +29,19 @@ bool NewNamesModel::sameFiles(const QList<RenameResult>& predicted) const
     return true;
 }
 
+bool NewNamesModel::showsFiles(const QList<FileName>& names) const
+{
+    if (names.size() != predicted_.size())
+        return false;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QByteArray& listed = names[i].bytes;
+        const QByteArray& shown = predicted_[i].oldName;
+        if (listed.constData() != shown.constData() && listed != shown)
+            return false;
+    }
+    return true;
+}
+
 void NewNamesModel::setPrediction(QList<RenameResult> predicted)
 {
     if (!sameFiles(predicted)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileName.h"
 #include "RenameRun.h"
 
 #include <QAbstractTableModel>
@@ -21,6 +22,8 @@ public:
     // types.
     void setPrediction(QList<RenameResult> predicted);
     const QList<RenameResult>& prediction() const { return predicted_; }
+    // Whether the rows are those of `names`, in the same order.
+    bool showsFiles(const QList<FileName>& names) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

@@ -1,6 +1,7 @@
 #include "Unit3.h"
 
 #include "BatchReport.h"
+#include "FileList.h"
 #include "FormLook.h"
 #include "ListedBatch.h"
 #include "NewNamesModel.h"
@@ -9,8 +10,11 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
+
+#include <utility>
 
 TForm3* Form3 = nullptr;
 
@@ -26,7 +30,8 @@ constexpr int kNameColumnWidth = 170;
 TForm3::TForm3(QWidget* mainWindow)
     : QWidget(mainWindow,
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      model_(new NewNamesModel(this))
+      model_(new NewNamesModel(this)), dryRunner_(std::make_shared<DryRunner>()),
+      readingTimer_(new QTimer(this))
 {
     setWindowTitle(QStringLiteral("Новые имена"));
     SetFormLook(this);
@@ -59,10 +64,16 @@ TForm3::TForm3(QWidget* mainWindow)
     layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
     layout->addWidget(Label1);
     layout->addWidget(ListView1, 1);
+
+    readingTimer_->setSingleShot(true);
+    readingTimer_->setInterval(kReadingShownAfter);
+    connect(readingTimer_, &QTimer::timeout, this, &TForm3::showReading);
 }
 
 TForm3::~TForm3()
 {
+    // A run still going ends on its own thread; what it gives is dropped.
+    dropRun();
     if (Form3 == this)
         Form3 = nullptr;
 }
@@ -70,16 +81,97 @@ TForm3::~TForm3()
 void TForm3::ShowNewNames(const FileList& list, const QString& prefix, const QString& suffix, int digitCount,
                           Numbering numbering)
 {
-    QList<RenameResult> predicted = dryRunner_.run(PlanListed(list, prefix, suffix, digitCount, numbering));
-    Label1->setText(PreviewSummaryText(predicted));
-    model_->setPrediction(std::move(predicted));
+    Request request{list.folderBytes(), list.names(), prefix, suffix, digitCount, numbering};
+    if (job_ && !job_->finished() && jobFolder_ == request.folder) {
+        // The runner is the running job's until it ends, which it does soon once told to stop
+        // (unless the disk holds it); the newest request then takes its place.
+        job_->cancel();
+        pending_ = std::move(request);
+        job_->whenFinished(this, [this] { runEnded(); });
+        return;
+    }
+    startRun(std::move(request), kRunWait);
+}
+
+void TForm3::startRun(Request request, std::chrono::milliseconds wait)
+{
+    pending_.reset();
+    if (job_) {
+        job_->cancel();
+        // A run in another folder, or one that the disk holds: it keeps its runner, and this run
+        // gets a new one. What that one kept was of its folder alone.
+        if (!job_->finished())
+            dryRunner_ = std::make_shared<DryRunner>();
+    }
+    jobFolder_ = request.folder;
+    jobNames_ = request.names;
+    job_ = PreviewJob::start([runner = dryRunner_, request = std::move(request)](std::stop_token stop) {
+        Preview preview;
+        preview.results = runner->run(PlanListed(request.folder, request.names, request.prefix,
+                                                 request.suffix, request.digitCount, request.numbering),
+                                      stop);
+        if (!stop.stop_requested())
+            preview.summary = PreviewSummaryText(preview.results);
+        return preview;
+    });
+    if (job_->waitFor(wait)) {
+        showPreview(std::exchange(job_, nullptr)->take());
+        return;
+    }
+    job_->whenFinished(this, [this] { runEnded(); });
+    if (!readingTimer_->isActive())
+        readingTimer_->start();
+}
+
+void TForm3::runEnded()
+{
+    if (pending_) {
+        startRun(std::move(*pending_), std::chrono::milliseconds(0));
+        return;
+    }
+    showPreview(std::exchange(job_, nullptr)->take());
+}
+
+void TForm3::showPreview(Preview preview)
+{
+    readingTimer_->stop();
+    shownFolder_ = std::exchange(jobFolder_, {});
+    jobNames_ = {};
+    Label1->setText(preview.summary);
+    model_->setPrediction(std::move(preview.results));
+}
+
+void TForm3::showReading()
+{
+    if (!job_)
+        return;
+    Label1->setText(QStringLiteral("Чтение папки…"));
+    // Rows of other files than those being read would be taken for theirs; those of the same files
+    // stay, and keep the view's place, until their new names come.
+    const QList<FileName>& names = pending_ ? pending_->names : jobNames_;
+    const QByteArray& folder = pending_ ? pending_->folder : jobFolder_;
+    if (folder != shownFolder_ || !model_->showsFiles(names))
+        model_->setPrediction({});
+}
+
+void TForm3::dropRun()
+{
+    readingTimer_->stop();
+    pending_.reset();
+    jobFolder_ = {};
+    jobNames_ = {};
+    if (job_)
+        std::exchange(job_, nullptr)->cancel();
 }
 
 void TForm3::setVisible(bool visible)
 {
-    // A hidden preview is not kept up to date: what it knew of the folder goes.
-    if (!visible)
-        dryRunner_.forget();
+    // A hidden preview is not kept up to date: a run still going is dropped, and what it knew of
+    // the folder goes (with the runner, which that run may still be using).
+    if (!visible) {
+        dropRun();
+        dryRunner_ = std::make_shared<DryRunner>();
+    }
     if (visible && !placed_) {
         placed_ = true;
         CentreOnScreen(this);

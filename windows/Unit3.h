@@ -1,19 +1,33 @@
 #pragma once
 
+#include "BackgroundJob.h"
 #include "DryRun.h"
+#include "FileName.h"
 #include "Numbering.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QWidget>
+
+#include <chrono>
+#include <memory>
+#include <optional>
 
 class FileList;
 class NewNamesModel;
 class QLabel;
+class QTimer;
 class QTreeView;
 
 // The preview window "Новые имена": what the main window's batch would do now, file by file, with
 // a first line that counts the files it would rename. The main window keeps it up to date while it
 // is shown; closing it only hides it.
+//
+// The dry run reads the folder, which a slow or hung disk can make wait, so it runs off the
+// window's thread. A run that ends within a short wait shows at once, as if it had run here; a
+// longer one shows when it ends, unless a newer request has come: then it is stopped and only the
+// newest is shown. While a run goes on for long, the first line says that the folder is being read.
 class TForm3 : public QWidget
 {
     Q_OBJECT
@@ -26,9 +40,18 @@ public:
     QLabel* Label1;
     QTreeView* ListView1;
 
-    // Shows the dry run of the batch of `list` with these parts of the new names.
+    // Shows the dry run of the batch of `list` with these parts of the new names, at once where it
+    // ends within kRunWait, later otherwise.
     void ShowNewNames(const FileList& list, const QString& prefix, const QString& suffix, int digitCount,
                       Numbering numbering = {});
+
+    // How long a request waits for its run before the window goes on without it.
+    static constexpr std::chrono::milliseconds kRunWait{50};
+    // How long a run goes on before the first line says that the folder is being read: a large
+    // folder on a quick disk takes a few tenths of a second, and its rows simply follow.
+    static constexpr std::chrono::milliseconds kReadingShownAfter{500};
+    // Whether a run's result is still to come.
+    bool Running() const { return job_ != nullptr; }
 
     NewNamesModel* Model() const { return model_; }
 
@@ -36,8 +59,40 @@ public:
     void setVisible(bool visible) override;
 
 private:
+    // What a dry run needs, copied from the main window's list and fields.
+    struct Request
+    {
+        QByteArray folder;
+        QList<FileName> names;
+        QString prefix;
+        QString suffix;
+        int digitCount = 0;
+        Numbering numbering;
+    };
+    // A dry run's results with their first line, both made on the run's thread.
+    struct Preview
+    {
+        QList<RenameResult> results;
+        QString summary;
+    };
+    using PreviewJob = BackgroundJob<Preview>;
+
+    void startRun(Request request, std::chrono::milliseconds wait);
+    void runEnded();
+    void showPreview(Preview preview);
+    void showReading();
+    void dropRun();
+
     NewNamesModel* model_;
-    DryRunner dryRunner_; // keeps the folder's entries from one keystroke to the next
+    // Keeps the folder's entries from one keystroke to the next; used by one run at a time, which
+    // shares it while it runs.
+    std::shared_ptr<DryRunner> dryRunner_;
+    std::shared_ptr<PreviewJob> job_; // the run whose result is wanted, until it is shown
+    QByteArray jobFolder_;            // of job_'s request
+    QList<FileName> jobNames_;        // of job_'s request
+    std::optional<Request> pending_;  // the newest request, waiting for job_ to stop
+    QByteArray shownFolder_;          // of the rows shown
+    QTimer* readingTimer_;
     bool placed_ = false;
 };
 

@@ -5,11 +5,17 @@
 #include "ListedBatch.h"
 #include "ListedFolder.h"
 #include "TemporaryFolder.h"
+#include "TestFuseMount.h"
 
 #include <QDir>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <chrono>
+#include <future>
+#include <stop_token>
 
 #include <cerrno>
 #include <cstdio>
@@ -97,6 +103,8 @@ private slots:
     void throughLinks();
     void lockedFilesAndFolders_data();
     void lockedFilesAndFolders();
+    void stoppedWhileAFolderIsRead_data();
+    void stoppedWhileAFolderIsRead();
 };
 
 void TestDryRun::cases_data()
@@ -487,6 +495,63 @@ void TestDryRun::lockedFilesAndFolders()
     QCOMPARE(Told(predicted), told);
     const ListedBatchOutcome batch = RunListedBatch(list, QStringLiteral("n"), QString(), 1);
     QCOMPARE(PredictionMismatch(predicted, batch.results), QString());
+}
+
+void TestDryRun::stoppedWhileAFolderIsRead_data()
+{
+    QTest::addColumn<QString>("held");
+    QTest::addColumn<bool>("keptBefore");
+    QTest::newRow("the list's folder, read for the first time") << QStringLiteral("f") << false;
+    QTest::newRow("a folder that a new name leads into, the list's folder kept")
+        << QStringLiteral("f/1") << true;
+}
+
+// A run told to stop while a folder's reading holds it ends once the reading goes on, with no
+// results; the next run of the same runner gives what a whole run gives, and where the list's
+// folder was kept before, it is still kept: that run does not read it again.
+void TestDryRun::stoppedWhileAFolderIsRead()
+{
+    QFETCH(QString, held);
+    QFETCH(bool, keptBefore);
+    TestFuseMount mount;
+    if (!mount.skipReason().isEmpty())
+        QSKIP(qPrintable(mount.skipReason()));
+    const QByteArray backing = QFile::encodeName(mount.backing()) + "/f";
+    QVERIFY(MakeFolder(backing));
+    for (const QByteArray name : {"a.txt", "b.txt"})
+        WriteFile(backing + '/' + name, name);
+    // The new names "1/n.txt" and "2/n.txt" lead into these.
+    for (const QByteArray sub : {"1", "2"}) {
+        QVERIFY(MakeFolder(backing + '/' + sub));
+        WriteFile(backing + '/' + sub + "/x", "x");
+    }
+    // Changed long ago, so that the runner may keep what it read of the folder.
+    QVERIFY(SetModifiedAt(backing, ModifiedAt(backing) - 3600LL * 1000000000));
+    const RenamePlan plan = PlanRename(QFile::encodeName(mount.path()) + "/f",
+                                       QByteArrayList{"a.txt", "b.txt"}, QString(), QStringLiteral("/n"), 1);
+    const QStringList whole{"a.txt -> 1/n.txt: renamed", "b.txt -> 2/n.txt: renamed"};
+
+    DryRunner runner;
+    if (keptBefore)
+        QCOMPARE(Told(runner.run(plan)), whole);
+    const int heldBefore = mount.readingsHeld();
+    mount.holdReadings(held);
+    std::stop_source stop;
+    auto stopped = std::async(std::launch::async, [&] { return runner.run(plan, stop.get_token()); });
+    // Declared after the run, so that a failure lets the reading go before the run is waited for.
+    const auto release = qScopeGuard([&] { mount.releaseReadings(); });
+    QTRY_VERIFY(mount.readingsHeld() > heldBefore);
+    stop.request_stop();
+    mount.releaseReadings();
+    QCOMPARE(Told(stopped.get()), QStringList());
+
+    if (keptBefore)
+        mount.holdReadings(QStringLiteral("f"));
+    auto next = std::async(std::launch::async, [&] { return runner.run(plan); });
+    const auto releaseAgain = qScopeGuard([&] { mount.releaseReadings(); });
+    QVERIFY2(next.wait_for(std::chrono::seconds(30)) == std::future_status::ready,
+             "the next run waits for a reading of the list's folder");
+    QCOMPARE(Told(next.get()), whole);
 }
 
 QTEST_GUILESS_MAIN(TestDryRun)

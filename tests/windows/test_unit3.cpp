@@ -6,6 +6,7 @@
 #include "TLabeledEdit.h"
 #include "TLbSpeedButton.h"
 #include "TSpinEdit.h"
+#include "TestFuseMount.h"
 #include "TestHome.h"
 #include "Unit1.h"
 #include "Unit3.h"
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPaintEvent>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
@@ -50,6 +52,36 @@ QStringList Rows(const TForm3& form)
     }
     return rows;
 }
+
+// Makes `folder` below the mount's backing folder with empty files of these names; gives its path
+// through the mount.
+QString FolderOnMount(const TestFuseMount& mount, const QString& folder, const QStringList& names)
+{
+    const QDir backing(mount.backing());
+    if (!backing.mkpath(folder))
+        return {};
+    for (const QString& name : names)
+        touch(backing.filePath(folder + u'/' + name));
+    return mount.path() + u'/' + folder;
+}
+
+// The preview's rows, one entry each time the model tells its views that they changed.
+struct RowsShown : QObject
+{
+    QStringList shown;
+
+    explicit RowsShown(const TForm3& form)
+    {
+        const QAbstractItemModel* model = form.ListView1->model();
+        const auto record = [this, &form] {
+            shown << Rows(form).join(u'|');
+        };
+        connect(model, &QAbstractItemModel::modelReset, this, record);
+        connect(model, &QAbstractItemModel::dataChanged, this, record);
+    }
+};
+
+const QString kReading = QStringLiteral("Чтение папки…");
 
 // What is painted of a widget from now on.
 struct PaintedArea : QObject
@@ -257,6 +289,153 @@ private slots:
         QVERIFY(w.main->N9->isChecked());
         QCOMPARE(Rows(*w.preview),
                  (QStringList{"10.jpg → p0100.jpg", "2.jpg → p0105.jpg", "1.jpg → p0110.jpg"}));
+    }
+
+    // A dry run that the folder's reading holds leaves the window going: the fields take keys, and
+    // after a while the first line says that the folder is being read. When the reading goes on,
+    // the rows of the newest keystroke show.
+    void heldReadingShowsReadingThenRows()
+    {
+        TestFuseMount mount;
+        if (!mount.skipReason().isEmpty())
+            QSKIP(qPrintable(mount.skipReason()));
+        const QString folder = FolderOnMount(mount, QStringLiteral("f"), {"b.txt", "a.txt"});
+        QVERIFY(!folder.isEmpty());
+        Windows w(folder);
+        const auto release = qScopeGuard([&] { mount.releaseReadings(); });
+        mount.holdReadings(QStringLiteral("f"));
+
+        w.main->N1->trigger();
+        QVERIFY(w.preview->isVisible());
+        QVERIFY(w.preview->Running());
+        QTRY_VERIFY(mount.readingsHeld() > 0);
+        QTRY_COMPARE(w.preview->Label1->text(), kReading);
+        QCOMPARE(Rows(*w.preview), QStringList());
+        QTest::keyClicks(w.main->LabeledEdit1, QStringLiteral("x"));
+        QCOMPARE(w.main->LabeledEdit1->text(), QStringLiteral("x"));
+        QCOMPARE(w.preview->Label1->text(), kReading);
+
+        mount.releaseReadings();
+        QTRY_COMPARE(w.preview->Label1->text(), QStringLiteral("Будет переименовано: 2 из 2."));
+        QCOMPARE(Rows(*w.preview), (QStringList{"a.txt → x1.txt", "b.txt → x2.txt"}));
+        QVERIFY(!w.preview->Running());
+    }
+
+    // Keystrokes while a run waits: the older runs are stopped, and only the newest one's rows
+    // ever show.
+    void onlyTheNewestKeystrokeShows()
+    {
+        TestFuseMount mount;
+        if (!mount.skipReason().isEmpty())
+            QSKIP(qPrintable(mount.skipReason()));
+        const QString folder = FolderOnMount(mount, QStringLiteral("f"), {"a.txt", "b.txt"});
+        QVERIFY(!folder.isEmpty());
+        Windows w(folder);
+        const auto release = qScopeGuard([&] { mount.releaseReadings(); });
+        mount.holdReadings(QStringLiteral("f"));
+        w.main->N1->trigger();
+        QTRY_VERIFY(mount.readingsHeld() > 0);
+        RowsShown rows(*w.preview);
+
+        for (const char* prefix : {"a", "ab", "abc"})
+            w.main->LabeledEdit1->setText(QLatin1String(prefix));
+        mount.releaseReadings();
+
+        QTRY_VERIFY(!w.preview->Running());
+        QCOMPARE(rows.shown, QStringList{"a.txt → abc1.txt|b.txt → abc2.txt"});
+        QCOMPARE(w.preview->Label1->text(), QStringLiteral("Будет переименовано: 2 из 2."));
+    }
+
+    // Closing the preview while a run waits drops the run: nothing of it shows later, and the
+    // preview opened again shows a run of its own.
+    void closingDropsTheRun()
+    {
+        TestFuseMount mount;
+        if (!mount.skipReason().isEmpty())
+            QSKIP(qPrintable(mount.skipReason()));
+        const QString folder = FolderOnMount(mount, QStringLiteral("f"), {"a.txt", "b.txt"});
+        QVERIFY(!folder.isEmpty());
+        Windows w(folder);
+        const auto release = qScopeGuard([&] { mount.releaseReadings(); });
+        mount.holdReadings(QStringLiteral("f"));
+        w.main->N1->trigger();
+        QTRY_VERIFY(mount.readingsHeld() > 0);
+        RowsShown rows(*w.preview);
+
+        w.preview->close();
+        QVERIFY(!w.preview->Running());
+        w.main->LabeledEdit1->setText(QStringLiteral("n"));
+        mount.releaseReadings();
+        // Time for the dropped run to end and, were it still wanted, to show.
+        QTest::qWait(300);
+        QCOMPARE(rows.shown, QStringList());
+        QVERIFY(w.preview->Label1->text() != QStringLiteral("Будет переименовано: 2 из 2."));
+
+        w.main->N1->trigger();
+        QTRY_COMPARE(Rows(*w.preview), (QStringList{"a.txt → n1.txt", "b.txt → n2.txt"}));
+        QCOMPARE(rows.shown, QStringList{"a.txt → n1.txt|b.txt → n2.txt"});
+    }
+
+    // The windows go while a run waits for a folder that never answers; the run ends later on its
+    // own thread, touching nothing of them.
+    void windowsGoWhileARunWaits()
+    {
+        TestFuseMount mount;
+        if (!mount.skipReason().isEmpty())
+            QSKIP(qPrintable(mount.skipReason()));
+        const QString folder = FolderOnMount(mount, QStringLiteral("f"), {"a.txt"});
+        QVERIFY(!folder.isEmpty());
+        const auto release = qScopeGuard([&] { mount.releaseReadings(); });
+        {
+            Windows w(folder);
+            mount.holdReadings(QStringLiteral("f"));
+            w.main->N1->trigger();
+            QTRY_VERIFY(mount.readingsHeld() > 0);
+            QVERIFY(w.preview->Running());
+        }
+        QVERIFY(!Form3);
+        mount.releaseReadings();
+        QTest::qWait(100);
+    }
+
+    void rowsWhileReading_data()
+    {
+        QTest::addColumn<bool>("otherFolder");
+        QTest::newRow("the same files keep their rows") << false;
+        QTest::newRow("another folder's files: the rows go") << true;
+    }
+
+    // While the first line says that the folder is being read, rows of the same files stay, so that
+    // the view keeps its place; rows of other files would be taken for theirs, and go.
+    void rowsWhileReading()
+    {
+        QFETCH(bool, otherFolder);
+        TestFuseMount mount;
+        if (!mount.skipReason().isEmpty())
+            QSKIP(qPrintable(mount.skipReason()));
+        const QString folder = FolderOnMount(mount, QStringLiteral("f"), {"a.txt", "b.txt"});
+        const QString other = FolderOnMount(mount, QStringLiteral("g"), {"c.txt"});
+        QVERIFY(!folder.isEmpty() && !other.isEmpty());
+        Windows w(folder);
+        w.main->N1->trigger();
+        const QStringList rows{"a.txt → 1.txt", "b.txt → 2.txt"};
+        QCOMPARE(Rows(*w.preview), rows);
+        // Opened again, the preview reads its folder anew.
+        w.preview->close();
+        if (otherFolder)
+            w.main->Files()->takePath(other);
+        const auto release = qScopeGuard([&] { mount.releaseReadings(); });
+        mount.holdReadings(otherFolder ? QStringLiteral("g") : QStringLiteral("f"));
+
+        w.main->N1->trigger();
+        QTRY_COMPARE(w.preview->Label1->text(), kReading);
+        QCOMPARE(Rows(*w.preview), otherFolder ? QStringList() : rows);
+
+        mount.releaseReadings();
+        QTRY_VERIFY(!w.preview->Running());
+        QCOMPARE(Rows(*w.preview), otherFolder ? QStringList{"c.txt → 1.txt"} : rows);
+        QCOMPARE(w.preview->Label1->text(), otherFolder ? QStringLiteral("Будет переименовано: 1 из 1.")
+                                                        : QStringLiteral("Будет переименовано: 2 из 2."));
     }
 };
 
