@@ -5,6 +5,8 @@
 #include "NameText.h"
 #include "TemporaryFolder.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QSignalSpy>
 #include <QTest>
@@ -18,6 +20,9 @@
 #include <unistd.h>
 
 namespace {
+
+// How long a test waits for a reading of a large folder that the list finishes after it returned.
+constexpr int kLongestReading = 60000;
 
 QByteArray bytesOf(const QString& path)
 {
@@ -543,10 +548,15 @@ void TestFileList::readingAgainListsWhatAFreshListDoes()
         fresh.setMask(mask);
         // Its folder may be the working directory already, which takePath() does not read.
         fresh.read();
+        // Thousands of names may take longer than the list waits before it lets the window go on.
+        for (QDeadlineTimer deadline(kLongestReading); fresh.isReading() && !deadline.hasExpired();)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         return fresh.names();
     };
     const auto compareWithFresh = [&](const char* step) {
+        QTRY_VERIFY_WITH_TIMEOUT(!f.list.isReading(), kLongestReading);
         const QList<FileName> expected = freshReading(f.list.mask());
+        QVERIFY2(!expected.isEmpty(), step);
         QVERIFY2(f.list.names().size() == expected.size(), step);
         for (qsizetype i = 0; i < expected.size(); ++i) {
             QVERIFY2(f.list.names()[i].bytes == expected[i].bytes, step);
