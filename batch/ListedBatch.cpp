@@ -4,6 +4,7 @@
 #include "RenameHistory.h"
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -32,25 +33,53 @@ RenamePlan PlanListed(const FileList& list, const QString& prefix, const QString
 ListedBatchOutcome RunListedBatch(FileList& list, const QString& prefix, const QString& suffix,
                                   int digitCount, RenameHistory* history, Numbering numbering)
 {
+    return FinishListedBatch(list, RunPlanned(PlanListed(list, prefix, suffix, digitCount, numbering)),
+                             history);
+}
+
+PlannedRun RunPlanned(const RenamePlan& plan, const RenameCalls& calls, std::stop_token stop,
+                      std::atomic<qsizetype>* done)
+{
+    PlannedRun planned;
+    if (plan.pairs.isEmpty())
+        return planned;
+    planned.run = std::make_unique<RenameRun>(plan.folder, calls);
+    planned.results = planned.run->run(plan.pairs, stop, done);
+    return planned;
+}
+
+ListedBatchOutcome FinishListedBatch(FileList& list, PlannedRun planned, RenameHistory* history)
+{
     ListedBatchOutcome outcome;
-    const RenamePlan plan = PlanListed(list, prefix, suffix, digitCount, numbering);
-    // An empty batch has no folder to open.
-    if (!plan.pairs.isEmpty()) {
-        auto run = std::make_unique<RenameRun>(plan.folder);
-        outcome.results = run->run(plan.pairs);
-        if (history)
-            history->remember(std::move(run), outcome.results);
-    }
+    outcome.results = std::move(planned.results);
+    if (history && planned.run)
+        history->remember(std::move(planned.run), outcome.results);
     ReadAgain(list, outcome);
     return outcome;
 }
 
 ListedBatchOutcome UndoLastBatch(FileList& list, RenameHistory& history)
 {
+    std::optional<RenameHistory::Batch> batch = history.takeLast();
+    if (!batch)
+        return {};
+    return FinishUndo(list, history, RunUndo(std::move(*batch)));
+}
+
+UndoneBatch RunUndo(RenameHistory::Batch batch, const RenameCalls& calls, std::stop_token stop,
+                    std::atomic<qsizetype>* done)
+{
+    UndoneBatch undone;
+    undone.results = RenameHistory::undo(batch, calls, stop, done);
+    undone.rest = std::move(batch);
+    return undone;
+}
+
+ListedBatchOutcome FinishUndo(FileList& list, RenameHistory& history, UndoneBatch undone)
+{
     ListedBatchOutcome outcome;
-    if (history.isEmpty())
-        return outcome;
-    outcome.results = history.undoLast();
+    outcome.results = std::move(undone.results);
+    history.putBack(std::move(undone.rest));
     ReadAgain(list, outcome);
     return outcome;
 }

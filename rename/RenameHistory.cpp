@@ -67,11 +67,35 @@ void RenameHistory::remember(std::unique_ptr<RenameRun> run, const QList<RenameR
 
 QList<RenameResult> RenameHistory::undoLast(const RenameCalls& calls)
 {
-    if (batches_.empty())
+    std::optional<Batch> batch = takeLast();
+    if (!batch)
         return {};
-    const Batch batch = std::move(batches_.back());
-    batches_.pop_back();
+    QList<RenameResult> results = undo(*batch, calls);
+    putBack(std::move(*batch));
+    return results;
+}
 
+std::optional<RenameHistory::Batch> RenameHistory::takeLast()
+{
+    if (batches_.empty())
+        return std::nullopt;
+    Batch batch = std::move(batches_.back());
+    batches_.pop_back();
+    return batch;
+}
+
+void RenameHistory::putBack(Batch batch)
+{
+    if (batch.moved.isEmpty())
+        return;
+    batches_.push_back(std::move(batch));
+    if (batches_.size() > size_t(kMaxBatches))
+        batches_.pop_front();
+}
+
+QList<RenameResult> RenameHistory::undo(Batch& batch, const RenameCalls& calls, std::stop_token stop,
+                                        std::atomic<qsizetype>* done)
+{
     const FileDescriptor folder = OpenFolder(batch.folder);
     const bool sameFolder =
         folder.isOpen() && FileSignature::Of(folder.get(), {}).isSameObject(batch.folderIdentity);
@@ -82,7 +106,14 @@ QList<RenameResult> RenameHistory::undoLast(const RenameCalls& calls)
     results.reserve(batch.moved.size());
     // Each file's old name was free the moment it left it; going back in the opposite order
     // finds every one of them free again, unless something else took it meanwhile.
+    qsizetype left = batch.moved.size(); // the files not come to: the first `left` moved
     for (auto it = batch.moved.crbegin(); it != batch.moved.crend(); ++it) {
+        if (stop.stop_requested())
+            break;
+        --left;
+        // Relaxed: the count is only shown; the results are handed over when the undo has ended.
+        if (done)
+            done->store(results.size(), std::memory_order_relaxed);
         RenameResult& result = results.emplace_back();
         result.oldName = it->newName;
         result.newName = it->oldName;
@@ -128,6 +159,15 @@ QList<RenameResult> RenameHistory::undoLast(const RenameCalls& calls)
         }
         result.renamed = true;
     }
+    if (done)
+        done->store(results.size(), std::memory_order_relaxed);
+    for (qsizetype i = left - 1; i >= 0; --i) {
+        RenameResult& result = results.emplace_back();
+        result.oldName = batch.moved[i].newName;
+        result.newName = batch.moved[i].oldName;
+        MarkStopped(result);
+    }
+    batch.moved.resize(left);
     MarkHolders(results);
     return results;
 }
