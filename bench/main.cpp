@@ -6,16 +6,22 @@
 #include "ExtractExtension.h"
 #include "FileList.h"
 #include "FileNameOrder.h"
+#include "GuiStall.h"
 #include "Measurements.h"
 #include "MemoryUse.h"
+#include "MessageBoxes.h"
 #include "NewName.h"
+#include "NewNamesModel.h"
+#include "Platform.h"
 #include "RenameHistory.h"
 #include "RenameNoReplace.h"
 #include "RenamePlan.h"
 #include "RenameRun.h"
 #include "TFileListBox.h"
 #include "TLabeledEdit.h"
+#include "TLbSpeedButton.h"
 #include "TShellTreeView.h"
+#include "TSpinEdit.h"
 #include "Unit1.h"
 #include "Unit3.h"
 
@@ -31,6 +37,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QThread>
 
 #include <cerrno>
 #include <cstdio>
@@ -40,6 +47,7 @@
 #include <exception>
 #include <fcntl.h>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -300,6 +308,183 @@ double TreeExpandMs(const Options& options)
     });
 }
 
+// A step of the windows that has not shown its outcome by then has hung.
+constexpr std::chrono::minutes kStepTimeout(5);
+
+// A message box would wait for a click that never comes: what the windows would tell the user is
+// a problem of the run.
+class BenchMessageBoxes : public MessageBoxes
+{
+public:
+    void warning(QWidget*, const QString& title, const QString& text) override
+    {
+        Problem(QStringLiteral("%1: %2").arg(title, text));
+    }
+    void critical(QWidget*, const QString& title, const QString& text) override
+    {
+        Problem(QStringLiteral("%1: %2").arg(title, text));
+    }
+};
+
+// Lets the windows run until `ended()` holds: for what must be in place before a measured step,
+// whether the windows did it at once or on their own time.
+void WaitFor(const QString& what, const std::function<bool()>& ended)
+{
+    if (!ended() && !GuiStall::Measure([] {}, ended, kStepTimeout).ended)
+        Problem(QStringLiteral("%1 did not come").arg(what));
+}
+
+// The longest stretch away from the event loop in each round of a step; the median of the rounds.
+struct StallRounds
+{
+    QString step;
+    QList<double> rounds;
+
+    void measure(const std::function<void()>& action, const std::function<bool()>& ended)
+    {
+        const GuiStall::Result result = GuiStall::Measure(action, ended, kStepTimeout);
+        if (!result.ended)
+            Problem(QStringLiteral("the step \"%1\" showed no outcome within %2 minutes")
+                        .arg(step)
+                        .arg(kStepTimeout.count()));
+        rounds.append(result.longestMs);
+    }
+    double median() const { return Measurements::Median(rounds); }
+};
+
+QTreeWidgetItem* TreeLinkNode(const TForm1& form)
+{
+    QTreeWidgetItem* desktop = form.ShellTreeView1->topLevelItem(0);
+    for (int i = 0; desktop && i < desktop->childCount(); ++i) {
+        if (desktop->child(i)->text(0) == QLatin1String(kTreeLinkName))
+            return desktop->child(i);
+    }
+    Problem(QStringLiteral("the tree shows no node for the folder"));
+    return nullptr;
+}
+
+struct GuiStalls
+{
+    double batch = 0;
+    double reading = 0;
+    double treeExpansion = 0;
+    double previewKeystroke = 0;
+};
+
+// The longest time the GUI thread is held, during each of the main window's long steps on the
+// folder, whether a step does its work on that thread or elsewhere: each step is started from the
+// event loop and waited for by what the window shows when it is done. The batch comes last: it
+// renames the folder's files.
+GuiStalls MeasureGuiStalls(const QByteArray& path, const Options& options)
+{
+    const QString workingDirectory = QDir::currentPath();
+    GuiStalls stalls;
+    {
+        // Selecting the folder in the tree, after the Desktop, until the list shows its files.
+        StallRounds reading{QStringLiteral("reading"), {}};
+        TForm1 form;
+        form.show();
+        const QAbstractItemModel* list = form.FileListBox1->model();
+        QTreeWidgetItem* desktop = form.ShellTreeView1->topLevelItem(0);
+        QTreeWidgetItem* node = TreeLinkNode(form);
+        for (int round = 0; node && round < options.rounds; ++round) {
+            form.ShellTreeView1->setCurrentItem(desktop);
+            WaitFor(QStringLiteral("the Desktop's empty list"), [&] { return list->rowCount() == 0; });
+            reading.measure([&] { form.ShellTreeView1->setCurrentItem(node); },
+                            [&] { return list->rowCount() == options.files; });
+        }
+        stalls.reading = reading.median();
+    }
+    QDir::setCurrent(workingDirectory);
+    {
+        // Expanding the folder's node, in a fresh main window each round, until it shows the
+        // folder's one subfolder: all its entries are read and looked at.
+        StallRounds expansion{QStringLiteral("tree"), {}};
+        for (int round = 0; round < options.rounds; ++round) {
+            TForm1 form;
+            form.show();
+            QTreeWidgetItem* node = TreeLinkNode(form);
+            if (!node)
+                break;
+            const QString subfolder = QFile::decodeName(BenchFolder::SubfolderName());
+            expansion.measure(
+                [&] { node->setExpanded(true); },
+                [&] { return node->childCount() == 1 && node->child(0)->text(0) == subfolder; });
+        }
+        stalls.treeExpansion = expansion.median();
+    }
+    QDir::setCurrent(workingDirectory);
+    {
+        // A keystroke in the prefix field with the preview open, until the preview shows the new
+        // names and its first line.
+        WaitTillFolderSettled(path);
+        StallRounds keystroke{QStringLiteral("preview"), {}};
+        TForm1 form;
+        TForm3 preview(&form);
+        Form3 = &preview;
+        form.show();
+        form.Files()->takePath(QFile::decodeName(path));
+        const QAbstractItemModel* list = form.FileListBox1->model();
+        WaitFor(QStringLiteral("the folder's list"), [&] { return list->rowCount() == options.files; });
+        const QAbstractItemModel* rows = preview.ListView1->model();
+        const QString expected = QStringLiteral("Будет переименовано: %1 из %1.").arg(options.files);
+        const auto shows = [&](const QString& prefix) {
+            if (rows->rowCount() != options.files || preview.Label1->text() != expected)
+                return false;
+            const QString first = rows->index(0, NewNamesModel::NewNameColumn).data().toString();
+            return first.size() > prefix.size() && first.startsWith(prefix) && first[prefix.size()].isDigit();
+        };
+        form.N1->trigger();
+        WaitFor(QStringLiteral("the preview"), [&] { return shows(form.LabeledEdit1->text()); });
+        const QString prefixes[] = {QStringLiteral("a"), QStringLiteral("ab")};
+        for (int round = 0; round < options.rounds * 2; ++round) {
+            const QString& prefix = prefixes[round % 2];
+            keystroke.measure([&] { form.LabeledEdit1->setText(prefix); }, [&] { return shows(prefix); });
+        }
+        Form3 = nullptr;
+        stalls.previewKeystroke = keystroke.median();
+    }
+    QDir::setCurrent(workingDirectory);
+    {
+        // ВЫПОЛНИТЬ with a prefix and 6 digits, until the list shows the new names: the batch, and
+        // the list read again after it. Each round renames the names of the round before.
+        StallRounds batch{QStringLiteral("batch"), {}};
+        TForm1 form;
+        form.show();
+        form.Files()->takePath(QFile::decodeName(path));
+        const QAbstractItemModel* list = form.FileListBox1->model();
+        WaitFor(QStringLiteral("the folder's list"), [&] { return list->rowCount() == options.files; });
+        form.SpinEdit1->setValue(kRenameDigits);
+        const QString prefixes[] = {QStringLiteral("a"), QStringLiteral("b")};
+        for (int round = 0; round < options.rounds; ++round) {
+            const QString first =
+                prefixes[round % 2] + QStringLiteral("1").rightJustified(kRenameDigits, u'0');
+            form.LabeledEdit1->setText(prefixes[round % 2]);
+            batch.measure([&] { form.LbSpeedButton1->pressAndClick(); },
+                          [&] {
+                              return list->rowCount() == options.files &&
+                                     list->index(0, 0).data().toString().startsWith(first);
+                          });
+        }
+        stalls.batch = batch.median();
+    }
+    QDir::setCurrent(workingDirectory);
+    return stalls;
+}
+
+// The meter itself: a step known to hold the thread for a while must show at least that long.
+void CheckGuiStallMeter()
+{
+    constexpr int kHeldMs = 30;
+    const GuiStall::Result held =
+        GuiStall::Measure([] { QThread::msleep(kHeldMs); }, [] { return true; }, std::chrono::seconds(10));
+    if (!held.ended || held.longestMs < kHeldMs)
+        Problem(QStringLiteral("the GUI thread's longest stretch away from its loop was measured as %1 ms "
+                               "where it was held %2 ms")
+                    .arg(held.longestMs)
+                    .arg(kHeldMs));
+}
+
 // The window's libraries would weigh on the benchmark's own peak memory: the keystroke and the
 // tree's expansion are measured by a second run of this program, in a process of its own, whose
 // home folder's desktop holds a link to the folder.
@@ -310,6 +495,7 @@ struct WindowFigures
     double maskKeystrokeMs = 0;
     double treeExpandMs = 0;
     double previewKeystrokeMs = 0;
+    GuiStalls stalls;
 };
 
 WindowFigures MeasureWindowInChild(const QByteArray& root, const BenchFolder& folder, const Options& options)
@@ -332,10 +518,14 @@ WindowFigures MeasureWindowInChild(const QByteArray& root, const BenchFolder& fo
         child.waitForFinished(-1) && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
     const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
     WindowFigures result;
-    bool numbers = figures.size() == 3;
+    double* const into[] = {&result.maskKeystrokeMs,        &result.treeExpandMs,
+                            &result.previewKeystrokeMs,     &result.stalls.batch,
+                            &result.stalls.reading,         &result.stalls.treeExpansion,
+                            &result.stalls.previewKeystroke};
+    constexpr int kFigures = sizeof into / sizeof *into;
+    bool numbers = figures.size() == kFigures;
     if (numbers) {
-        double* const into[] = {&result.maskKeystrokeMs, &result.treeExpandMs, &result.previewKeystrokeMs};
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < kFigures; ++i) {
             bool ok = false;
             *into[i] = figures[i].toDouble(&ok);
             numbers = numbers && ok;
@@ -456,6 +646,16 @@ QByteArrayList MeasureReading(const QByteArray& root, const Options& options, Me
     measurements.add(QStringLiteral("tree_expand_ms"), window.treeExpandMs, QStringLiteral("ms"), halfOfLs);
     measurements.add(QStringLiteral("preview_keystroke_ms"), window.previewKeystrokeMs, QStringLiteral("ms"),
                      halfOfLs);
+    // The longest time the GUI thread was held during each step: the window froze for that long.
+    const Measurements::Target kStallBound{100, {}};
+    measurements.add(QStringLiteral("gui_stall_ms batch"), window.stalls.batch, QStringLiteral("ms"),
+                     kStallBound);
+    measurements.add(QStringLiteral("gui_stall_ms reading"), window.stalls.reading, QStringLiteral("ms"),
+                     kStallBound);
+    measurements.add(QStringLiteral("gui_stall_ms tree"), window.stalls.treeExpansion, QStringLiteral("ms"),
+                     kStallBound);
+    measurements.add(QStringLiteral("gui_stall_ms preview"), window.stalls.previewKeystroke,
+                     QStringLiteral("ms"), kStallBound);
     return order;
 }
 
@@ -819,7 +1019,12 @@ int main(int argc, char** argv)
         const double keystroke = MaskKeystrokeMs(QByteArray(argv[2]), options, std::atoi(argv[4]));
         const double expand = TreeExpandMs(options);
         const double preview = PreviewKeystrokeMs(QByteArray(argv[2]), options);
-        QTextStream(stdout) << keystroke << " " << expand << " " << preview << "\n";
+        Platform::setMessageBoxes(std::make_unique<BenchMessageBoxes>());
+        CheckGuiStallMeter();
+        const GuiStalls stalls = MeasureGuiStalls(QByteArray(argv[2]), options);
+        QTextStream(stdout) << keystroke << " " << expand << " " << preview << " " << stalls.batch << " "
+                            << stalls.reading << " " << stalls.treeExpansion << " " << stalls.previewKeystroke
+                            << "\n";
         for (const QString& problem : problems)
             QTextStream(stderr) << problem << "\n";
         return problems.isEmpty() ? 0 : 1;

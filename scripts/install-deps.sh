@@ -41,6 +41,8 @@ test=(
     exiv2
     # The file-system tests: image files made and mounted on loop devices (mount has losetup).
     mount e2fsprogs exfatprogs exfat-fuse ntfs-3g dosfstools fusefat fuse3
+    # The tests' own FUSE file system, whose readings and renames can be made to wait.
+    libfuse3-dev
 )
 
 print=false
