@@ -30,7 +30,8 @@ static_assert((kClientSize.width() - kButtonSize.width()) % 2 == 0, "the button 
 } // namespace
 
 TForm5::TForm5(QWidget* mainWindow)
-    : QWidget(mainWindow, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : QWidget(mainWindow,
+              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowDoesNotAcceptFocus)
 {
     setWindowTitle(QStringLiteral("Переименование"));
     SetFormLook(this, kClientSize);
@@ -109,14 +110,13 @@ void TForm5::Wait(qsizetype total, const std::atomic<qsizetype>& done, std::stop
 void TForm5::ShowOverMainWindow()
 {
     UpdateProgress();
+    // Centred by the client areas: the frames are known only once a window has been shown.
     if (const QWidget* main = parentWidget()) {
-        const QRect over = main->frameGeometry();
-        const QSize frame = frameGeometry().size();
-        move(over.left() + (over.width() - frame.width()) / 2,
-             over.top() + (over.height() - frame.height()) / 2);
+        QRect area(QPoint(), size());
+        area.moveCenter(main->geometry().center());
+        setGeometry(area);
     }
     show();
-    raise();
 }
 
 void TForm5::UpdateProgress()
