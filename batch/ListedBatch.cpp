@@ -23,11 +23,21 @@ void ReadAgain(FileList& list, ListedBatchOutcome& outcome)
 RenamePlan PlanListed(const FileList& list, const QString& prefix, const QString& suffix, int digitCount,
                       Numbering numbering)
 {
-    const QList<FileName>& names = list.names();
+    return PlanNames(TakeListed(list), prefix, suffix, digitCount, numbering);
+}
+
+ListedNames TakeListed(const FileList& list)
+{
+    return {list.folderBytes(), list.names()};
+}
+
+RenamePlan PlanNames(const ListedNames& listed, const QString& prefix, const QString& suffix, int digitCount,
+                     Numbering numbering)
+{
+    const QList<FileName>& names = listed.names;
     return PlanRename(
-        list.folderBytes(), names.size(),
-        [&names](qsizetype i) -> const QByteArray& { return names[i].bytes; }, prefix, suffix, digitCount,
-        numbering);
+        listed.folder, names.size(), [&names](qsizetype i) -> const QByteArray& { return names[i].bytes; },
+        prefix, suffix, digitCount, numbering);
 }
 
 ListedBatchOutcome RunListedBatch(FileList& list, const QString& prefix, const QString& suffix,
@@ -43,8 +53,9 @@ PlannedRun RunPlanned(const RenamePlan& plan, const RenameCalls& calls, std::sto
     PlannedRun planned;
     if (plan.pairs.isEmpty())
         return planned;
-    planned.run = std::make_unique<RenameRun>(plan.folder, calls);
-    planned.results = planned.run->run(plan.pairs, stop, done);
+    RenameRun run(plan.folder, calls);
+    planned.results = run.run(plan.pairs, stop, done);
+    planned.kept = RenameHistory::batchOf(run, planned.results);
     return planned;
 }
 
@@ -52,8 +63,8 @@ ListedBatchOutcome FinishListedBatch(FileList& list, PlannedRun planned, RenameH
 {
     ListedBatchOutcome outcome;
     outcome.results = std::move(planned.results);
-    if (history && planned.run)
-        history->remember(std::move(planned.run), outcome.results);
+    if (history)
+        history->keep(std::move(planned.kept));
     ReadAgain(list, outcome);
     return outcome;
 }
@@ -79,7 +90,7 @@ ListedBatchOutcome FinishUndo(FileList& list, RenameHistory& history, UndoneBatc
 {
     ListedBatchOutcome outcome;
     outcome.results = std::move(undone.results);
-    history.putBack(std::move(undone.rest));
+    history.keep(std::move(undone.rest));
     ReadAgain(list, outcome);
     return outcome;
 }

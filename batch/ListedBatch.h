@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileName.h"
 #include "RenameHistory.h"
 #include "RenamePlan.h"
 #include "RenameRun.h"
@@ -22,6 +23,18 @@ class FileList;
 RenamePlan PlanListed(const FileList& list, const QString& prefix, const QString& suffix, int digitCount,
                       Numbering numbering = {});
 
+// What the list shows now, taken at once: its folder and its names in its order. Taking it copies
+// nothing (the names are shared until the list changes them), and it may be planned from on
+// another thread while the list goes on, so that a large list's plan never holds the window.
+struct ListedNames
+{
+    QByteArray folder;
+    QList<FileName> names;
+};
+ListedNames TakeListed(const FileList& list);
+RenamePlan PlanNames(const ListedNames& listed, const QString& prefix, const QString& suffix, int digitCount,
+                     Numbering numbering = {});
+
 struct ListedBatchOutcome
 {
     QList<RenameResult> results; // one per file, in the order tried
@@ -43,10 +56,11 @@ ListedBatchOutcome UndoLastBatch(FileList& list, RenameHistory& history);
 // the middle step touches neither the list nor the history, and holds nothing of the window's.
 // `done` and `stop` follow and stop the renames as RenameRun::run tells.
 
-// The renames of a planned batch, in its folder, through `calls`.
+// The renames of a planned batch, in its folder, through `calls`, and the batch as the history
+// keeps it (its folder let go already).
 struct PlannedRun
 {
-    std::unique_ptr<RenameRun> run; // none for an empty plan, which has no folder to open
+    RenameHistory::Batch kept; // moved nothing for an empty plan, which has no folder to open
     QList<RenameResult> results;
 };
 PlannedRun RunPlanned(const RenamePlan& plan, const RenameCalls& calls = RenameCalls::System(),

@@ -769,7 +769,7 @@ double UndoMs(RenameHistory& history, const QByteArrayList& order)
     QList<RenameResult> results;
     if (batch) {
         results = RenameHistory::undo(*batch, RenameCalls::System(), stop.get_token(), &done);
-        history.putBack(std::move(*batch));
+        history.keep(std::move(*batch));
     }
     const double ms = ElapsedMs(timer);
     qsizetype failed = order.size() - results.size();

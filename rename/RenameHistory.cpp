@@ -43,26 +43,29 @@ RenameHistory::~RenameHistory() = default;
 
 void RenameHistory::remember(std::unique_ptr<RenameRun> run, const QList<RenameResult>& results)
 {
-    // A run given an open folder has no path to find that folder by again.
-    if (!run || run->folderPath().isEmpty() || !run->folderIdentity().isKnown())
-        return;
+    if (run)
+        keep(batchOf(*run, results));
+}
+
+RenameHistory::Batch RenameHistory::batchOf(const RenameRun& run, const QList<RenameResult>& results)
+{
     Batch batch;
+    // A run given an open folder has no path to find that folder by again.
+    if (run.folderPath().isEmpty() || !run.folderIdentity().isKnown())
+        return batch;
     for (const RenameResult& result : results) {
         if (!result.renamed || result.newName == result.oldName)
             continue;
         batch.moved.append({result.oldName, result.newName, result.identity});
         const QByteArray into = FolderPart(result.newName);
         if (!into.isEmpty() && !batch.movedInto.contains(into))
-            batch.movedInto.insert(into, FileSignature::Of(run->folderHandle(), into));
+            batch.movedInto.insert(into, FileSignature::Of(run.folderHandle(), into));
     }
-    if (batch.moved.isEmpty())
-        return;
-    batch.folder = run->folderPath();
-    batch.folderIdentity = run->folderIdentity();
-    run.reset();
-    batches_.push_back(std::move(batch));
-    if (batches_.size() > size_t(kMaxBatches))
-        batches_.pop_front();
+    if (!batch.moved.isEmpty()) {
+        batch.folder = run.folderPath();
+        batch.folderIdentity = run.folderIdentity();
+    }
+    return batch;
 }
 
 QList<RenameResult> RenameHistory::undoLast(const RenameCalls& calls)
@@ -71,7 +74,7 @@ QList<RenameResult> RenameHistory::undoLast(const RenameCalls& calls)
     if (!batch)
         return {};
     QList<RenameResult> results = undo(*batch, calls);
-    putBack(std::move(*batch));
+    keep(std::move(*batch));
     return results;
 }
 
@@ -84,7 +87,7 @@ std::optional<RenameHistory::Batch> RenameHistory::takeLast()
     return batch;
 }
 
-void RenameHistory::putBack(Batch batch)
+void RenameHistory::keep(Batch batch)
 {
     if (batch.moved.isEmpty())
         return;

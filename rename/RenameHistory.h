@@ -66,7 +66,8 @@ public:
         QHash<QByteArray, FileSignature> movedInto;
     };
 
-    // undoLast in three steps, so that the middle one can run on another thread. The last batch,
+    // undoLast in three steps, so that the middle one can run on another thread (keep is the
+    // third). The last batch,
     // taken off the history; none when nothing is kept.
     std::optional<Batch> takeLast();
     // Takes `batch` back as undoLast does. `done`, when given, counts the files finished so far;
@@ -75,8 +76,12 @@ public:
     // `batch`, which holds nothing else afterwards.
     static QList<RenameResult> undo(Batch& batch, const RenameCalls& calls = RenameCalls::System(),
                                     std::stop_token stop = {}, std::atomic<qsizetype>* done = nullptr);
-    // Keeps what a stopped undo left of a batch as the last batch again, to be taken back later.
-    void putBack(Batch batch);
+    // Keeps `batch` as the last batch, when it moved a file: a batch made by batchOf, or what a
+    // stopped undo left of one, to be taken back later.
+    void keep(Batch batch);
+    // remember in two steps, so that the first can run on another thread: the batch that `run` ran
+    // with these results, as remember keeps it.
+    static Batch batchOf(const RenameRun& run, const QList<RenameResult>& results);
 
 private:
     std::deque<Batch> batches_;

@@ -407,16 +407,18 @@ void TForm1::LbSpeedButton1Click()
     if (Form5->Running())
         return;
     const auto closing = qScopeGuard([this] { CloseIfAsked(); });
-    // The names as the list shows them now; the renames run on a thread of their own while this
-    // handler waits, so ВЫПОЛНИТЬ stays drawn pressed until the batch has been told.
-    const RenamePlan plan =
-        PlanListed(*files_, LabeledEdit1->text(), LabeledEdit2->text(), SpinEdit1->Value(), Form4->Value());
+    // The names as the list shows them now, taken at once; the plan and the renames run on a
+    // thread of their own while this handler waits, so ВЫПОЛНИТЬ stays drawn pressed until the
+    // batch has been told.
+    const ListedNames listed = TakeListed(*files_);
     PlannedRun planned;
-    if (!plan.pairs.isEmpty())
+    if (!listed.names.isEmpty())
         planned = Form5->Run<PlannedRun>(
-            plan.pairs.size(),
-            [plan, calls = renameCalls_](std::stop_token stop, std::atomic<qsizetype>& done) {
-                return RunPlanned(plan, *calls, stop, &done);
+            listed.names.size(), [listed, prefix = LabeledEdit1->text(), suffix = LabeledEdit2->text(),
+                                  digitCount = SpinEdit1->Value(), numbering = Form4->Value(),
+                                  calls = renameCalls_](std::stop_token stop, std::atomic<qsizetype>& done) {
+                return RunPlanned(PlanNames(listed, prefix, suffix, digitCount, numbering), *calls, stop,
+                                  &done);
             });
     const ListedBatchOutcome batch = FinishListedBatch(*files_, std::move(planned), &history_);
     N2->setEnabled(!history_.isEmpty());

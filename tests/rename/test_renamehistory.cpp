@@ -388,7 +388,7 @@ private slots:
             QCOMPARE(r.stopped, r.error == ECANCELED);
         QCOMPARE(FileNamesIn(folder.path), namesAfter);
         QCOMPARE(batch->moved.size(), names.size() - stopDuring);
-        history.putBack(std::move(*batch));
+        history.keep(std::move(*batch));
         QCOMPARE(history.count(), stopDuring < int(names.size()) ? 1 : 0);
 
         // The rest goes back later, and every file has its own content under its old name.
