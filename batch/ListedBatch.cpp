@@ -4,6 +4,7 @@
 #include "RenameHistory.h"
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -22,39 +23,74 @@ void ReadAgain(FileList& list, ListedBatchOutcome& outcome)
 RenamePlan PlanListed(const FileList& list, const QString& prefix, const QString& suffix, int digitCount,
                       Numbering numbering)
 {
-    return PlanListed(list.folderBytes(), list.names(), prefix, suffix, digitCount, numbering);
+    return PlanNames(TakeListed(list), prefix, suffix, digitCount, numbering);
 }
 
-RenamePlan PlanListed(const QByteArray& folder, const QList<FileName>& names, const QString& prefix,
-                      const QString& suffix, int digitCount, Numbering numbering)
+ListedNames TakeListed(const FileList& list)
 {
+    return {list.folderBytes(), list.names()};
+}
+
+RenamePlan PlanNames(const ListedNames& listed, const QString& prefix, const QString& suffix, int digitCount,
+                     Numbering numbering)
+{
+    const QList<FileName>& names = listed.names;
     return PlanRename(
-        folder, names.size(), [&names](qsizetype i) -> const QByteArray& { return names[i].bytes; }, prefix,
-        suffix, digitCount, numbering);
+        listed.folder, names.size(), [&names](qsizetype i) -> const QByteArray& { return names[i].bytes; },
+        prefix, suffix, digitCount, numbering);
 }
 
 ListedBatchOutcome RunListedBatch(FileList& list, const QString& prefix, const QString& suffix,
                                   int digitCount, RenameHistory* history, Numbering numbering)
 {
+    return FinishListedBatch(list, RunPlanned(PlanListed(list, prefix, suffix, digitCount, numbering)),
+                             history);
+}
+
+PlannedRun RunPlanned(const RenamePlan& plan, const RenameCalls& calls, std::stop_token stop,
+                      std::atomic<qsizetype>* done)
+{
+    PlannedRun planned;
+    if (plan.pairs.isEmpty())
+        return planned;
+    RenameRun run(plan.folder, calls);
+    planned.results = run.run(plan.pairs, stop, done);
+    planned.kept = RenameHistory::batchOf(run, planned.results);
+    return planned;
+}
+
+ListedBatchOutcome FinishListedBatch(FileList& list, PlannedRun planned, RenameHistory* history)
+{
     ListedBatchOutcome outcome;
-    const RenamePlan plan = PlanListed(list, prefix, suffix, digitCount, numbering);
-    // An empty batch has no folder to open.
-    if (!plan.pairs.isEmpty()) {
-        auto run = std::make_unique<RenameRun>(plan.folder);
-        outcome.results = run->run(plan.pairs);
-        if (history)
-            history->remember(std::move(run), outcome.results);
-    }
+    outcome.results = std::move(planned.results);
+    if (history)
+        history->keep(std::move(planned.kept));
     ReadAgain(list, outcome);
     return outcome;
 }
 
 ListedBatchOutcome UndoLastBatch(FileList& list, RenameHistory& history)
 {
+    std::optional<RenameHistory::Batch> batch = history.takeLast();
+    if (!batch)
+        return {};
+    return FinishUndo(list, history, RunUndo(std::move(*batch)));
+}
+
+UndoneBatch RunUndo(RenameHistory::Batch batch, const RenameCalls& calls, std::stop_token stop,
+                    std::atomic<qsizetype>* done)
+{
+    UndoneBatch undone;
+    undone.results = RenameHistory::undo(batch, calls, stop, done);
+    undone.rest = std::move(batch);
+    return undone;
+}
+
+ListedBatchOutcome FinishUndo(FileList& list, RenameHistory& history, UndoneBatch undone)
+{
     ListedBatchOutcome outcome;
-    if (history.isEmpty())
-        return outcome;
-    outcome.results = history.undoLast();
+    outcome.results = std::move(undone.results);
+    history.keep(std::move(undone.rest));
     ReadAgain(list, outcome);
     return outcome;
 }

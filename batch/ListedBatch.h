@@ -1,16 +1,19 @@
 #pragma once
 
 #include "FileName.h"
+#include "RenameHistory.h"
 #include "RenamePlan.h"
 #include "RenameRun.h"
 
 #include <QList>
 #include <QString>
 
+#include <atomic>
 #include <exception>
+#include <memory>
+#include <stop_token>
 
 class FileList;
-class RenameHistory;
 
 // The batch of the main window's EXECUTE button, without the window: the names the list shows,
 // taken once in its order, planned, renamed one after the other, and the list read again. The
@@ -19,10 +22,18 @@ class RenameHistory;
 // The first step on its own: the plan for the names `list` shows now, in its order and folder.
 RenamePlan PlanListed(const FileList& list, const QString& prefix, const QString& suffix, int digitCount,
                       Numbering numbering = {});
-// The same for names the list showed in `folder`, kept apart from it: they may be planned on another
-// thread while the list goes on.
-RenamePlan PlanListed(const QByteArray& folder, const QList<FileName>& names, const QString& prefix,
-                      const QString& suffix, int digitCount, Numbering numbering = {});
+
+// What the list shows now, taken at once: its folder and its names in its order. Taking it copies
+// nothing (the names are shared until the list changes them), and it may be planned from on
+// another thread while the list goes on, so that a large list's plan never holds the window.
+struct ListedNames
+{
+    QByteArray folder;
+    QList<FileName> names;
+};
+ListedNames TakeListed(const FileList& list);
+RenamePlan PlanNames(const ListedNames& listed, const QString& prefix, const QString& suffix, int digitCount,
+                     Numbering numbering = {});
 
 struct ListedBatchOutcome
 {
@@ -40,3 +51,32 @@ ListedBatchOutcome RunListedBatch(FileList& list, const QString& prefix, const Q
 // Takes the last batch of `history` back in its own folder, then reads the list again, whatever
 // folder it shows. No results when there was nothing to take back.
 ListedBatchOutcome UndoLastBatch(FileList& list, RenameHistory& history);
+
+// The same two in steps, so that the renames can run on another thread while the window waits:
+// the middle step touches neither the list nor the history, and holds nothing of the window's.
+// `done` and `stop` follow and stop the renames as RenameRun::run tells.
+
+// The renames of a planned batch, in its folder, through `calls`, and the batch as the history
+// keeps it (its folder let go already).
+struct PlannedRun
+{
+    RenameHistory::Batch kept; // moved nothing for an empty plan, which has no folder to open
+    QList<RenameResult> results;
+};
+PlannedRun RunPlanned(const RenamePlan& plan, const RenameCalls& calls = RenameCalls::System(),
+                      std::stop_token stop = {}, std::atomic<qsizetype>* done = nullptr);
+// Keeps the batch in `history`, when given, and reads the list again.
+ListedBatchOutcome FinishListedBatch(FileList& list, PlannedRun planned, RenameHistory* history);
+
+// A batch taken back: what it left of the batch (the files a stop left where they are) and one
+// result per file.
+struct UndoneBatch
+{
+    RenameHistory::Batch rest;
+    QList<RenameResult> results;
+};
+UndoneBatch RunUndo(RenameHistory::Batch batch, const RenameCalls& calls = RenameCalls::System(),
+                    std::stop_token stop = {}, std::atomic<qsizetype>* done = nullptr);
+// Keeps what a stop left of the batch in `history`, to be taken back later, and reads the list
+// again.
+ListedBatchOutcome FinishUndo(FileList& list, RenameHistory& history, UndoneBatch undone);

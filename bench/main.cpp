@@ -41,6 +41,7 @@
 #include <QTextStream>
 #include <QThread>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -52,6 +53,7 @@
 #include <memory>
 #include <optional>
 #include <spawn.h>
+#include <stop_token>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
@@ -758,14 +760,18 @@ struct NameTable
     const char* at(qsizetype i) const { return bytes.constData() + starts[i]; }
 };
 
-// The batch as the main window runs it: planned, run, and kept in `history` to be taken back.
+// The batch as the main window runs it: planned, run with a stop to look at and a count to keep
+// for its window, and kept in `history` to be taken back.
 double BatchMs(const BenchFolder& folder, const QByteArrayList& order, RenameHistory& history)
 {
+    const std::stop_source stop;
+    std::atomic<qsizetype> done = 0;
     QElapsedTimer timer;
     timer.start();
     auto run = std::make_unique<RenameRun>(folder.path());
     const QList<RenameResult> results =
-        run->run(PlanRename(folder.path(), order, kRenamePrefix, QString(), kRenameDigits).pairs);
+        run->run(PlanRename(folder.path(), order, kRenamePrefix, QString(), kRenameDigits).pairs,
+                 stop.get_token(), &done);
     history.remember(std::move(run), results);
     const double ms = ElapsedMs(timer);
     qsizetype failed = order.size() - results.size();
@@ -776,12 +782,20 @@ double BatchMs(const BenchFolder& folder, const QByteArrayList& order, RenameHis
     return ms;
 }
 
-// Taking the batch just run back: every file to its old name, last renamed first.
+// Taking the batch just run back as the main window does: every file to its old name, last renamed
+// first, with a stop to look at and a count to keep.
 double UndoMs(RenameHistory& history, const QByteArrayList& order)
 {
+    const std::stop_source stop;
+    std::atomic<qsizetype> done = 0;
     QElapsedTimer timer;
     timer.start();
-    const QList<RenameResult> results = history.undoLast();
+    std::optional<RenameHistory::Batch> batch = history.takeLast();
+    QList<RenameResult> results;
+    if (batch) {
+        results = RenameHistory::undo(*batch, RenameCalls::System(), stop.get_token(), &done);
+        history.keep(std::move(*batch));
+    }
     const double ms = ElapsedMs(timer);
     qsizetype failed = order.size() - results.size();
     for (qsizetype i = 0; i < results.size(); ++i)

@@ -43,35 +43,62 @@ RenameHistory::~RenameHistory() = default;
 
 void RenameHistory::remember(std::unique_ptr<RenameRun> run, const QList<RenameResult>& results)
 {
-    // A run given an open folder has no path to find that folder by again.
-    if (!run || run->folderPath().isEmpty() || !run->folderIdentity().isKnown())
-        return;
+    if (run)
+        keep(batchOf(*run, results));
+}
+
+RenameHistory::Batch RenameHistory::batchOf(const RenameRun& run, const QList<RenameResult>& results)
+{
     Batch batch;
+    // A run given an open folder has no path to find that folder by again.
+    if (run.folderPath().isEmpty() || !run.folderIdentity().isKnown())
+        return batch;
     for (const RenameResult& result : results) {
         if (!result.renamed || result.newName == result.oldName)
             continue;
         batch.moved.append({result.oldName, result.newName, result.identity});
         const QByteArray into = FolderPart(result.newName);
         if (!into.isEmpty() && !batch.movedInto.contains(into))
-            batch.movedInto.insert(into, FileSignature::Of(run->folderHandle(), into));
+            batch.movedInto.insert(into, FileSignature::Of(run.folderHandle(), into));
     }
+    if (!batch.moved.isEmpty()) {
+        batch.folder = run.folderPath();
+        batch.folderIdentity = run.folderIdentity();
+    }
+    return batch;
+}
+
+QList<RenameResult> RenameHistory::undoLast(const RenameCalls& calls)
+{
+    std::optional<Batch> batch = takeLast();
+    if (!batch)
+        return {};
+    QList<RenameResult> results = undo(*batch, calls);
+    keep(std::move(*batch));
+    return results;
+}
+
+std::optional<RenameHistory::Batch> RenameHistory::takeLast()
+{
+    if (batches_.empty())
+        return std::nullopt;
+    Batch batch = std::move(batches_.back());
+    batches_.pop_back();
+    return batch;
+}
+
+void RenameHistory::keep(Batch batch)
+{
     if (batch.moved.isEmpty())
         return;
-    batch.folder = run->folderPath();
-    batch.folderIdentity = run->folderIdentity();
-    run.reset();
     batches_.push_back(std::move(batch));
     if (batches_.size() > size_t(kMaxBatches))
         batches_.pop_front();
 }
 
-QList<RenameResult> RenameHistory::undoLast(const RenameCalls& calls)
+QList<RenameResult> RenameHistory::undo(Batch& batch, const RenameCalls& calls, std::stop_token stop,
+                                        std::atomic<qsizetype>* done)
 {
-    if (batches_.empty())
-        return {};
-    const Batch batch = std::move(batches_.back());
-    batches_.pop_back();
-
     const FileDescriptor folder = OpenFolder(batch.folder);
     const bool sameFolder =
         folder.isOpen() && FileSignature::Of(folder.get(), {}).isSameObject(batch.folderIdentity);
@@ -82,7 +109,14 @@ QList<RenameResult> RenameHistory::undoLast(const RenameCalls& calls)
     results.reserve(batch.moved.size());
     // Each file's old name was free the moment it left it; going back in the opposite order
     // finds every one of them free again, unless something else took it meanwhile.
+    qsizetype left = batch.moved.size(); // the files not come to: the first `left` moved
     for (auto it = batch.moved.crbegin(); it != batch.moved.crend(); ++it) {
+        if (stop.stop_requested())
+            break;
+        --left;
+        // Relaxed: the count is only shown; the results are handed over when the undo has ended.
+        if (done)
+            done->store(results.size(), std::memory_order_relaxed);
         RenameResult& result = results.emplace_back();
         result.oldName = it->newName;
         result.newName = it->oldName;
@@ -128,6 +162,15 @@ QList<RenameResult> RenameHistory::undoLast(const RenameCalls& calls)
         }
         result.renamed = true;
     }
+    if (done)
+        done->store(results.size(), std::memory_order_relaxed);
+    for (qsizetype i = left - 1; i >= 0; --i) {
+        RenameResult& result = results.emplace_back();
+        result.oldName = batch.moved[i].newName;
+        result.newName = batch.moved[i].oldName;
+        MarkStopped(result);
+    }
+    batch.moved.resize(left);
     MarkHolders(results);
     return results;
 }

@@ -9,8 +9,11 @@
 #include <QHash>
 #include <QList>
 
+#include <atomic>
 #include <deque>
 #include <memory>
+#include <optional>
+#include <stop_token>
 
 // The batches of this run of the program that moved files, the last one on top, for taking them
 // back. Each keeps its folder's path and what that folder was, and for each file it moved the old
@@ -46,13 +49,14 @@ public:
     // when nothing is kept. `calls` are the system calls of the moves.
     QList<RenameResult> undoLast(const RenameCalls& calls = RenameCalls::System());
 
-private:
     struct MovedFile
     {
         QByteArray oldName;
         QByteArray newName;
         FileSignature identity; // what the new name held right after the move
     };
+    // One batch as it is kept. It holds no folder open and shares nothing with the history, so
+    // that it can be taken back on another thread.
     struct Batch
     {
         QByteArray folder;
@@ -62,5 +66,23 @@ private:
         QHash<QByteArray, FileSignature> movedInto;
     };
 
+    // undoLast in three steps, so that the middle one can run on another thread (keep is the
+    // third). The last batch,
+    // taken off the history; none when nothing is kept.
+    std::optional<Batch> takeLast();
+    // Takes `batch` back as undoLast does. `done`, when given, counts the files finished so far;
+    // `stop` is looked at before each file: once it is requested, the file in hand is finished,
+    // and the files not come to are left where they are, with `stopped` results, and kept in
+    // `batch`, which holds nothing else afterwards.
+    static QList<RenameResult> undo(Batch& batch, const RenameCalls& calls = RenameCalls::System(),
+                                    std::stop_token stop = {}, std::atomic<qsizetype>* done = nullptr);
+    // Keeps `batch` as the last batch, when it moved a file: a batch made by batchOf, or what a
+    // stopped undo left of one, to be taken back later.
+    void keep(Batch batch);
+    // remember in two steps, so that the first can run on another thread: the batch that `run` ran
+    // with these results, as remember keeps it.
+    static Batch batchOf(const RenameRun& run, const QList<RenameResult>& results);
+
+private:
     std::deque<Batch> batches_;
 };

@@ -53,10 +53,12 @@ QByteArrayView LastPart(const QByteArray& name)
 
 } // namespace
 
-RenameRun::RenameRun(const QByteArray& folder)
+RenameRun::RenameRun(const QByteArray& folder) : RenameRun(folder, RenameCalls::System()) {}
+
+RenameRun::RenameRun(const QByteArray& folder, const RenameCalls& calls)
     : folderPath_(folder), folder_(OpenFolder(folder)), openError_(folder_.isOpen() ? 0 : errno),
-      calls_(RenameCalls::System()),
-      rules_(folder_.isOpen() ? FileSystemRules::Of(folder_.get()) : FileSystemRules()), move_(folder_.get())
+      calls_(calls), rules_(folder_.isOpen() ? FileSystemRules::Of(folder_.get()) : FileSystemRules()),
+      move_(folder_.get(), RenameNoReplace::Way::Flag, calls)
 {
     if (folder_.isOpen())
         folderIdentity_ = FileSignature::Of(folder_.get(), {});
@@ -72,18 +74,21 @@ RenameRun::RenameRun(FileDescriptor folder)
 
 RenameRun::RenameRun(FileDescriptor folder, const RenameCalls& calls, const FileSystemRules& rules,
                      int openError)
-    : folder_(std::move(folder)), calls_(calls), rules_(rules),
+    : folder_(std::move(folder)), calls_(calls), real_(&calls == &RenameCalls::System()), rules_(rules),
       move_(folder_.get(), RenameNoReplace::Way::Flag, calls)
 {
     if (!folder_.isOpen())
         openError_ = openError != 0 ? openError : EBADF;
 }
 
-QList<RenameResult> RenameRun::run(const QList<RenamePair>& pairs)
+QList<RenameResult> RenameRun::run(const QList<RenamePair>& pairs, std::stop_token stop,
+                                   std::atomic<qsizetype>* done)
 {
     QList<RenameResult> results;
     results.reserve(pairs.size());
     for (const RenamePair& pair : pairs) {
+        if (stop.stop_requested())
+            break;
         RenameResult& result = results.emplace_back();
         result.oldName = pair.oldName;
         int error = 0;
@@ -102,7 +107,7 @@ QList<RenameResult> RenameRun::run(const QList<RenamePair>& pairs)
             result.sourceMissing = error == ENOENT && IsGone(calls_, folder_.get(), pair.oldName);
             // At once, so that a file put at the name later is not taken for the one moved here;
             // only where the move was real, not in the preview's model of the folder.
-            if (error == 0 && pair.newName != pair.oldName && &calls_ == &RenameCalls::System())
+            if (error == 0 && pair.newName != pair.oldName && real_)
                 result.identity = FileSignature::Of(folder_.get(), pair.newName);
         }
         result.renamed = error == 0;
@@ -110,6 +115,15 @@ QList<RenameResult> RenameRun::run(const QList<RenamePair>& pairs)
             result.error = error;
             result.reason = reason(error);
         }
+        // Relaxed: the count is only shown; the results are handed over when the run has ended.
+        if (done)
+            done->store(results.size(), std::memory_order_relaxed);
+    }
+    for (qsizetype i = results.size(); i < pairs.size(); ++i) {
+        RenameResult& result = results.emplace_back();
+        result.oldName = pairs[i].oldName;
+        result.newName = pairs[i].newName;
+        MarkStopped(result);
     }
     MarkHolders(results);
     return results;
@@ -122,6 +136,14 @@ const QString& RenameRun::reason(int error)
         reason_ = QString::fromLocal8Bit(std::strerror(error));
     }
     return reason_;
+}
+
+void MarkStopped(RenameResult& result)
+{
+    result.renamed = false;
+    result.stopped = true;
+    result.error = ECANCELED;
+    result.reason = QString::fromLocal8Bit(std::strerror(ECANCELED));
 }
 
 void MarkHolders(QList<RenameResult>& results)

@@ -10,6 +10,9 @@
 #include <QList>
 #include <QString>
 
+#include <atomic>
+#include <stop_token>
+
 struct RenameResult
 {
     QByteArray oldName;         // exact bytes, as listed
@@ -27,7 +30,12 @@ struct RenameResult
     // or the folder of the batch, or the one its new name led into, is no longer where it was.
     bool otherFile = false;
     bool folderGone = false;
+    // Not tried: the run was stopped before it came to this file (with ECANCELED).
+    bool stopped = false;
 };
+
+// Marks `result` as one that a stopped run never came to.
+void MarkStopped(RenameResult& result);
 
 // Marks each result that failed on a taken name held by a file of the same list moved away later
 // in the run: its `heldBy` is that file's result. The later file held the name when its old name
@@ -46,6 +54,9 @@ public:
     // Opens `folder`. When it cannot be opened, every pair fails with the reason, and no new name
     // is given in the results.
     explicit RenameRun(const QByteArray& folder);
+    // The same with the moves made through `calls`, which must do what the system does (a test
+    // may slow them down or count them).
+    RenameRun(const QByteArray& folder, const RenameCalls& calls);
     // Works in a folder that is open already, wherever it may be by now.
     explicit RenameRun(FileDescriptor folder);
     // The same through `calls`, by `rules` (the preview's model of the folder and its file system's
@@ -57,7 +68,11 @@ public:
     // without a look at the disk, and so does a new name that the folder's file system refuses
     // (FileSystemRules), with its errno; a pair whose new name is its old name counts as done
     // when the file is there.
-    QList<RenameResult> run(const QList<RenamePair>& pairs);
+    // Another thread may follow the run: `done`, when given, counts the pairs finished so far, and
+    // `stop` is looked at before each pair: once it is requested, the file in hand is finished and
+    // every pair after it is left as it is, its result `stopped`.
+    QList<RenameResult> run(const QList<RenamePair>& pairs, std::stop_token stop = {},
+                            std::atomic<qsizetype>* done = nullptr);
 
     // The folder as it was given (empty when the run was given an open folder), and what it was
     // when it was opened.
@@ -74,6 +89,9 @@ private:
     int openError_ = 0;
     FileSignature folderIdentity_;
     const RenameCalls& calls_;
+    // The moves are real, not played against the preview's model: what each moved file is can be
+    // noted for taking it back.
+    bool real_ = true;
     FileSystemRules rules_; // of the folder's file system: what it takes as a name
     // Made after the folder is open; remembers which way of renaming the folder's file system takes.
     RenameNoReplace move_;

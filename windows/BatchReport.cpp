@@ -22,6 +22,8 @@ QString NameRefused()
 
 QString FailureReason(const RenameResult& result)
 {
+    if (result.stopped)
+        return QStringLiteral("переименование остановлено");
     // Only when a batch is taken back: what is there is not what the batch left.
     if (result.folderGone)
         return QStringLiteral("папка перемещена или удалена");
@@ -94,28 +96,42 @@ QString PreviewSummaryText(const QList<RenameResult>& predicted)
 namespace {
 
 // The form of both messages: a first line that counts, up to ten failures with their names and
-// reasons, then how many more.
+// reasons, then how many more. The files a stop left untouched come last in a line of their own,
+// which is never cut: they follow one another in the list, so the first of them and their number
+// say which they are.
 QString FailureList(const QString& firstLine, const QList<RenameResult>& results)
 {
     QList<qsizetype> failed;
+    qsizetype firstStopped = -1;
+    qsizetype stopped = 0;
     for (qsizetype i = 0; i < results.size(); ++i) {
-        if (!results[i].renamed)
+        if (results[i].stopped) {
+            if (stopped++ == 0)
+                firstStopped = i;
+        } else if (!results[i].renamed) {
             failed.append(i);
+        }
     }
-    if (failed.isEmpty())
+    if (failed.isEmpty() && stopped == 0)
         return {};
 
-    QString text = firstLine.arg(failed.size()).arg(results.size()) + u'\n';
-    for (qsizetype i = 0; i < failed.size() && i < kListed; ++i) {
-        const RenameResult& r = results[failed[i]];
+    const auto pair = [&results](qsizetype i) {
+        const RenameResult& r = results[i];
         const QString oldName = NameText(r.oldName);
-        const QString reason = BatchFailureReason(results, failed[i]);
-        text += r.newName.isEmpty()
-                    ? QStringLiteral("\n«%1»: %2").arg(oldName, reason)
-                    : QStringLiteral("\n«%1» → «%2»: %3").arg(oldName, NameText(r.newName), reason);
-    }
+        return r.newName.isEmpty() ? QStringLiteral("«%1»").arg(oldName)
+                                   : QStringLiteral("«%1» → «%2»").arg(oldName, NameText(r.newName));
+    };
+    QString text = firstLine.arg(failed.size() + stopped).arg(results.size()) + u'\n';
+    for (qsizetype i = 0; i < failed.size() && i < kListed; ++i)
+        text += QStringLiteral("\n%1: %2").arg(pair(failed[i]), BatchFailureReason(results, failed[i]));
     if (failed.size() > kListed)
         text += QStringLiteral("\nи ещё %1").arg(failed.size() - kListed);
+    if (stopped > 0) {
+        const QString more =
+            stopped > 1 ? QStringLiteral(" и ещё %1 после него").arg(stopped - 1) : QString();
+        text +=
+            QStringLiteral("\n%1%2: %3").arg(pair(firstStopped), more, FailureReason(results[firstStopped]));
+    }
     return text;
 }
 

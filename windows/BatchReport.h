@@ -18,7 +18,9 @@ QString FailureReason(const RenameResult& result);
 QString BatchFailureReason(const QList<RenameResult>& results, qsizetype index);
 
 // The message after a batch: how many of how many files were not renamed, the first ten of them
-// with their new names and reasons, then how many more. Empty when every file was renamed.
+// with their new names and reasons, then how many more; last, when the batch was stopped, the
+// first file it did not come to and how many more it left, "переименование остановлено". Empty
+// when every file was renamed.
 QString BatchFailureText(const QList<RenameResult>& results);
 
 // The message after taking a batch back: how many of how many files did not get their old names

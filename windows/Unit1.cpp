@@ -21,6 +21,7 @@
 #include "Unit2.h"
 #include "Unit3.h"
 #include "Unit4.h"
+#include "Unit5.h"
 #include "WindowFont.h"
 
 #include <QActionGroup>
@@ -29,8 +30,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScopeGuard>
+#include <QTimer>
 
 #include <exception>
+#include <optional>
+#include <utility>
 
 TForm1* Form1 = nullptr;
 
@@ -47,7 +52,7 @@ constexpr char16_t kRefusedInPrefix[] = u"\"+,;<=>[\\]|/";
 TForm1::TForm1(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
-      files_(new FileList(this))
+      files_(new FileList(this)), renameCalls_(&RenameCalls::System(), [](const RenameCalls*) {})
 {
     setWindowTitle(ProgramName());
     setWindowIcon(QIcon(QStringLiteral(":/kvilton.png")));
@@ -176,6 +181,7 @@ TForm1::TForm1(QWidget* parent)
     }
     N12 = PopupMenu1->addAction(QStringLiteral("Нумерация…"));
     Form4 = new TForm4(this);
+    Form5 = new TForm5(this);
     UpdateMoveItems();
 
     setTabOrder(FileListBox1, MaskEdit1);
@@ -241,8 +247,21 @@ void TForm1::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
 }
 
+void TForm1::SetRenameCalls(std::shared_ptr<const RenameCalls> calls)
+{
+    renameCalls_ = std::move(calls);
+}
+
 void TForm1::closeEvent(QCloseEvent* event)
 {
+    // Not under a running batch, whose handler waits for it: the batch stops after the file in
+    // hand, and the window closes once it has ended and been told.
+    if (Form5->Running()) {
+        event->ignore();
+        closeAfterBatch_ = true;
+        Form5->Stop();
+        return;
+    }
     // The main window's closing ends the program.
     QWidget::closeEvent(event);
     if (event->isAccepted())
@@ -320,11 +339,28 @@ void TForm1::N1Click()
     Form3->activateWindow();
 }
 
+void TForm1::CloseIfAsked()
+{
+    if (std::exchange(closeAfterBatch_, false))
+        QTimer::singleShot(0, this, [this] { close(); });
+}
+
 void TForm1::N2Click()
 {
-    if (history_.isEmpty())
+    // Assistive technology's actions are calls, not input that a running batch holds back.
+    if (Form5->Running())
         return;
-    const ListedBatchOutcome undo = UndoLastBatch(*files_, history_);
+    std::optional<RenameHistory::Batch> last = history_.takeLast();
+    if (!last)
+        return;
+    const auto closing = qScopeGuard([this] { CloseIfAsked(); });
+    const qsizetype count = last->moved.size();
+    UndoneBatch undone =
+        Form5->Run<UndoneBatch>(count, [batch = std::move(*last), calls = renameCalls_](
+                                           std::stop_token stop, std::atomic<qsizetype>& done) mutable {
+            return RunUndo(std::move(batch), *calls, stop, &done);
+        });
+    const ListedBatchOutcome undo = FinishUndo(*files_, history_, std::move(undone));
     N2->setEnabled(!history_.isEmpty());
     const QString report = UndoFailureText(undo.results);
     if (!report.isEmpty())
@@ -367,8 +403,24 @@ void TForm1::N12Click()
 
 void TForm1::LbSpeedButton1Click()
 {
-    const ListedBatchOutcome batch = RunListedBatch(*files_, LabeledEdit1->text(), LabeledEdit2->text(),
-                                                    SpinEdit1->Value(), &history_, Form4->Value());
+    // Assistive technology's press is a call, not input that a running batch holds back.
+    if (Form5->Running())
+        return;
+    const auto closing = qScopeGuard([this] { CloseIfAsked(); });
+    // The names as the list shows them now, taken at once; the plan and the renames run on a
+    // thread of their own while this handler waits, so ВЫПОЛНИТЬ stays drawn pressed until the
+    // batch has been told.
+    const ListedNames listed = TakeListed(*files_);
+    PlannedRun planned;
+    if (!listed.names.isEmpty())
+        planned = Form5->Run<PlannedRun>(
+            listed.names.size(), [listed, prefix = LabeledEdit1->text(), suffix = LabeledEdit2->text(),
+                                  digitCount = SpinEdit1->Value(), numbering = Form4->Value(),
+                                  calls = renameCalls_](std::stop_token stop, std::atomic<qsizetype>& done) {
+                return RunPlanned(PlanNames(listed, prefix, suffix, digitCount, numbering), *calls, stop,
+                                  &done);
+            });
+    const ListedBatchOutcome batch = FinishListedBatch(*files_, std::move(planned), &history_);
     N2->setEnabled(!history_.isEmpty());
     // The failures are told even when the list cannot read its folder again afterwards; that error
     // then goes on to the default error handler.

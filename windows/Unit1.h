@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class FileList;
 class QAction;
 class QMenu;
@@ -12,6 +14,7 @@ class QLabel;
 class QLineEdit;
 class TFileListBox;
 class TForm4;
+class TForm5;
 class TFourthHintPanel;
 class TLabeledEdit;
 class TLbSpeedButton;
@@ -65,8 +68,12 @@ public:
     QAction* N12;
     // The window of the first number and the step.
     TForm4* Form4;
+    // The window of a running batch or undo, "Переименование".
+    TForm5* Form5;
 
     FileList* Files() const { return files_; }
+    // The system calls of the batches and their undo; a test puts in calls that wait or count.
+    void SetRenameCalls(std::shared_ptr<const RenameCalls> calls);
 
     void ShellTreeView1Change();
     void MaskEdit1Change();
@@ -98,10 +105,15 @@ private:
     void UpdateMoveItems();
     void MoveSelected(int by);
 
+    // Closes the window when it was closed while a batch ran.
+    void CloseIfAsked();
+
     FileList* files_;
     // The batches of this run, for taking them back.
     RenameHistory history_;
+    std::shared_ptr<const RenameCalls> renameCalls_;
     bool centred_ = false;
+    bool closeAfterBatch_ = false;
 };
 
 extern TForm1* Form1;

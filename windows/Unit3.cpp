@@ -107,8 +107,8 @@ void TForm3::startRun(Request request, std::chrono::milliseconds wait)
     jobNames_ = request.names;
     job_ = PreviewJob::start([runner = dryRunner_, request = std::move(request)](std::stop_token stop) {
         Preview preview;
-        preview.results = runner->run(PlanListed(request.folder, request.names, request.prefix,
-                                                 request.suffix, request.digitCount, request.numbering),
+        preview.results = runner->run(PlanNames({request.folder, request.names}, request.prefix, request.suffix,
+                                                request.digitCount, request.numbering),
                                       stop);
         if (!stop.stop_requested())
             preview.summary = PreviewSummaryText(preview.results);

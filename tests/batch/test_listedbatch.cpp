@@ -3,12 +3,16 @@
 #include "FolderError.h"
 #include "ListedBatch.h"
 #include "RenameHistory.h"
+#include "SteppedRenameCalls.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
 #include <cerrno>
+#include <stop_token>
+#include <thread>
 
 namespace {
 
@@ -18,6 +22,18 @@ QByteArrayList Listed(const FileList& list)
     for (const FileName& name : list.names())
         names.append(name.bytes);
     return names;
+}
+
+// "old -> new: renamed", "old -> new: stopped", or the errno, in the order tried.
+QByteArrayList Told(const QList<RenameResult>& results)
+{
+    QByteArrayList lines;
+    for (const RenameResult& r : results)
+        lines.append(r.oldName + " -> " + r.newName + ": " +
+                     (r.renamed   ? QByteArray("renamed")
+                      : r.stopped ? QByteArray("stopped")
+                                  : QByteArray::number(r.error)));
+    return lines;
 }
 
 // A list reading a folder of its own, sorted in English, with a mask that finds a1.txt twice.
@@ -157,6 +173,65 @@ private slots:
         QCOMPARE(Listed(f.list), QByteArrayList{"x.txt"});
         QVERIFY(history.isEmpty());
         QVERIFY(UndoLastBatch(f.list, history).results.isEmpty());
+    }
+
+    // The steps as the window takes them, the renames on another thread: a stop during the second
+    // file leaves the rest as they were; the history keeps exactly the two moved. Taking it back,
+    // stopped during its first file, keeps the other for later.
+    void aStoppedBatchIsTakenBackExactly()
+    {
+        QTemporaryDir dir;
+        const QByteArray folder = QFile::encodeName(dir.path());
+        const QByteArrayList names{"a.txt", "b.txt", "c.txt", "d.txt"};
+        for (const QByteArray& name : names)
+            WriteFile(folder + '/' + name, name);
+        FileList list;
+        list.setCollationLocale(QLocale(QLocale::English));
+        list.setReadingEnabled(true);
+        list.takePath(dir.path());
+        RenameHistory history;
+        const auto stopDuring = [](SteppedRenameCalls& calls, std::stop_source& stop, int move) {
+            calls.afterMove = [&stop, move](int finished) {
+                if (finished == move)
+                    stop.request_stop();
+            };
+        };
+
+        const RenamePlan plan = PlanListed(list, QStringLiteral("n"), QString(), 1);
+        SteppedRenameCalls calls;
+        std::stop_source stop;
+        stopDuring(calls, stop, 2);
+        std::atomic<qsizetype> done = 0;
+        PlannedRun planned;
+        std::thread([&] { planned = RunPlanned(plan, calls, stop.get_token(), &done); }).join();
+        const ListedBatchOutcome batch = FinishListedBatch(list, std::move(planned), &history);
+
+        QCOMPARE(Told(batch.results),
+                 (QByteArrayList{"a.txt -> n1.txt: renamed", "b.txt -> n2.txt: renamed",
+                                 "c.txt -> n3.txt: stopped", "d.txt -> n4.txt: stopped"}));
+        QCOMPARE(done.load(), qsizetype(2));
+        QCOMPARE(Listed(list), (QByteArrayList{"c.txt", "d.txt", "n1.txt", "n2.txt"}));
+        QCOMPARE(history.count(), 1);
+
+        std::optional<RenameHistory::Batch> kept = history.takeLast();
+        QVERIFY(kept);
+        SteppedRenameCalls undoCalls;
+        std::stop_source undoStop;
+        stopDuring(undoCalls, undoStop, 1);
+        UndoneBatch undone;
+        std::thread([&] { undone = RunUndo(std::move(*kept), undoCalls, undoStop.get_token()); }).join();
+        const ListedBatchOutcome undo = FinishUndo(list, history, std::move(undone));
+
+        QCOMPARE(Told(undo.results),
+                 (QByteArrayList{"n2.txt -> b.txt: renamed", "n1.txt -> a.txt: stopped"}));
+        QCOMPARE(Listed(list), (QByteArrayList{"b.txt", "c.txt", "d.txt", "n1.txt"}));
+        QCOMPARE(history.count(), 1);
+
+        QCOMPARE(Told(UndoLastBatch(list, history).results), QByteArrayList{"n1.txt -> a.txt: renamed"});
+        QVERIFY(history.isEmpty());
+        QCOMPARE(Listed(list), names);
+        for (const QByteArray& name : names)
+            QCOMPARE(ReadFile(folder + '/' + name).value_or(""), name);
     }
 };
 

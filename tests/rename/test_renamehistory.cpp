@@ -4,15 +4,18 @@
 #include "OtherFile.h"
 #include "RenameHistory.h"
 #include "RenamePlan.h"
+#include "SteppedRenameCalls.h"
 
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <functional>
 #include <memory>
+#include <stop_token>
 #include <unistd.h>
 
 namespace {
@@ -328,6 +331,72 @@ private slots:
             QCOMPARE(history.undoLast().size(), 1);
         // The five oldest batches are forgotten: the file goes back to the name the sixth gave it.
         QCOMPARE(FileNamesIn(folder.path), QByteArrayList{"n4_1.txt"});
+    }
+
+    // An undo stopped during a file: that file and those before it go back, the ones not come to
+    // keep their new names, are told as stopped, and stay kept as the last batch, which a later
+    // undo takes back.
+    void aStoppedUndoKeepsTheRest_data()
+    {
+        QTest::addColumn<int>("stopDuring"); // the move under way when the stop is asked; 0: before
+        QTest::addColumn<QByteArrayList>("told");
+        QTest::addColumn<QByteArrayList>("namesAfter");
+        QTest::newRow("before the first file")
+            << 0
+            << QByteArrayList{"n4.txt -> d.txt: ECANCELED", "n3.txt -> c.txt: ECANCELED",
+                              "n2.txt -> b.txt: ECANCELED", "n1.txt -> a.txt: ECANCELED"}
+            << QByteArrayList{"n1.txt", "n2.txt", "n3.txt", "n4.txt"};
+        QTest::newRow("during the second file")
+            << 2
+            << QByteArrayList{"n4.txt -> d.txt: renamed", "n3.txt -> c.txt: renamed",
+                              "n2.txt -> b.txt: ECANCELED", "n1.txt -> a.txt: ECANCELED"}
+            << QByteArrayList{"c.txt", "d.txt", "n1.txt", "n2.txt"};
+        QTest::newRow("during the last file: nothing is left")
+            << 4
+            << QByteArrayList{"n4.txt -> d.txt: renamed", "n3.txt -> c.txt: renamed",
+                              "n2.txt -> b.txt: renamed", "n1.txt -> a.txt: renamed"}
+            << QByteArrayList{"a.txt", "b.txt", "c.txt", "d.txt"};
+    }
+    void aStoppedUndoKeepsTheRest()
+    {
+        QFETCH(int, stopDuring);
+        QFETCH(QByteArrayList, told);
+        QFETCH(QByteArrayList, namesAfter);
+        const QByteArrayList names{"a.txt", "b.txt", "c.txt", "d.txt"};
+        Folder folder(names);
+        const FolderSnapshot before = FolderSnapshot::Take(folder.root);
+        RenameHistory history;
+        folder.batch(history, names, QStringLiteral("n"));
+        SteppedRenameCalls calls;
+        std::stop_source stop;
+        if (stopDuring == 0)
+            stop.request_stop();
+        calls.afterMove = [&](int finished) {
+            if (finished == stopDuring)
+                stop.request_stop();
+        };
+        std::atomic<qsizetype> done = 0;
+
+        std::optional<RenameHistory::Batch> batch = history.takeLast();
+        QVERIFY(batch);
+        QVERIFY(history.isEmpty());
+        const QList<RenameResult> undone = RenameHistory::undo(*batch, calls, stop.get_token(), &done);
+
+        QCOMPARE(Told(undone), told);
+        QCOMPARE(done.load(), qsizetype(stopDuring));
+        for (const RenameResult& r : undone)
+            QCOMPARE(r.stopped, r.error == ECANCELED);
+        QCOMPARE(FileNamesIn(folder.path), namesAfter);
+        QCOMPARE(batch->moved.size(), names.size() - stopDuring);
+        history.keep(std::move(*batch));
+        QCOMPARE(history.count(), stopDuring < int(names.size()) ? 1 : 0);
+
+        // The rest goes back later, and every file has its own content under its old name.
+        history.undoLast();
+        QVERIFY(history.isEmpty());
+        QCOMPARE(FileNamesIn(folder.path), names);
+        const QString losses = before.lossesAfter(FolderSnapshot::Take(folder.root), "list", {});
+        QVERIFY2(losses.isEmpty(), qPrintable(losses));
     }
 };
 

@@ -1,15 +1,18 @@
 #include "DiskFiles.h"
 #include "FileDescriptor.h"
 #include "RenameRun.h"
+#include "SteppedRenameCalls.h"
 
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <stop_token>
 
 namespace {
 
@@ -140,6 +143,75 @@ private slots:
             QCOMPARE(r.reason, r.renamed ? QString() : Reason(r.error));
         QVERIFY(results[1].sourceMissing);
         QCOMPARE(FileNamesIn(folder.path), (QByteArrayList{"1.txt", "b.txt", "taken"}));
+    }
+
+    // A stop is looked at between files: the file in hand is finished, the files after it keep
+    // their names and are told as not come to, and the count says how far the run came.
+    void stopEndsTheRunAfterTheFileInHand_data()
+    {
+        QTest::addColumn<int>("stopDuring"); // the move under way when the stop is asked; 0: before the run
+        QTest::addColumn<int>("renamed");
+        QTest::newRow("before the first file") << 0 << 0;
+        QTest::newRow("during the first file") << 1 << 1;
+        QTest::newRow("during the third of five") << 3 << 3;
+        QTest::newRow("during the last file: none is left") << 5 << 5;
+    }
+    void stopEndsTheRunAfterTheFileInHand()
+    {
+        QFETCH(int, stopDuring);
+        QFETCH(int, renamed);
+        const QByteArrayList names{"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"};
+        Folder folder(names);
+        QList<RenamePair> pairs;
+        for (qsizetype i = 0; i < names.size(); ++i)
+            pairs.append({names[i], "n" + QByteArray::number(i + 1) + ".txt"});
+        SteppedRenameCalls calls;
+        std::stop_source stop;
+        if (stopDuring == 0)
+            stop.request_stop();
+        // Asked once the move is made and before the run goes on, as a click comes in between.
+        calls.afterMove = [&](int finished) {
+            if (finished == stopDuring)
+                stop.request_stop();
+        };
+        std::atomic<qsizetype> done = 0;
+        RenameRun run(folder.path, calls);
+
+        const QList<RenameResult> results = run.run(pairs, stop.get_token(), &done);
+
+        QCOMPARE(results.size(), pairs.size());
+        QCOMPARE(done.load(), qsizetype(renamed));
+        QCOMPARE(calls.finished(), renamed);
+        for (qsizetype i = 0; i < pairs.size(); ++i) {
+            const RenameResult& r = results[i];
+            const bool reached = i < renamed;
+            QCOMPARE(r.oldName, pairs[i].oldName);
+            QCOMPARE(r.newName, pairs[i].newName);
+            QCOMPARE(r.renamed, reached);
+            QCOMPARE(r.stopped, !reached);
+            QCOMPARE(r.error, reached ? 0 : ECANCELED);
+            QCOMPARE(r.identity.isKnown(), reached);
+            const QByteArray now = reached ? pairs[i].newName : pairs[i].oldName;
+            QCOMPARE(ReadFile(folder.path + '/' + now).value_or(""), "content of " + names[i]);
+        }
+        QCOMPARE(FileNamesIn(folder.path).size(), names.size());
+    }
+
+    // Without a stop the count follows every pair, failed ones too.
+    void theCountFollowsEveryPair()
+    {
+        Folder folder({"a.txt", "b.txt", "taken"});
+        RenameRun run(folder.path);
+        std::atomic<qsizetype> done = 0;
+
+        const QList<RenameResult> results =
+            run.run({{"a.txt", "taken"}, {"gone", "x"}, {"b.txt", "1.txt"}}, {}, &done);
+
+        QCOMPARE(done.load(), qsizetype(3));
+        QCOMPARE(Outcome(results), (QByteArrayList{"a.txt: " + QByteArray::number(EEXIST),
+                                                   "gone: " + QByteArray::number(ENOENT), "b.txt -> 1.txt"}));
+        for (const RenameResult& r : results)
+            QVERIFY(!r.stopped);
     }
 };
 

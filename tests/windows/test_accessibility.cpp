@@ -21,11 +21,13 @@
 #include "Unit2.h"
 #include "Unit3.h"
 #include "Unit4.h"
+#include "Unit5.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QProgressBar>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -385,6 +387,27 @@ private slots:
         QCOMPARE(Accessible(form->Form4->SpinEdit1)->text(QAccessible::Name),
                  QStringLiteral("Первый номер:"));
         QCOMPARE(Accessible(form->Form4->SpinEdit2)->text(QAccessible::Name), QStringLiteral("Шаг:"));
+    }
+
+    // The window of a running batch is a frame named by its title, its progress bar is named by
+    // the label above it, and "Остановить" is a button that a switch or a spoken command presses.
+    void batchWindowTree()
+    {
+        auto form = shownForm();
+        TForm5* progress = form->Form5;
+        QAccessibleInterface* window = Accessible(progress);
+        QCOMPARE(window->role(), Role::Window);
+        QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Переименование"));
+        QAccessibleInterface* bar = Accessible(progress->ProgressBar1);
+        QCOMPARE(bar->role(), Role::ProgressBar);
+        QCOMPARE(bar->parent(), window);
+        progress->Label1->setText(QStringLiteral("Переименовано: 3 из 7"));
+        QCOMPARE(bar->text(QAccessible::Name), QStringLiteral("Переименовано: 3 из 7"));
+        QAccessibleInterface* button = Accessible(progress->SPCButton1);
+        QCOMPARE(button->role(), Role::Button);
+        QCOMPARE(button->text(QAccessible::Name), QStringLiteral("Остановить"));
+        QCOMPARE(button->actionInterface()->actionNames(),
+                 QStringList{QAccessibleActionInterface::pressAction()});
     }
 
     void helpWindowIsNamedByItsTitle()

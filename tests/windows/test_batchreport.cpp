@@ -19,6 +19,16 @@ RenameResult failed(const char* oldName, const char* newName, int error, bool so
     return r;
 }
 
+// A file the batch did not come to before it was stopped.
+RenameResult notReached(const char* oldName, const char* newName)
+{
+    RenameResult r;
+    r.oldName = oldName;
+    r.newName = newName;
+    MarkStopped(r);
+    return r;
+}
+
 RenameResult done(const char* oldName, const char* newName)
 {
     RenameResult r;
@@ -29,6 +39,8 @@ RenameResult done(const char* oldName, const char* newName)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(RenameResult)
 
 class TestBatchReport : public QObject
 {
@@ -116,6 +128,65 @@ private slots:
                  QStringLiteral("Не возвращено файлов: 2 из 3.\n"
                                 "\n«n2.txt» → «b.txt»: на этом месте уже другой файл"
                                 "\n«sub/n1.txt» → «a.txt»: папка перемещена или удалена"));
+    }
+
+    // A stopped batch is never a silent success: its message ends with the first file it did not
+    // come to and how many more, and that line is never cut, however many failures come before.
+    void aStopIsTold_data()
+    {
+        QTest::addColumn<bool>("undo");
+        QTest::addColumn<QList<RenameResult>>("results");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("the last file left")
+            << false << QList<RenameResult>{done("a.txt", "n1.txt"), notReached("b.txt", "n2.txt")}
+            << "Не переименовано файлов: 1 из 2.\n\n«b.txt» → «n2.txt»: переименование остановлено";
+        QTest::newRow("several left: the first and how many more")
+            << false
+            << QList<RenameResult>{done("a.txt", "n1.txt"), notReached("b.txt", "n2.txt"),
+                                   notReached("c.txt", "n3.txt"), notReached("d.txt", "n4.txt")}
+            << "Не переименовано файлов: 3 из 4.\n\n«b.txt» → «n2.txt» и ещё 2 после него: переименование "
+               "остановлено";
+        QTest::newRow("a failure before the stop is listed first")
+            << false
+            << QList<RenameResult>{failed("a.txt", "n1.txt", EEXIST), done("b.txt", "n2.txt"),
+                                   notReached("c.txt", "n3.txt"), notReached("d.txt", "n4.txt")}
+            << "Не переименовано файлов: 3 из 4.\n\n«a.txt» → «n1.txt»: имя уже занято"
+               "\n«c.txt» → «n3.txt» и ещё 1 после него: переименование остановлено";
+        QTest::newRow("stopped before the first file")
+            << false << QList<RenameResult>{notReached("a.txt", "n1.txt"), notReached("b.txt", "n2.txt")}
+            << "Не переименовано файлов: 2 из 2.\n\n«a.txt» → «n1.txt» и ещё 1 после него: переименование "
+               "остановлено";
+        QTest::newRow("an undo stopped")
+            << true << QList<RenameResult>{done("n2.txt", "b.txt"), notReached("n1.txt", "a.txt")}
+            << "Не возвращено файлов: 1 из 2.\n\n«n1.txt» → «a.txt»: переименование остановлено";
+    }
+    void aStopIsTold()
+    {
+        QFETCH(bool, undo);
+        QFETCH(QList<RenameResult>, results);
+        QFETCH(QString, text);
+        QCOMPARE(undo ? UndoFailureText(results) : BatchFailureText(results), text);
+        for (const RenameResult& r : results) {
+            if (r.stopped)
+                QCOMPARE(FailureReason(r), QStringLiteral("переименование остановлено"));
+        }
+    }
+
+    void aStopAfterTenFailuresIsStillTold()
+    {
+        QList<RenameResult> results;
+        for (int i = 1; i <= 12; ++i) {
+            const QByteArray name = "f" + QByteArray::number(i);
+            results.append(failed(name.constData(), ("n" + QByteArray::number(i)).constData(), EEXIST));
+        }
+        results.append(notReached("g.txt", "n13.txt"));
+        results.append(notReached("h.txt", "n14.txt"));
+        const QString text = BatchFailureText(results);
+        QVERIFY(text.startsWith(QStringLiteral("Не переименовано файлов: 14 из 14.\n")));
+        QVERIFY(text.contains(QStringLiteral("\nи ещё 2\n")));
+        QVERIFY(text.endsWith(
+            QStringLiteral("\n«g.txt» → «n13.txt» и ещё 1 после него: переименование остановлено")));
+        QCOMPARE(text.count(QLatin1Char('\n')), 1 + 1 + 10 + 1);
     }
 
     void aNameThatWasNeverBuiltShowsTheOldNameOnly()

@@ -1,0 +1,83 @@
+#include "SteppedRenameCalls.h"
+
+#include <chrono>
+
+void SteppedRenameCalls::shut()
+{
+    std::lock_guard lock(mutex_);
+    passes_ = 0;
+}
+
+void SteppedRenameCalls::letThrough(int count)
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (passes_ >= 0)
+            passes_ += count;
+    }
+    changed_.notify_all();
+}
+
+void SteppedRenameCalls::open()
+{
+    {
+        std::lock_guard lock(mutex_);
+        passes_ = -1;
+    }
+    changed_.notify_all();
+}
+
+int SteppedRenameCalls::started() const
+{
+    std::lock_guard lock(mutex_);
+    return started_;
+}
+
+int SteppedRenameCalls::finished() const
+{
+    std::lock_guard lock(mutex_);
+    return finished_;
+}
+
+bool SteppedRenameCalls::waitForStarted(int count, int ms) const
+{
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::milliseconds(ms), [&] { return started_ >= count; });
+}
+
+int SteppedRenameCalls::step(const std::function<int()>& move) const
+{
+    {
+        std::unique_lock lock(mutex_);
+        ++started_;
+        changed_.notify_all();
+        changed_.wait(lock, [this] { return passes_ != 0; });
+        if (passes_ > 0)
+            --passes_;
+    }
+    const int error = move();
+    int count = 0;
+    {
+        std::lock_guard lock(mutex_);
+        count = ++finished_;
+    }
+    changed_.notify_all();
+    if (afterMove)
+        afterMove(count);
+    return error;
+}
+
+int SteppedRenameCalls::renameNoReplace(int dirFd, const char* oldName, const char* newName) const
+{
+    return step([&] { return RenameCalls::renameNoReplace(dirFd, oldName, newName); });
+}
+
+int SteppedRenameCalls::link(int dirFd, const char* oldName, const char* newName) const
+{
+    return step([&] { return RenameCalls::link(dirFd, oldName, newName); });
+}
+
+int SteppedRenameCalls::rename(int dirFd, const char* oldName, const char* newName) const
+{
+    return step([&] { return RenameCalls::rename(dirFd, oldName, newName); });
+}

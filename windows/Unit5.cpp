@@ -1,0 +1,131 @@
+#include "Unit5.h"
+
+#include "FormLook.h"
+#include "InputLock.h"
+#include "TSPCButton.h"
+#include "WindowFont.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScopeGuard>
+#include <QTimer>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+constexpr QSize kClientSize(289, 97);
+constexpr int kLeft = 16;
+constexpr int kInnerWidth = kClientSize.width() - 2 * kLeft;
+constexpr QSize kButtonSize(89, 25);
+// As the information window's ЗАКРЫТЬ.
+constexpr int kButtonContrast = 60;
+
+static_assert((kClientSize.width() - kButtonSize.width()) % 2 == 0, "the button stands in the middle");
+
+} // namespace
+
+TForm5::TForm5(QWidget* mainWindow)
+    : QWidget(mainWindow,
+              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowDoesNotAcceptFocus)
+{
+    setWindowTitle(QStringLiteral("Переименование"));
+    SetFormLook(this, kClientSize);
+    setAttribute(Qt::WA_QuitOnClose, false);
+    // The main window stays the active one, and its fields keep the focus: a field that lost it
+    // would tidy its text (the number field puts a number out of range back in range).
+    setAttribute(Qt::WA_ShowWithoutActivating);
+
+    Label1 = MakeLabel(this, {kLeft, 12, kInnerWidth, 13}, QString(), WindowFont(11, true), Qt::black);
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setGeometry(kLeft, 32, kInnerWidth, 17);
+    // The label says it in numbers.
+    ProgressBar1->setTextVisible(false);
+    NameByLabel(Label1, ProgressBar1);
+
+    SPCButton1 = new TSPCButton(this);
+    SPCButton1->setGeometry((kClientSize.width() - kButtonSize.width()) / 2, 60, kButtonSize.width(),
+                            kButtonSize.height());
+    SPCButton1->setCaption(QStringLiteral("Остановить"));
+    SPCButton1->setFaceColor(kFormColor);
+    SPCButton1->setBorderContrast(kButtonContrast);
+    connect(SPCButton1, &TSPCButton::clicked, this, &TForm5::SPCButton1Click);
+}
+
+TForm5::~TForm5() = default;
+
+void TForm5::Stop()
+{
+    stop_.request_stop();
+}
+
+void TForm5::SPCButton1Click()
+{
+    Stop();
+}
+
+void TForm5::closeEvent(QCloseEvent* event)
+{
+    // The window goes when the batch ends; closing it before is asking the batch to stop.
+    event->ignore();
+    Stop();
+}
+
+void TForm5::Wait(qsizetype total, const std::atomic<qsizetype>& done, std::stop_source stop,
+                  const std::function<bool()>& finished)
+{
+    QElapsedTimer running;
+    running.start();
+    InputLock lock(this);
+    connect(&lock, &InputLock::escapePressed, this, &TForm5::Stop);
+    running_ = true;
+    stop_ = std::move(stop);
+    done_ = &done;
+    total_ = total;
+    const auto ended = qScopeGuard([this] {
+        // Gone before the batch is told.
+        hide();
+        running_ = false;
+        stop_ = std::stop_source(std::nostopstate);
+        done_ = nullptr;
+    });
+
+    QTimer showing;
+    showing.setSingleShot(true);
+    connect(&showing, &QTimer::timeout, this, &TForm5::ShowOverMainWindow);
+    showing.start(std::max<qint64>(0, kShowAfter.count() - running.elapsed()));
+    QTimer counting;
+    connect(&counting, &QTimer::timeout, this, &TForm5::UpdateProgress);
+    counting.start(kUpdateEvery);
+
+    // The work's end is queued to this thread and wakes the wait; between events it sleeps.
+    while (!finished())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void TForm5::ShowOverMainWindow()
+{
+    UpdateProgress();
+    // Centred by the client areas: the frames are known only once a window has been shown.
+    if (const QWidget* main = parentWidget()) {
+        QRect area(QPoint(), size());
+        area.moveCenter(main->geometry().center());
+        setGeometry(area);
+    }
+    show();
+}
+
+void TForm5::UpdateProgress()
+{
+    const qsizetype done = done_ ? std::min(done_->load(std::memory_order_relaxed), total_) : 0;
+    Label1->setText(QStringLiteral("Переименовано: %1 из %2").arg(done).arg(total_));
+    // A progress bar counts in int.
+    const double scale =
+        total_ > std::numeric_limits<int>::max() ? double(std::numeric_limits<int>::max()) / total_ : 1;
+    ProgressBar1->setRange(0, int(total_ * scale));
+    ProgressBar1->setValue(int(done * scale));
+}
