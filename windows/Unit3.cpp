@@ -7,6 +7,7 @@
 #include "NewNamesModel.h"
 #include "NewNamesView.h"
 #include "WindowFont.h"
+#include "WorkClock.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -105,16 +106,20 @@ void TForm3::startRun(Request request, std::chrono::milliseconds wait)
     }
     jobFolder_ = request.folder;
     jobNames_ = request.names;
-    job_ = PreviewJob::start([runner = dryRunner_, request = std::move(request)](std::stop_token stop) {
-        Preview preview;
-        preview.results = runner->run(PlanNames({request.folder, request.names}, request.prefix, request.suffix,
-                                                request.digitCount, request.numbering),
-                                      stop);
-        if (!stop.stop_requested())
-            preview.summary = PreviewSummaryText(preview.results);
-        return preview;
-    });
-    if (job_->waitFor(wait)) {
+    const auto clock = std::make_shared<WorkClock>();
+    job_ =
+        PreviewJob::start([runner = dryRunner_, request = std::move(request), clock](std::stop_token stop) {
+            clock->begin();
+            Preview preview;
+            preview.results = runner->run(PlanNames({request.folder, request.names}, request.prefix,
+                                                    request.suffix, request.digitCount, request.numbering),
+                                          stop);
+            if (!stop.stop_requested())
+                preview.summary = PreviewSummaryText(preview.results);
+            return preview;
+        });
+    // The wait counts the run's own time, not what a busy machine kept it waiting for a processor.
+    if (WaitForWork(*job_, *clock, wait, kLongestRunWait)) {
         showPreview(std::exchange(job_, nullptr)->take());
         return;
     }

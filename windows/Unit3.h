@@ -47,6 +47,8 @@ public:
 
     // How long a request waits for its run before the window goes on without it.
     static constexpr std::chrono::milliseconds kRunWait{50};
+    // The most a busy machine can make the window wait for kRunWait of the run's own time.
+    static constexpr std::chrono::milliseconds kLongestRunWait{1500};
     // How long a run goes on before the first line says that the folder is being read: a large
     // folder on a quick disk takes a few tenths of a second, and its rows simply follow.
     static constexpr std::chrono::milliseconds kReadingShownAfter{500};
