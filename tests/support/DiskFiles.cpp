@@ -2,6 +2,8 @@
 
 #include "FileDescriptor.h"
 
+#include <QFile>
+
 #include <algorithm>
 #include <cerrno>
 #include <dirent.h>
@@ -174,4 +176,18 @@ bool RemoveTree(const QByteArray& path)
 FileDescriptor OpenFolder(const QByteArray& path)
 {
     return FileDescriptor(::open(path.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+}
+
+bool IsMountPoint(const QString& path)
+{
+    QFile mounts(QStringLiteral("/proc/self/mountinfo"));
+    if (!mounts.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray where = QFile::encodeName(path);
+    for (const QByteArray& line : mounts.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() > 4 && fields[4] == where)
+            return true;
+    }
+    return false;
 }

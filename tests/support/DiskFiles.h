@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QByteArrayList>
+#include <QString>
 
 #include <functional>
 #include <optional>
@@ -34,3 +35,6 @@ bool RemoveTree(const QByteArray& path);
 
 // A folder open as a handle for the *at calls (O_PATH); not open when it could not be opened.
 FileDescriptor OpenFolder(const QByteArray& path);
+
+// Whether something is mounted right at `path`, as the mount table of this process has it.
+bool IsMountPoint(const QString& path);

@@ -1,5 +1,7 @@
 #include "LoopMount.h"
 
+#include "DiskFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -61,20 +63,6 @@ KindTools ToolsOf(LoopMount::Kind kind)
                 QStringLiteral("dosfstools, fusefat")};
     }
     return {};
-}
-
-bool IsMountPoint(const QString& path)
-{
-    QFile mounts(QStringLiteral("/proc/self/mountinfo"));
-    if (!mounts.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray where = QFile::encodeName(path);
-    for (const QByteArray& line : mounts.readAll().split('\n')) {
-        const QList<QByteArray> fields = line.split(' ');
-        if (fields.size() > 4 && fields[4] == where)
-            return true;
-    }
-    return false;
 }
 
 } // namespace

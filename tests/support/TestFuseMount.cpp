@@ -1,5 +1,7 @@
 #include "TestFuseMount.h"
 
+#include "DiskFiles.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -15,20 +17,6 @@ namespace {
 // How long the file system may take to come up, and to end once unmounted.
 constexpr int kMountWaitMs = 10000;
 constexpr int kEndWaitMs = 5000;
-
-bool IsMountPoint(const QString& path)
-{
-    QFile mounts(QStringLiteral("/proc/self/mountinfo"));
-    if (!mounts.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray where = QFile::encodeName(path);
-    for (const QByteArray& line : mounts.readAll().split('\n')) {
-        const QList<QByteArray> fields = line.split(' ');
-        if (fields.size() > 4 && fields[4] == where)
-            return true;
-    }
-    return false;
-}
 
 // fusermount3 is in /usr/bin, which a test's PATH may still lack.
 QString FindTool(const QString& name)
