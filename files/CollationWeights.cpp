@@ -19,11 +19,6 @@
 
 namespace {
 
-int sign(int value)
-{
-    return (value > 0) - (value < 0);
-}
-
 // The element iterator hands out ICU's 64-bit collation elements as old-style 32-bit halves: the
 // first with the primary's upper 16 bits and the secondary's upper byte, a continuation (marked
 // 0xc0 in its low byte) with the lower 16 bits and the lower byte.
@@ -351,7 +346,7 @@ bool CollationWeights::agreesWithCollator(const TextList& texts)
         order[i] = quint32(i);
     std::sort(order.begin(), order.end(), [&](quint32 a, quint32 b) { return byTable(a, b) < 0; });
     for (size_t i = 0; i + 1 < order.size(); ++i) {
-        if (byTable(order[i], order[i + 1]) != sign(collator_.compare(texts[order[i]], texts[order[i + 1]])))
+        if (byTable(order[i], order[i + 1]) != CompareSign(collator_.compare(texts[order[i]], texts[order[i + 1]])))
             return false;
     }
     return true;

@@ -30,6 +30,12 @@ struct UCollationElements;
 // texts at once, and each further block of 256 characters, when it is first met, on its single
 // characters and their pairs with a set of probes. Where the two disagree, the block is left out.
 // Built blocks are kept; the object is not for use by two threads at once.
+// A comparison's result as -1, 0 or 1, as the orders compare it with the collator's.
+inline int CompareSign(int compared)
+{
+    return (compared > 0) - (compared < 0);
+}
+
 class CollationWeights
 {
 public:

@@ -16,11 +16,6 @@
 
 namespace {
 
-int sign(int value)
-{
-    return (value > 0) - (value < 0);
-}
-
 bool isAscii(QByteArrayView bytes)
 {
     return std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
@@ -31,7 +26,7 @@ int compareBytes(QByteArrayView a, QByteArrayView b)
     const qsizetype common = std::min(a.size(), b.size());
     if (common > 0) {
         if (const int c = std::memcmp(a.data(), b.data(), size_t(common)))
-            return sign(c);
+            return CompareSign(c);
     }
     return (a.size() > b.size()) - (a.size() < b.size());
 }
@@ -92,7 +87,7 @@ bool FileNameOrder::comparesByTable(QStringView text) const
 
 int FileNameOrder::compareByCollator(QStringView a, QStringView b) const
 {
-    return sign(collator_.compare(a, b));
+    return CompareSign(collator_.compare(a, b));
 }
 
 int FileNameOrder::compareText(QStringView a, QStringView b) const
@@ -253,7 +248,7 @@ int FileNameOrder::Sorting::compareKeys(const Key& x, const Key& y, Scratch& scr
         const size_t common = std::min(x.primaryLength, y.primaryLength) - kHeadBytes;
         if (const int c =
                 std::memcmp(primaries_.data() + a.primaries, primaries_.data() + b.primaries, common))
-            return sign(c);
+            return CompareSign(c);
     }
     if (x.primaryLength != y.primaryLength)
         return x.primaryLength < y.primaryLength ? -1 : 1;

@@ -13,15 +13,6 @@ QByteArray FolderPart(const QByteArray& name)
     return slash < 0 ? QByteArray() : name.left(slash);
 }
 
-FileDescriptor OpenFolder(const QByteArray& folder)
-{
-    if (folder.isEmpty() || folder.contains('\0')) {
-        errno = ENOENT;
-        return FileDescriptor();
-    }
-    return FileDescriptor(::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-}
-
 void Fail(RenameResult& result, int error)
 {
     result.renamed = false;
@@ -99,7 +90,7 @@ void RenameHistory::keep(Batch batch)
 QList<RenameResult> RenameHistory::undo(Batch& batch, const RenameCalls& calls, std::stop_token stop,
                                         std::atomic<qsizetype>* done)
 {
-    const FileDescriptor folder = OpenFolder(batch.folder);
+    const FileDescriptor folder = OpenFolderHandle(batch.folder);
     const bool sameFolder =
         folder.isOpen() && FileSignature::Of(folder.get(), {}).isSameObject(batch.folderIdentity);
     RenameNoReplace move(folder.get(), RenameNoReplace::Way::Flag, calls);

@@ -12,17 +12,6 @@
 
 namespace {
 
-// The folder as a handle for the *at calls, so that every name is resolved against it and not
-// against whatever the working directory is by then.
-FileDescriptor OpenFolder(const QByteArray& folder)
-{
-    if (folder.contains('\0')) {
-        errno = EINVAL;
-        return FileDescriptor();
-    }
-    return FileDescriptor(::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-}
-
 // Told only after a failure, to say which of the two names ENOENT was about; the rename itself
 // never depends on it.
 bool IsGone(const RenameCalls& calls, int dirFd, const QByteArray& name)
@@ -53,10 +42,19 @@ QByteArrayView LastPart(const QByteArray& name)
 
 } // namespace
 
+FileDescriptor OpenFolderHandle(const QByteArray& folder)
+{
+    if (folder.contains('\0')) {
+        errno = EINVAL;
+        return FileDescriptor();
+    }
+    return FileDescriptor(::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+}
+
 RenameRun::RenameRun(const QByteArray& folder) : RenameRun(folder, RenameCalls::System()) {}
 
 RenameRun::RenameRun(const QByteArray& folder, const RenameCalls& calls)
-    : folderPath_(folder), folder_(OpenFolder(folder)), openError_(folder_.isOpen() ? 0 : errno),
+    : folderPath_(folder), folder_(OpenFolderHandle(folder)), openError_(folder_.isOpen() ? 0 : errno),
       calls_(calls), rules_(folder_.isOpen() ? FileSystemRules::Of(folder_.get()) : FileSystemRules()),
       move_(folder_.get(), RenameNoReplace::Way::Flag, calls)
 {
