@@ -346,7 +346,8 @@ bool CollationWeights::agreesWithCollator(const TextList& texts)
         order[i] = quint32(i);
     std::sort(order.begin(), order.end(), [&](quint32 a, quint32 b) { return byTable(a, b) < 0; });
     for (size_t i = 0; i + 1 < order.size(); ++i) {
-        if (byTable(order[i], order[i + 1]) != CompareSign(collator_.compare(texts[order[i]], texts[order[i + 1]])))
+        if (byTable(order[i], order[i + 1]) !=
+            CompareSign(collator_.compare(texts[order[i]], texts[order[i + 1]])))
             return false;
     }
     return true;

@@ -1,5 +1,7 @@
 #include "DryRunCheck.h"
 
+#include "FolderSnapshot.h"
+
 #include "DiskFiles.h"
 #include "DryRun.h"
 #include "FileList.h"
@@ -14,11 +16,6 @@
 #include <unistd.h>
 
 namespace {
-
-QString Shown(const QByteArray& bytes)
-{
-    return QString::fromLatin1(bytes.toPercentEncoding("/ -_."));
-}
 
 QString Described(const RenameResult& r)
 {

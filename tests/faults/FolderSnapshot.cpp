@@ -8,14 +8,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
 QString Shown(const QByteArray& bytes)
 {
     return QString::fromLatin1(bytes.toPercentEncoding("/ -_."));
 }
-
-} // namespace
 
 FolderSnapshot FolderSnapshot::Take(const QByteArray& root)
 {

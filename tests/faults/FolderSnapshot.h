@@ -7,6 +7,9 @@
 #include <QMap>
 #include <QString>
 
+// A path's bytes in a test's message, whatever they are: percent-encoded but for the plain ones.
+QString Shown(const QByteArray& bytes);
+
 // Everything a folder tree holds, file by file: the path below the root and the bytes it holds.
 // A link is kept as its target, a folder by its files. Taken before and after a batch, two
 // snapshots tell whether any content went missing, turned up twice or ended up in the wrong file.
