@@ -39,3 +39,5 @@ TApplication* TApplication::instance()
 {
     return qobject_cast<TApplication*>(QCoreApplication::instance());
 }
+
+#include "moc_TApplication.cpp"

@@ -4,3 +4,5 @@ BackgroundSignal::BackgroundSignal()
 {
     moveToThread(nullptr);
 }
+
+#include "moc_BackgroundJob.cpp"

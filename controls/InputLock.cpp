@@ -92,3 +92,5 @@ bool InputLock::eventFilter(QObject* watched, QEvent* event)
         emit escapePressed();
     return !isOpen(watched);
 }
+
+#include "moc_InputLock.cpp"

@@ -108,3 +108,5 @@ void LinkLabel::endHint()
         QToolTip::hideText();
     }
 }
+
+#include "moc_LinkLabel.cpp"

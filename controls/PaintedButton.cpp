@@ -97,3 +97,5 @@ void PaintedButton::hideEvent(QHideEvent* event)
     setDown(false);
     QAbstractButton::hideEvent(event);
 }
+
+#include "moc_PaintedButton.cpp"

@@ -275,3 +275,5 @@ void TFileListBox::onViewCurrentChanged(const QModelIndex& current)
     if (row != list_->currentIndex())
         list_->setCurrentIndex(row);
 }
+
+#include "moc_TFileListBox.cpp"

@@ -149,3 +149,5 @@ void TFourthHintPanel::paintEvent(QPaintEvent*)
         painter.drawText(lineBox, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, lines[i]);
     }
 }
+
+#include "moc_TFourthHintPanel.cpp"

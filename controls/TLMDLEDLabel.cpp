@@ -286,3 +286,5 @@ void TLMDLEDLabel::paintEvent(QPaintEvent*)
         }
     }
 }
+
+#include "moc_TLMDLEDLabel.cpp"

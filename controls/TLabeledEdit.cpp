@@ -120,3 +120,5 @@ bool TLabeledEdit::eventFilter(QObject* watched, QEvent* event)
         placeLabel();
     return QLineEdit::eventFilter(watched, event);
 }
+
+#include "moc_TLabeledEdit.cpp"

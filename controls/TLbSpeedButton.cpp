@@ -102,3 +102,5 @@ void TLbSpeedButton::paintEvent(QPaintEvent*)
     painter.setFont(font());
     painter.drawText(rect().translated(shift, shift), Qt::AlignCenter, caption());
 }
+
+#include "moc_TLbSpeedButton.cpp"

@@ -103,3 +103,5 @@ void TSPCButton::paintEvent(QPaintEvent*)
     p.setPen(kCaptionColour);
     p.drawText(left, top + fm.ascent(), caption());
 }
+
+#include "moc_TSPCButton.cpp"

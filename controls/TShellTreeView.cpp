@@ -379,3 +379,5 @@ void TShellTreeView::contextMenuEvent(QContextMenuEvent* event)
     // The program makes no use of a context menu on folders.
     event->accept();
 }
+
+#include "moc_TShellTreeView.cpp"

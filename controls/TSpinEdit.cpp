@@ -182,3 +182,5 @@ void TSpinEdit::placeButtons()
     up_->setGeometry(left, frame, ButtonWidth, upHeight);
     down_->setGeometry(left, frame + upHeight, ButtonWidth, inside - upHeight);
 }
+
+#include "moc_TSpinEdit.cpp"

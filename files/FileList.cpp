@@ -527,3 +527,6 @@ void FileList::takeLastPart(const QByteArray& lastPart, bool pattern)
     if (index >= 0)
         setCurrentIndex(index);
 }
+
+#include "moc_FileList.cpp"
+#include "moc_ReadingProgress.cpp"

@@ -40,3 +40,5 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const
         return {};
     }
 }
+
+#include "moc_FileListModel.cpp"

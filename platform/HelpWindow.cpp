@@ -59,3 +59,5 @@ void HelpWindow::follow(const QUrl& link)
     }
     Platform::shell().open(target.toString());
 }
+
+#include "moc_HelpWindow.cpp"

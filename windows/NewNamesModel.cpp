@@ -105,3 +105,5 @@ QVariant NewNamesModel::headerData(int section, Qt::Orientation orientation, int
     }
     return {};
 }
+
+#include "moc_NewNamesModel.cpp"

@@ -46,3 +46,5 @@ void NewNamesView::tellChanged(int firstRow, int lastRow, int firstColumn, int l
     Q_UNUSED(lastColumn);
 #endif
 }
+
+#include "moc_NewNamesView.cpp"

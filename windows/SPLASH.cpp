@@ -28,7 +28,7 @@ namespace {
 const QColor kFrame = Qt::black;
 const QColor kNameColour = Qt::black;
 const QColor kNoticeColour(128, 0, 0); // maroon
-constexpr QSize kClientSize(470, 191);
+constexpr QSize kSplashClientSize(470, 191);
 
 // The background picture: the orange field with a one-pixel frame along its edges.
 QImage backgroundPicture(const QSize& size)
@@ -57,7 +57,7 @@ TSplashForm::TSplashForm(int minimumTime, QWidget* parent)
     connect(Timer1, &QTimer::timeout, this, &TSplashForm::Timer1Timer);
     Timer1->start();
 
-    SetFormLook(this, kClientSize);
+    SetFormLook(this, kSplashClientSize);
     // What its taskbar entry shows, and the name assistive technology reads for it.
     setWindowTitle(ProgramName());
     setWindowIcon(QIcon(QStringLiteral(":/kvilton.png")));
@@ -68,8 +68,8 @@ TSplashForm::TSplashForm(int minimumTime, QWidget* parent)
 
     // Back to front.
     Image1 = new QLabel(this);
-    Image1->setGeometry(QRect(QPoint(0, 0), kClientSize));
-    Image1->setPixmap(QPixmap::fromImage(backgroundPicture(kClientSize)));
+    Image1->setGeometry(QRect(QPoint(0, 0), kSplashClientSize));
+    Image1->setPixmap(QPixmap::fromImage(backgroundPicture(kSplashClientSize)));
     Image1->setAccessibleName(QStringLiteral("Фон"));
     Image1->setAccessibleDescription(QStringLiteral("Оранжевое поле в чёрной рамке"));
 
@@ -133,3 +133,5 @@ void TSplashForm::closeEvent(QCloseEvent* event)
     else
         event->ignore();
 }
+
+#include "moc_SPLASH.cpp"

@@ -447,3 +447,5 @@ void TForm1::LbSpeedButton4Click()
 {
     close();
 }
+
+#include "moc_Unit1.cpp"

@@ -20,8 +20,8 @@ namespace {
 
 const QColor kText = Qt::black;
 const QColor kHoveredLink(0, 0, 255);
-constexpr QSize kClientSize(313, 135);
-constexpr int kButtonContrast = 60;
+constexpr QSize kInformationClientSize(313, 135);
+constexpr int kInformationButtonContrast = 60;
 // A link's hint shows once the mouse has rested on it this long, and goes after the second time.
 constexpr int kHintPause = 500;
 constexpr int kHintHidePause = 2500;
@@ -33,7 +33,7 @@ TForm2::TForm2(QWidget* mainWindow)
                               Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setWindowTitle(QStringLiteral("Информация"));
-    SetFormLook(this, kClientSize);
+    SetFormLook(this, kInformationClientSize);
     // Closing this window hides it; it must never end the program.
     setAttribute(Qt::WA_QuitOnClose, false);
 
@@ -83,7 +83,7 @@ TForm2::TForm2(QWidget* mainWindow)
     SPCButton1->setGeometry(176, 106, 89, 25);
     SPCButton1->setCaption(QStringLiteral("ЗАКРЫТЬ"));
     SPCButton1->setFaceColor(kFormColor);
-    SPCButton1->setBorderContrast(kButtonContrast);
+    SPCButton1->setBorderContrast(kInformationButtonContrast);
     connect(SPCButton1, &TSPCButton::clicked, this, &TForm2::SPCButton1Click);
 }
 
@@ -151,3 +151,5 @@ void TForm2::SPCButton1Click()
 {
     close();
 }
+
+#include "moc_Unit2.cpp"

@@ -21,7 +21,7 @@ TForm3* Form3 = nullptr;
 
 namespace {
 
-constexpr QSize kClientSize(560, 360);
+constexpr QSize kPreviewClientSize(560, 360);
 constexpr QSize kLeastClientSize(300, 150);
 constexpr int kMargin = 8;
 constexpr int kNameColumnWidth = 170;
@@ -36,7 +36,7 @@ TForm3::TForm3(QWidget* mainWindow)
 {
     setWindowTitle(QStringLiteral("Новые имена"));
     SetFormLook(this);
-    resize(kClientSize);
+    resize(kPreviewClientSize);
     setMinimumSize(kLeastClientSize);
     // Closing this window hides it; it must never end the program.
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -183,3 +183,5 @@ void TForm3::setVisible(bool visible)
     }
     QWidget::setVisible(visible);
 }
+
+#include "moc_Unit3.cpp"

@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr QSize kClientSize(209, 113);
-constexpr int kLeft = 16;
+constexpr QSize kNumberingClientSize(209, 113);
+constexpr int kNumberingLeft = 16;
 constexpr int kFieldWidth = 97;
 constexpr int kFieldHeight = 22;
 
@@ -25,24 +25,24 @@ TForm4::TForm4(QWidget* mainWindow)
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setWindowTitle(QStringLiteral("Нумерация"));
-    SetFormLook(this, kClientSize);
+    SetFormLook(this, kNumberingClientSize);
     // Closing this window hides it; it must never end the program.
     setAttribute(Qt::WA_QuitOnClose, false);
 
     const QFont labelFont = WindowFont(11, true);
-    Label1 = MakeLabel(this, {kLeft, 12, 177, 13}, QStringLiteral("Первый номер:"), labelFont, Qt::black);
+    Label1 = MakeLabel(this, {kNumberingLeft, 12, 177, 13}, QStringLiteral("Первый номер:"), labelFont, Qt::black);
     SpinEdit1 = new TSpinEdit(this);
     SpinEdit1->setMinValue(int(Numbering::kLeastFirst));
     SpinEdit1->setMaxValue(int(Numbering::kMostFirst));
     SpinEdit1->setText(QString::number(Numbering().first));
-    SpinEdit1->setGeometry(kLeft, 28, kFieldWidth, kFieldHeight);
+    SpinEdit1->setGeometry(kNumberingLeft, 28, kFieldWidth, kFieldHeight);
 
-    Label2 = MakeLabel(this, {kLeft, 60, 177, 13}, QStringLiteral("Шаг:"), labelFont, Qt::black);
+    Label2 = MakeLabel(this, {kNumberingLeft, 60, 177, 13}, QStringLiteral("Шаг:"), labelFont, Qt::black);
     SpinEdit2 = new TSpinEdit(this);
     SpinEdit2->setMinValue(int(Numbering::kLeastStep));
     SpinEdit2->setMaxValue(int(Numbering::kMostStep));
     SpinEdit2->setText(QString::number(Numbering().step));
-    SpinEdit2->setGeometry(kLeft, 76, kFieldWidth, kFieldHeight);
+    SpinEdit2->setGeometry(kNumberingLeft, 76, kFieldWidth, kFieldHeight);
 
     NameByLabel(Label1, SpinEdit1);
     NameByLabel(Label2, SpinEdit2);
@@ -70,3 +70,5 @@ void TForm4::setVisible(bool visible)
     }
     QWidget::setVisible(visible);
 }
+
+#include "moc_Unit4.cpp"

@@ -18,14 +18,14 @@
 
 namespace {
 
-constexpr QSize kClientSize(289, 97);
-constexpr int kLeft = 16;
-constexpr int kInnerWidth = kClientSize.width() - 2 * kLeft;
+constexpr QSize kProgressClientSize(289, 97);
+constexpr int kProgressLeft = 16;
+constexpr int kInnerWidth = kProgressClientSize.width() - 2 * kProgressLeft;
 constexpr QSize kButtonSize(89, 25);
 // As the information window's ЗАКРЫТЬ.
-constexpr int kButtonContrast = 60;
+constexpr int kProgressButtonContrast = 60;
 
-static_assert((kClientSize.width() - kButtonSize.width()) % 2 == 0, "the button stands in the middle");
+static_assert((kProgressClientSize.width() - kButtonSize.width()) % 2 == 0, "the button stands in the middle");
 
 } // namespace
 
@@ -34,25 +34,25 @@ TForm5::TForm5(QWidget* mainWindow)
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowDoesNotAcceptFocus)
 {
     setWindowTitle(QStringLiteral("Переименование"));
-    SetFormLook(this, kClientSize);
+    SetFormLook(this, kProgressClientSize);
     setAttribute(Qt::WA_QuitOnClose, false);
     // The main window stays the active one, and its fields keep the focus: a field that lost it
     // would tidy its text (the number field puts a number out of range back in range).
     setAttribute(Qt::WA_ShowWithoutActivating);
 
-    Label1 = MakeLabel(this, {kLeft, 12, kInnerWidth, 13}, QString(), WindowFont(11, true), Qt::black);
+    Label1 = MakeLabel(this, {kProgressLeft, 12, kInnerWidth, 13}, QString(), WindowFont(11, true), Qt::black);
     ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->setGeometry(kLeft, 32, kInnerWidth, 17);
+    ProgressBar1->setGeometry(kProgressLeft, 32, kInnerWidth, 17);
     // The label says it in numbers.
     ProgressBar1->setTextVisible(false);
     NameByLabel(Label1, ProgressBar1);
 
     SPCButton1 = new TSPCButton(this);
-    SPCButton1->setGeometry((kClientSize.width() - kButtonSize.width()) / 2, 60, kButtonSize.width(),
+    SPCButton1->setGeometry((kProgressClientSize.width() - kButtonSize.width()) / 2, 60, kButtonSize.width(),
                             kButtonSize.height());
     SPCButton1->setCaption(QStringLiteral("Остановить"));
     SPCButton1->setFaceColor(kFormColor);
-    SPCButton1->setBorderContrast(kButtonContrast);
+    SPCButton1->setBorderContrast(kProgressButtonContrast);
     connect(SPCButton1, &TSPCButton::clicked, this, &TForm5::SPCButton1Click);
 }
 
@@ -129,3 +129,5 @@ void TForm5::UpdateProgress()
     ProgressBar1->setRange(0, int(total_ * scale));
     ProgressBar1->setValue(int(done * scale));
 }
+
+#include "moc_Unit5.cpp"
