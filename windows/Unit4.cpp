@@ -30,7 +30,8 @@ TForm4::TForm4(QWidget* mainWindow)
     setAttribute(Qt::WA_QuitOnClose, false);
 
     const QFont labelFont = WindowFont(11, true);
-    Label1 = MakeLabel(this, {kNumberingLeft, 12, 177, 13}, QStringLiteral("Первый номер:"), labelFont, Qt::black);
+    Label1 =
+        MakeLabel(this, {kNumberingLeft, 12, 177, 13}, QStringLiteral("Первый номер:"), labelFont, Qt::black);
     SpinEdit1 = new TSpinEdit(this);
     SpinEdit1->setMinValue(int(Numbering::kLeastFirst));
     SpinEdit1->setMaxValue(int(Numbering::kMostFirst));

@@ -25,7 +25,8 @@ constexpr QSize kButtonSize(89, 25);
 // As the information window's ЗАКРЫТЬ.
 constexpr int kProgressButtonContrast = 60;
 
-static_assert((kProgressClientSize.width() - kButtonSize.width()) % 2 == 0, "the button stands in the middle");
+static_assert((kProgressClientSize.width() - kButtonSize.width()) % 2 == 0,
+              "the button stands in the middle");
 
 } // namespace
 
@@ -40,7 +41,8 @@ TForm5::TForm5(QWidget* mainWindow)
     // would tidy its text (the number field puts a number out of range back in range).
     setAttribute(Qt::WA_ShowWithoutActivating);
 
-    Label1 = MakeLabel(this, {kProgressLeft, 12, kInnerWidth, 13}, QString(), WindowFont(11, true), Qt::black);
+    Label1 =
+        MakeLabel(this, {kProgressLeft, 12, kInnerWidth, 13}, QString(), WindowFont(11, true), Qt::black);
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setGeometry(kProgressLeft, 32, kInnerWidth, 17);
     // The label says it in numbers.
