@@ -190,17 +190,11 @@ private slots:
         list.setReadingEnabled(true);
         list.takePath(dir.path());
         RenameHistory history;
-        const auto stopDuring = [](SteppedRenameCalls& calls, std::stop_source& stop, int move) {
-            calls.afterMove = [&stop, move](int finished) {
-                if (finished == move)
-                    stop.request_stop();
-            };
-        };
 
         const RenamePlan plan = PlanListed(list, QStringLiteral("n"), QString(), 1);
         SteppedRenameCalls calls;
         std::stop_source stop;
-        stopDuring(calls, stop, 2);
+        calls.stopAfter(2, stop);
         std::atomic<qsizetype> done = 0;
         PlannedRun planned;
         std::thread([&] { planned = RunPlanned(plan, calls, stop.get_token(), &done); }).join();
@@ -217,7 +211,7 @@ private slots:
         QVERIFY(kept);
         SteppedRenameCalls undoCalls;
         std::stop_source undoStop;
-        stopDuring(undoCalls, undoStop, 1);
+        undoCalls.stopAfter(1, undoStop);
         UndoneBatch undone;
         std::thread([&] { undone = RunUndo(std::move(*kept), undoCalls, undoStop.get_token()); }).join();
         const ListedBatchOutcome undo = FinishUndo(list, history, std::move(undone));

@@ -369,12 +369,7 @@ private slots:
         folder.batch(history, names, QStringLiteral("n"));
         SteppedRenameCalls calls;
         std::stop_source stop;
-        if (stopDuring == 0)
-            stop.request_stop();
-        calls.afterMove = [&](int finished) {
-            if (finished == stopDuring)
-                stop.request_stop();
-        };
+        calls.stopAfter(stopDuring, stop);
         std::atomic<qsizetype> done = 0;
 
         std::optional<RenameHistory::Batch> batch = history.takeLast();

@@ -167,13 +167,7 @@ private slots:
             pairs.append({names[i], "n" + QByteArray::number(i + 1) + ".txt"});
         SteppedRenameCalls calls;
         std::stop_source stop;
-        if (stopDuring == 0)
-            stop.request_stop();
-        // Asked once the move is made and before the run goes on, as a click comes in between.
-        calls.afterMove = [&](int finished) {
-            if (finished == stopDuring)
-                stop.request_stop();
-        };
+        calls.stopAfter(stopDuring, stop);
         std::atomic<qsizetype> done = 0;
         RenameRun run(folder.path, calls);
 

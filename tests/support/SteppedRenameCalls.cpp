@@ -67,6 +67,16 @@ int SteppedRenameCalls::step(const std::function<int()>& move) const
     return error;
 }
 
+void SteppedRenameCalls::stopAfter(int moves, std::stop_source& stop)
+{
+    if (moves == 0)
+        stop.request_stop();
+    afterMove = [&stop, moves](int finished) {
+        if (finished == moves)
+            stop.request_stop();
+    };
+}
+
 int SteppedRenameCalls::renameNoReplace(int dirFd, const char* oldName, const char* newName) const
 {
     return step([&] { return RenameCalls::renameNoReplace(dirFd, oldName, newName); });

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <stop_token>
 
 // The system's own calls, with a test's hand on the moves: each move (a renameat2, a link or a
 // renameat, whichever way the folder takes) waits while the gate is shut, is counted, and is then
@@ -18,6 +19,9 @@ public:
 
     // Called on the moving thread after each move, with how many have finished so far.
     std::function<void(int finished)> afterMove;
+    // Asks `stop` to stop once `moves` moves have finished (at once for none), as a click on
+    // "Остановить" would come in between two moves.
+    void stopAfter(int moves, std::stop_source& stop);
 
     // From now on each move waits until it is let through.
     void shut();
