@@ -6,8 +6,10 @@
 #include <QList>
 #include <QString>
 
-// A mounted file system as the kernel's mount table (/proc/self/mountinfo) lists it. Reading the
-// table asks no mounted file system anything, so a hung network mount cannot hold it up.
+struct MountEntry;
+
+// A mounted file system as the kernel's mount table (/proc/self/mountinfo, read by MountTable)
+// lists it, as the folder tree shows it among the computer's volumes.
 struct MountedVolume
 {
     QByteArray mountPoint;
@@ -26,4 +28,7 @@ struct MountedVolume
     static QList<MountedVolume> Read();
     // The volume labels that udev lists in `folder`, by the device they name (its real path).
     static QHash<QByteArray, QString> Labels(const QByteArray& folder = "/dev/disk/by-label");
+
+private:
+    static QList<MountedVolume> From(const QList<MountEntry>& mounts);
 };

@@ -1,14 +1,15 @@
 #include "FileSystemRules.h"
 
 #include "FileDescriptor.h"
+#include "MountTable.h"
 #include "NameText.h"
 
 #include <QFile>
-#include <QList>
 
 #include <array>
 #include <cerrno>
 #include <fcntl.h>
+#include <iterator>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -17,85 +18,136 @@
 
 namespace {
 
-// statfs f_type of the file systems told apart by their kernel driver.
-constexpr long kExt4Magic = 0xEF53; // also ext2 and ext3, which take names the same way
-constexpr long kBtrfsMagic = 0x9123683E;
-constexpr long kXfsMagic = 0x58465342;
-constexpr long kTmpfsMagic = 0x01021994;
-constexpr long kVfatMagic = 0x4d44;
-constexpr long kExfatMagic = 0x2011BAB0;
-constexpr long kNtfs3Magic = 0x7366746e;
+// statfs's f_type of a FUSE file system, whichever it is: the mount table's subtype tells.
 constexpr long kFuseMagic = 0x65735546;
 
 // FS_CASEFOLD_FL: an ext4 folder made to find names in any case.
 constexpr unsigned kCasefoldFlag = 0x40000000;
 
-struct MountLine
+using Unit = FileSystemRules::Unit;
+
+// A kind of file system: how the system names it, and what it takes as a name. A row leaves out
+// what is as on ext4 (names of 255 bytes, case told apart, the kernel's no-replace flag, hard links).
+struct KindRow
 {
-    QByteArray type;   // "fuse.sshfs", "fuseblk"
-    QByteArray source; // "/dev/sdb1", "user@host:"
-    QByteArray device; // "8:17"
+    FileSystemKind kind;
+    const char* name;             // as FileSystemRules::type() names it
+    long magic = 0;               // statfs's f_type of its kernel driver; 0 for none
+    const char* fuseSubtype = ""; // its FUSE mount's subtype where that is not its name
+    Unit unit = Unit::Bytes;
+    std::optional<bool> caseSensitive = true;
+    bool noReplaceFlag = true;
+    bool hardLinks = true;
+    bool windowsCharacters = false;
+    bool deviceNames = false;
+    bool asciiOnly = false;
 };
 
-// The mount table's line of the mount `id` (statx's mount id).
-std::optional<MountLine> MountOf(quint64 id)
+using enum FileSystemKind;
+const KindRow kKinds[] = {
+    {.kind = Ext4, .name = "ext4", .magic = 0xEF53},
+    {.kind = Btrfs, .name = "btrfs", .magic = 0x9123683E},
+    {.kind = Xfs, .name = "xfs", .magic = 0x58465342},
+    {.kind = Tmpfs, .name = "tmpfs", .magic = 0x01021994},
+    {.kind = Overlay, .name = "overlay", .magic = 0x794C7630},
+    {.kind = Vfat,
+     .name = "vfat",
+     .magic = 0x4d44,
+     .unit = Unit::Utf16,
+     .caseSensitive = false,
+     .hardLinks = false,
+     .windowsCharacters = true},
+    {.kind = Exfat,
+     .name = "exfat",
+     .magic = 0x2011BAB0,
+     .unit = Unit::Utf16,
+     .caseSensitive = false,
+     .hardLinks = false,
+     .windowsCharacters = true},
+    {.kind = Ntfs3,
+     .name = "ntfs3",
+     .magic = 0x7366746e,
+     .unit = Unit::Utf16,
+     .windowsCharacters = true,
+     .deviceNames = true},
+    {.kind = Ntfs3g,
+     .name = "ntfs-3g",
+     .fuseSubtype = "ntfs",
+     .unit = Unit::Utf16,
+     .noReplaceFlag = false,
+     .windowsCharacters = true,
+     .deviceNames = true},
+    {.kind = ExfatFuse,
+     .name = "exfat-fuse",
+     .fuseSubtype = "exfat",
+     .unit = Unit::Utf16,
+     .caseSensitive = false,
+     .noReplaceFlag = false,
+     .hardLinks = false,
+     .windowsCharacters = true},
+    // It has no character set for names beyond ASCII.
+    {.kind = Fusefat,
+     .name = "fusefat",
+     .unit = Unit::Utf16,
+     .caseSensitive = false,
+     .noReplaceFlag = false,
+     .hardLinks = false,
+     .windowsCharacters = true,
+     .asciiOnly = true},
+    {.kind = Fuseblk,
+     .name = "fuseblk",
+     .unit = Unit::Utf16,
+     .caseSensitive = std::nullopt,
+     .noReplaceFlag = false,
+     .hardLinks = false,
+     .windowsCharacters = true},
+    {.kind = Sshfs, .name = "sshfs", .noReplaceFlag = false},
+    {.kind = Fuse, .name = "fuse", .noReplaceFlag = false},
+    {.kind = Other, .name = ""},
+};
+
+const KindRow& RowOf(FileSystemKind kind)
 {
-    QFile table(QStringLiteral("/proc/self/mountinfo"));
-    if (!table.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray prefix = QByteArray::number(id) + ' ';
-    for (const QByteArray& line : table.readAll().split('\n')) {
-        if (!line.startsWith(prefix))
-            continue;
-        const QList<QByteArray> fields = line.split(' ');
-        const qsizetype dash = fields.indexOf("-");
-        if (fields.size() < 3 || dash < 0 || dash + 2 >= fields.size())
-            return std::nullopt;
-        return MountLine{fields[dash + 1], fields[dash + 2], fields[2]};
+    for (const KindRow& row : kKinds) {
+        if (row.kind == kind)
+            return row;
     }
-    return std::nullopt;
+    return kKinds[std::size(kKinds) - 1];
+}
+
+// The kind FileSystemRules names `type`; a FUSE file system named by a subtype of no known kind
+// that begins with "fuse" is one of FUSE's own.
+FileSystemKind KindNamed(QByteArrayView type)
+{
+    for (const KindRow& row : kKinds) {
+        if (type == row.name)
+            return row.kind;
+    }
+    return type.startsWith("fuse") ? Fuse : Other;
 }
 
 // What a "fuseblk" disk holds, from the signature at the start of its boot sector, or from what
 // udev found there when the disk cannot be read by this user.
-QByteArray DiskKind(const MountLine& mount)
+FileSystemKind DiskKind(const MountEntry& mount)
 {
     QFile disk(QFile::decodeName(mount.source));
     if (mount.source.startsWith("/dev/") && disk.open(QIODevice::ReadOnly)) {
         const QByteArray start = disk.read(16);
         if (start.mid(3, 8) == "EXFAT   ")
-            return "exfat-fuse";
+            return ExfatFuse;
         if (start.mid(3, 8) == "NTFS    ")
-            return "ntfs-3g";
+            return Ntfs3g;
     }
     QFile udev(QStringLiteral("/run/udev/data/b") + QString::fromLatin1(mount.device));
     if (udev.open(QIODevice::ReadOnly)) {
         for (const QByteArray& line : udev.readAll().split('\n')) {
             if (line == "E:ID_FS_TYPE=exfat")
-                return "exfat-fuse";
+                return ExfatFuse;
             if (line == "E:ID_FS_TYPE=ntfs")
-                return "ntfs-3g";
+                return Ntfs3g;
         }
     }
-    return "fuseblk";
-}
-
-QByteArray FuseType(int dirFd)
-{
-    struct statx info;
-    if (::statx(dirFd, "", AT_EMPTY_PATH, STATX_MNT_ID, &info) != 0 || !(info.stx_mask & STATX_MNT_ID))
-        return "fuse";
-    const std::optional<MountLine> mount = MountOf(info.stx_mnt_id);
-    if (!mount)
-        return "fuse";
-    if (mount->type == "fuseblk")
-        return DiskKind(*mount);
-    QByteArray subtype = mount->type.startsWith("fuse.") ? mount->type.mid(5) : mount->type;
-    if (subtype == "exfat")
-        return "exfat-fuse";
-    if (subtype == "ntfs")
-        return "ntfs-3g";
-    return subtype;
+    return Fuseblk;
 }
 
 bool Casefolded(int dirFd)
@@ -121,39 +173,40 @@ bool IsDeviceName(QByteArrayView name)
 
 } // namespace
 
+FileSystemRules FileSystemRules::ForKind(FileSystemKind kind, QByteArrayView type)
+{
+    const KindRow& row = RowOf(kind);
+    FileSystemRules rules;
+    rules.kind_ = kind;
+    rules.type_ = type.toByteArray();
+    rules.unit_ = row.unit;
+    rules.caseSensitive_ = row.caseSensitive;
+    rules.noReplaceFlag_ = row.noReplaceFlag;
+    rules.hardLinks_ = row.hardLinks;
+    rules.windowsCharacters_ = row.windowsCharacters;
+    rules.deviceNames_ = row.deviceNames;
+    rules.asciiOnly_ = row.asciiOnly;
+    return rules;
+}
+
 FileSystemRules FileSystemRules::ForType(QByteArrayView type)
 {
-    FileSystemRules rules;
-    rules.type_ = type.toByteArray();
-    const auto otherSystems = [&rules](bool caseSensitive) {
-        rules.unit_ = Unit::Utf16;
-        rules.caseSensitive_ = caseSensitive;
-        rules.windowsCharacters_ = true;
-    };
-    if (type == "vfat" || type == "exfat") {
-        otherSystems(false);
-        rules.hardLinks_ = false;
-    } else if (type == "ntfs3") {
-        otherSystems(true);
-        rules.deviceNames_ = true;
-    } else if (type == "ntfs-3g") {
-        otherSystems(true);
-        rules.deviceNames_ = true;
-        rules.noReplaceFlag_ = false;
-    } else if (type == "exfat-fuse" || type == "fusefat" || type == "fuseblk") {
-        otherSystems(false);
-        rules.noReplaceFlag_ = false;
-        rules.hardLinks_ = false;
-        rules.asciiOnly_ = type == "fusefat"; // it has no character set for other names
-        if (type == "fuseblk")
-            rules.caseSensitive_.reset();
-    } else if (type == "sshfs" || type == "fuse" || type.startsWith("fuse")) {
-        rules.noReplaceFlag_ = false;
-    } else if (type != "ext4" && type != "btrfs" && type != "xfs" && type != "tmpfs") {
-        // Unknown: a FUSE file system is named by its subtype.
-        rules.noReplaceFlag_ = true;
+    return ForKind(KindNamed(type), type);
+}
+
+FileSystemRules FileSystemRules::ForMount(QByteArrayView type)
+{
+    if (!type.startsWith("fuse."))
+        return ForType(type);
+    // A FUSE file system is named by its subtype.
+    const QByteArrayView subtype = type.sliced(5);
+    if (subtype.isEmpty())
+        return ForType("fuse");
+    for (const KindRow& row : kKinds) {
+        if (subtype == row.fuseSubtype)
+            return ForKind(row.kind, row.name);
     }
-    return rules;
+    return ForType(subtype);
 }
 
 FileSystemRules FileSystemRules::Of(int dirFd)
@@ -161,32 +214,28 @@ FileSystemRules FileSystemRules::Of(int dirFd)
     struct statfs volume;
     if (::fstatfs(dirFd, &volume) != 0)
         return ForType("");
-    switch (volume.f_type) {
-    case kExt4Magic: {
-        FileSystemRules rules = ForType("ext4");
-        if (Casefolded(dirFd))
+    if (volume.f_type == kFuseMagic) {
+        struct statx info;
+        if (::statx(dirFd, "", AT_EMPTY_PATH, STATX_MNT_ID, &info) != 0 || !(info.stx_mask & STATX_MNT_ID))
+            return ForType("fuse");
+        const std::optional<MountEntry> mount = MountTable::Find(info.stx_mnt_id);
+        if (!mount)
+            return ForType("fuse");
+        if (mount->type == "fuseblk") {
+            const FileSystemKind kind = DiskKind(*mount);
+            return ForKind(kind, RowOf(kind).name);
+        }
+        return ForMount(mount->type);
+    }
+    for (const KindRow& row : kKinds) {
+        if (row.magic == 0 || row.magic != volume.f_type)
+            continue;
+        FileSystemRules rules = ForKind(row.kind, row.name);
+        if (row.kind == Ext4 && Casefolded(dirFd))
             rules.caseSensitive_ = false;
         return rules;
     }
-    case kBtrfsMagic:
-        return ForType("btrfs");
-    case kXfsMagic:
-        return ForType("xfs");
-    case kTmpfsMagic:
-        return ForType("tmpfs");
-    case kVfatMagic:
-        return ForType("vfat");
-    case kExfatMagic:
-        return ForType("exfat");
-    case kNtfs3Magic:
-        return ForType("ntfs3");
-    case kFuseMagic: {
-        const QByteArray type = FuseType(dirFd);
-        return ForType(type.isEmpty() ? QByteArrayView("fuse") : QByteArrayView(type));
-    }
-    default:
-        return ForType(QByteArray("0x") + QByteArray::number(qulonglong(volume.f_type), 16));
-    }
+    return ForType(QByteArray("0x") + QByteArray::number(qulonglong(volume.f_type), 16));
 }
 
 bool FileSystemRules::refusesCharacter(char16_t c) const

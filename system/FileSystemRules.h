@@ -5,6 +5,27 @@
 
 #include <optional>
 
+// The file systems whose rules for names are known, each told apart by its kernel driver (statfs)
+// or, for FUSE, by the mount table's subtype. To add one: a value here, and its row in kKinds
+// (FileSystemRules.cpp), which names it and holds its rules; nothing else asks which kind it is.
+enum class FileSystemKind {
+    Ext4, // also ext2 and ext3, which take names the same way
+    Btrfs,
+    Xfs,
+    Tmpfs,
+    Overlay, // the layers of a container's root: Linux's own rules, as for one not known
+    Vfat,
+    Exfat,
+    Ntfs3,
+    Ntfs3g,
+    ExfatFuse,
+    Fusefat,
+    Sshfs,
+    Fuseblk, // a FUSE disk of another system, not told apart
+    Fuse,    // any other FUSE file system whose subtype begins with "fuse", or that has none
+    Other,   // not known: Linux's own rules
+};
+
 // What the file system a folder is on takes as a name, known beforehand from the system itself:
 // its type from statfs, and for FUSE the mount table's subtype (or, for "fuseblk", the disk's
 // own signature). The batch refuses by these rules what the file system would refuse, so that
@@ -19,10 +40,14 @@ public:
     // "sshfs", "fuseblk" (a FUSE disk of another system not told apart). Any other type: 255
     // bytes, case told apart, nothing refused beyond what every Linux name refuses.
     static FileSystemRules ForType(QByteArrayView type);
+    // The rules of a mount of the mount table's `type` ("ext4", "fuse.sshfs", "fuse.exfat"), as
+    // far as the type tells: a "fuseblk" mount's disk is not looked at.
+    static FileSystemRules ForMount(QByteArrayView type);
     // The rules of the file system of the folder open as `dirFd`; a casefolded ext4 folder does
     // not tell case apart.
     static FileSystemRules Of(int dirFd);
 
+    FileSystemKind kind() const { return kind_; }
     const QByteArray& type() const { return type_; }
     Unit unit() const { return unit_; }
     int limit() const { return limit_; } // of a name's length, in `unit`
@@ -41,6 +66,9 @@ public:
     bool refusesCharacter(char16_t c) const;
 
 private:
+    static FileSystemRules ForKind(FileSystemKind kind, QByteArrayView type);
+
+    FileSystemKind kind_ = FileSystemKind::Other;
     QByteArray type_;
     Unit unit_ = Unit::Bytes;
     int limit_ = 255;
