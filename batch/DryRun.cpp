@@ -3,8 +3,10 @@
 #include "FileDescriptor.h"
 #include "FileSystemRules.h"
 #include "FolderEntries.h"
+#include "FolderHandle.h"
 #include "NameCase.h"
 #include "NameText.h"
+#include "PathParts.h"
 #include "RenameNoReplace.h"
 
 #include <QHash>
@@ -20,7 +22,6 @@
 #include <optional>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -64,11 +65,7 @@ struct Node
 Node NodeOf(const struct statx& info)
 {
     Node node;
-    node.identity.device = makedev(info.stx_dev_major, info.stx_dev_minor);
-    node.identity.inode = info.stx_ino;
-    node.identity.links = info.stx_nlink;
-    node.identity.folder = S_ISDIR(info.stx_mode);
-    node.identity.emptyFile = S_ISREG(info.stx_mode) && info.stx_size == 0;
+    node.identity = IdentityOf(info);
     node.owner = info.stx_uid;
     node.locked = info.stx_attributes & (STATX_ATTR_IMMUTABLE | STATX_ATTR_APPEND);
     node.known = true;
@@ -242,8 +239,9 @@ FolderFacts FactsOf(int dirFd)
         facts.error = ENOTDIR;
         return facts;
     }
-    facts.device = makedev(info.stx_dev_major, info.stx_dev_minor);
-    facts.inode = info.stx_ino;
+    const FileIdentity identity = IdentityOf(info);
+    facts.device = identity.device;
+    facts.inode = identity.inode;
     facts.mount = (info.stx_mask & STATX_MNT_ID) ? info.stx_mnt_id : quint64(facts.device);
     facts.sticky = info.stx_mode & S_ISVTX;
     facts.owner = info.stx_uid;
@@ -744,13 +742,11 @@ private:
             p.newAt = atPair && pairs_[at_].newName.constData() == path && !pairs_[at_].newName.contains('/');
             QByteArrayView whole(path);
             p.asFolder = whole.size() > 1 && whole.endsWith('/');
-            while (whole.size() > 1 && whole.endsWith('/'))
-                whole.chop(1);
-            const qsizetype slash = whole.lastIndexOf('/');
-            p.slash = slash >= 0;
-            p.last = whole.sliced(slash + 1);
+            const PathParts parts = SplitPath(whole);
+            p.slash = parts.inFolder;
+            p.last = parts.last;
             p.dots = p.last == "." || p.last == ".." || p.last == "/" || p.last.isEmpty();
-            p.folder = slash < 0 ? &plan_ : folderAt(whole.first(slash > 0 ? slash : 1));
+            p.folder = parts.inFolder ? folderAt(parts.folder) : &plan_;
             p.error = p.folder->error;
             return p;
         }
@@ -1040,14 +1036,8 @@ QList<RenameResult> DryRunner::run(const RenamePlan& plan, std::stop_token stop)
     // An empty batch opens no folder.
     if (plan.pairs.isEmpty())
         return {};
-    FileDescriptor folder;
-    int openError = 0;
-    if (plan.folder.contains('\0')) {
-        openError = EINVAL;
-    } else {
-        folder.reset(::open(plan.folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-        openError = folder.isOpen() ? 0 : errno;
-    }
+    FileDescriptor folder = OpenFolderHandle(plan.folder);
+    int openError = folder.isOpen() ? 0 : errno;
     FolderFacts facts;
     FileSystemRules rules;
     const QList<qsizetype>* listed = nullptr;

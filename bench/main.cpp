@@ -6,6 +6,8 @@
 #include "ExtractExtension.h"
 #include "FileList.h"
 #include "FileNameOrder.h"
+#include "FileSystemRules.h"
+#include "FolderHandle.h"
 #include "GuiStall.h"
 #include "Measurements.h"
 #include "MemoryUse.h"
@@ -104,27 +106,13 @@ double MedianOf(int rounds, const std::function<double()>& round)
     return Measurements::Median(times);
 }
 
+// As the batch's rules name it: "ext4", "tmpfs", a FUSE file system's subtype, "0x..." if unknown.
 QString FileSystemName(const QByteArray& path)
 {
-    struct statfs info;
-    if (::statfs(path.constData(), &info) != 0)
+    const FileDescriptor folder = OpenFolderHandle(path);
+    if (!folder.isOpen())
         return QStringLiteral("unknown");
-    switch (static_cast<unsigned long>(info.f_type)) {
-    case 0xEF53:
-        return QStringLiteral("ext2/3/4");
-    case 0x58465342:
-        return QStringLiteral("xfs");
-    case 0x9123683E:
-        return QStringLiteral("btrfs");
-    case 0x01021994:
-        return QStringLiteral("tmpfs");
-    case 0x794C7630:
-        return QStringLiteral("overlayfs");
-    case 0x65735546:
-        return QStringLiteral("FUSE");
-    default:
-        return QStringLiteral("type 0x%1").arg(static_cast<unsigned long>(info.f_type), 0, 16);
-    }
+    return QString::fromUtf8(FileSystemRules::Of(folder.get()).type());
 }
 
 // Entries of a folder by a bare readdir: no matching, no sorting, no names kept.

@@ -1,6 +1,7 @@
 #include "FileNameOrder.h"
 
 #include "CollationWeights.h"
+#include "NameText.h"
 #include "SideBySide.h"
 
 #include <QString>
@@ -15,11 +16,6 @@
 #include <vector>
 
 namespace {
-
-bool isAscii(QByteArrayView bytes)
-{
-    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
-}
 
 int compareBytes(QByteArrayView a, QByteArrayView b)
 {
@@ -144,7 +140,7 @@ void FileNameOrder::Sorting::add(QByteArrayView bytes, QStringView text)
     Entry entry{quint32(bytes_.size()), quint32(bytes.size()), kNone, 0, 0, kNone};
     bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
     // An ASCII name's text is its bytes.
-    if (bytes.isEmpty() || byGivenTexts_ || !order_->weights_->hasAscii() || !isAscii(bytes)) {
+    if (bytes.isEmpty() || byGivenTexts_ || !order_->weights_->hasAscii() || !IsAscii(bytes)) {
         entry.text = quint32(texts_.size());
         entry.length = quint32(text.size());
         texts_.insert(texts_.end(), text.utf16(), text.utf16() + text.size());

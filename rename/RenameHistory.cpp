@@ -1,5 +1,7 @@
 #include "RenameHistory.h"
 
+#include "PathParts.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -9,8 +11,7 @@ namespace {
 // The folder part of a new name that leads into another folder; empty for a bare name.
 QByteArray FolderPart(const QByteArray& name)
 {
-    const qsizetype slash = name.lastIndexOf('/');
-    return slash < 0 ? QByteArray() : name.left(slash);
+    return SplitPath(name).folder.toByteArray();
 }
 
 void Fail(RenameResult& result, int error)

@@ -20,17 +20,6 @@ int Result(int returned)
     return returned == 0 ? 0 : errno;
 }
 
-FileIdentity IdentityOf(const struct stat& info)
-{
-    FileIdentity identity;
-    identity.device = info.st_dev;
-    identity.inode = info.st_ino;
-    identity.links = info.st_nlink;
-    identity.folder = S_ISDIR(info.st_mode);
-    identity.emptyFile = S_ISREG(info.st_mode) && info.st_size == 0;
-    return identity;
-}
-
 int Identify(int dirFd, const char* name, FileIdentity& found)
 {
     struct stat info;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileIdentity.h"
 #include "NameCase.h"
 
 #include <QByteArray>
@@ -7,16 +8,6 @@
 #include <QByteArrayView>
 
 #include <sys/types.h>
-
-// What a name leads to, as far as telling one file from another goes.
-struct FileIdentity
-{
-    dev_t device = 0;
-    ino_t inode = 0;
-    nlink_t links = 0;
-    bool folder = false;
-    bool emptyFile = false; // a regular file that holds nothing
-};
 
 // The system calls of a rename that never replaces, one per step, each giving 0 or the errno of
 // its failure. Names are relative to the folder open as `dirFd`. The batch uses these as they

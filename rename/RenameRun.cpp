@@ -1,5 +1,6 @@
 #include "RenameRun.h"
 
+#include "PathParts.h"
 #include "RenameNoReplace.h"
 
 #include <QHash>
@@ -30,26 +31,7 @@ int Presence(const RenameCalls& calls, int dirFd, const QByteArray& name)
     return calls.identify(dirFd, name.constData(), found);
 }
 
-// The last part of a new name, which its file system judges: a "/" typed into it leads into
-// folders.
-QByteArrayView LastPart(const QByteArray& name)
-{
-    QByteArrayView path(name);
-    while (path.size() > 1 && path.endsWith('/'))
-        path.chop(1);
-    return path.sliced(path.lastIndexOf('/') + 1);
-}
-
 } // namespace
-
-FileDescriptor OpenFolderHandle(const QByteArray& folder)
-{
-    if (folder.contains('\0')) {
-        errno = EINVAL;
-        return FileDescriptor();
-    }
-    return FileDescriptor(::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-}
 
 RenameRun::RenameRun(const QByteArray& folder) : RenameRun(folder, RenameCalls::System()) {}
 
@@ -97,10 +79,11 @@ QList<RenameResult> RenameRun::run(const QList<RenamePair>& pairs, std::stop_tok
         } else {
             result.newName = pair.newName;
             // The flag would refuse a name that is taken by the file itself: a file that is still
-            // there already has its new name.
+            // there already has its new name. The file system judges the new name's last part: a
+            // "/" typed into it leads into folders.
             if (pair.newName == pair.oldName)
                 error = Presence(calls_, folder_.get(), pair.oldName);
-            else if ((error = rules_.refusal(LastPart(pair.newName))) == 0)
+            else if ((error = rules_.refusal(SplitPath(pair.newName).last)) == 0)
                 error = move_(pair.oldName, pair.newName);
             result.sourceMissing = error == ENOENT && IsGone(calls_, folder_.get(), pair.oldName);
             // At once, so that a file put at the name later is not taken for the one moved here;

@@ -3,6 +3,7 @@
 #include "FileDescriptor.h"
 #include "FileSignature.h"
 #include "FileSystemRules.h"
+#include "FolderHandle.h"
 #include "RenameNoReplace.h"
 #include "RenamePlan.h"
 
@@ -36,11 +37,6 @@ struct RenameResult
 
 // Marks `result` as one that a stopped run never came to.
 void MarkStopped(RenameResult& result);
-
-// The folder as a handle for the *at calls (O_PATH), so that every name is resolved against it and
-// not against whatever the working directory is by then. Not open, errno telling why, when it
-// cannot be opened.
-FileDescriptor OpenFolderHandle(const QByteArray& folder);
 
 // Marks each result that failed on a taken name held by a file of the same list moved away later
 // in the run: its `heldBy` is that file's result. The later file held the name when its old name

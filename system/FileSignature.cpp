@@ -1,9 +1,10 @@
 #include "FileSignature.h"
 
+#include "FileIdentity.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 
 namespace {
 
@@ -32,8 +33,9 @@ FileSignature FileSignature::Of(int dirFd, const QByteArray& name)
     }
     signature.known_ = true;
     signature.type_ = info.stx_mode & S_IFMT;
-    signature.device_ = makedev(info.stx_dev_major, info.stx_dev_minor);
-    signature.inode_ = info.stx_ino;
+    const FileIdentity identity = IdentityOf(info);
+    signature.device_ = identity.device;
+    signature.inode_ = identity.inode;
     signature.size_ = int64_t(info.stx_size);
     signature.modifiedNs_ = Nanoseconds(info.stx_mtime);
     signature.hasBirth_ = (info.stx_mask & STATX_BTIME) != 0;
