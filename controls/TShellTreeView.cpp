@@ -1,15 +1,10 @@
 #include "TShellTreeView.h"
 
 #include "BackgroundJob.h"
-#include "FileDescriptor.h"
-#include "FileNameOrder.h"
-#include "FolderEntries.h"
-#include "MountedVolume.h"
-#include "NameDecoder.h"
 #include "NameText.h"
+#include "TreeListing.h"
 #include "WorkClock.h"
 
-#include <QCollator>
 #include <QDir>
 #include <QFileIconProvider>
 #include <QFileInfo>
@@ -19,11 +14,7 @@
 #include <QStandardPaths>
 #include <QStyle>
 
-#include <algorithm>
 #include <utility>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -35,41 +26,6 @@ constexpr int kPlainFolderRole = Qt::UserRole + 2; // shows the open-folder icon
 QIcon themeIcon(const char* name, QStyle::StandardPixmap fallback, const QWidget* widget)
 {
     return QIcon::fromTheme(QLatin1String(name), widget->style()->standardIcon(fallback));
-}
-
-// A subfolder: its name as the file system has it, and as it shows.
-struct Subfolder
-{
-    QByteArray bytes;
-    QString text;
-};
-
-// The order a file manager shows folders in: the list's collation, but numbers by value.
-void sortForShowing(QList<Subfolder>& folders)
-{
-    QCollator collator(FileNameOrder::CollationLocale(QLocale::system()));
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    collator.setNumericMode(true);
-    std::sort(folders.begin(), folders.end(),
-              [&](const Subfolder& a, const Subfolder& b) { return collator.compare(a.text, b.text) < 0; });
-}
-
-// The folders in a folder, hidden ones left out; links that lead to folders are folders to the
-// user. Only the folder itself is read (and the targets of links in it), so a hung mount
-// elsewhere, even one mounted in this folder, does not hold it up.
-QList<Subfolder> subfolders(const QByteArray& folder)
-{
-    QList<Subfolder> found;
-    const FileDescriptor fd(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!fd.isOpen())
-        return found;
-    FolderEntries entries(fd.get());
-    NameDecoder decoder;
-    while (entries.next()) {
-        if (!entries.isHidden() && entries.isFolder())
-            found.append({entries.name().toByteArray(), decoder.decode(entries.name()).toString()});
-    }
-    return found;
 }
 
 // The nodes of a folder's subfolders, or of the computer's volumes, made on the reading's thread:
@@ -234,25 +190,15 @@ void TShellTreeView::readChildren(QTreeWidgetItem* item)
             hook(folder);
         Children children;
         if (kind == Computer) {
-            // The kernel's mount table and udev's labels: no mounted volume is asked anything.
             children.drives = true;
-            children.nodes.append(makeNode(Folder, QStringLiteral("/"), QByteArray("/")));
-            const QHash<QByteArray, QString> labels = MountedVolume::Labels();
-            for (const MountedVolume& volume : MountedVolume::Read()) {
-                if (!volume.holdsUserData())
-                    continue;
-                const QString label = volume.labelIn(labels);
-                children.nodes.append(makeNode(Folder, label.isEmpty() ? NameText(volume.mountPoint) : label,
-                                               volume.mountPoint));
-            }
+            for (const TreeListing::Entry& volume : TreeListing::Volumes())
+                children.nodes.append(makeNode(Folder, volume.text, volume.path));
             return children;
         }
-        QList<Subfolder> found = subfolders(folder);
-        sortForShowing(found);
-        const QByteArray base = folder.endsWith('/') ? folder : folder + '/';
+        const QList<TreeListing::Entry> found = TreeListing::Subfolders(folder);
         children.nodes.reserve(found.size());
-        for (const Subfolder& subfolder : std::as_const(found)) {
-            children.nodes.append(makeNode(Folder, subfolder.text, base + subfolder.bytes));
+        for (const TreeListing::Entry& subfolder : found) {
+            children.nodes.append(makeNode(Folder, subfolder.text, subfolder.path));
             children.nodes.back()->setData(0, kPlainFolderRole, true);
         }
         return children;
