@@ -44,7 +44,7 @@ struct KindRow
 };
 
 using enum FileSystemKind;
-const KindRow kKinds[] = {
+constexpr KindRow kKinds[] = {
     {.kind = Ext4, .name = "ext4", .magic = 0xEF53},
     {.kind = Btrfs, .name = "btrfs", .magic = 0x9123683E},
     {.kind = Xfs, .name = "xfs", .magic = 0x58465342},
@@ -105,6 +105,20 @@ const KindRow kKinds[] = {
     {.kind = Fuse, .name = "fuse", .noReplaceFlag = false},
     {.kind = Other, .name = ""},
 };
+
+// A kind added without its row does not build.
+constexpr bool EveryKindHasItsRow()
+{
+    for (int kind = 0; kind <= int(Other); ++kind) {
+        bool found = false;
+        for (const KindRow& row : kKinds)
+            found = found || int(row.kind) == kind;
+        if (!found)
+            return false;
+    }
+    return kKinds[std::size(kKinds) - 1].kind == Other;
+}
+static_assert(EveryKindHasItsRow(), "each FileSystemKind has one row in kKinds, Other's last");
 
 const KindRow& RowOf(FileSystemKind kind)
 {

@@ -6,8 +6,9 @@
 #include <optional>
 
 // The file systems whose rules for names are known, each told apart by its kernel driver (statfs)
-// or, for FUSE, by the mount table's subtype. To add one: a value here, and its row in kKinds
-// (FileSystemRules.cpp), which names it and holds its rules; nothing else asks which kind it is.
+// or, for FUSE, by the mount table's subtype. To add one: a value here (before Other), and its row
+// in kKinds (FileSystemRules.cpp), which names it and holds its rules; a rule of its own is a
+// column there. A value without its row does not build.
 enum class FileSystemKind {
     Ext4, // also ext2 and ext3, which take names the same way
     Btrfs,
