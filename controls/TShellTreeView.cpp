@@ -7,7 +7,6 @@
 #include "MountedVolume.h"
 #include "NameDecoder.h"
 #include "NameText.h"
-#include "WorkClock.h"
 
 #include <QCollator>
 #include <QDir>
@@ -227,9 +226,7 @@ void TShellTreeView::readChildren(QTreeWidgetItem* item)
     }
 
     const QByteArray folder = PathBytes(item);
-    const auto clock = std::make_shared<WorkClock>();
-    auto job = ChildrenJob::start([kind, folder, clock, hook = readingHook_](std::stop_token) {
-        clock->begin();
+    auto job = ChildrenJob::start([kind, folder, hook = readingHook_](std::stop_token) {
         if (hook)
             hook(folder);
         Children children;
@@ -257,7 +254,7 @@ void TShellTreeView::readChildren(QTreeWidgetItem* item)
         }
         return children;
     });
-    if (WaitForWork(*job, *clock, kShortWait, kLongestWait)) {
+    if (job->waitBriefly(kShortWait, kLongestWait)) {
         addChildren(item, job->take());
         return;
     }
@@ -266,7 +263,8 @@ void TShellTreeView::readChildren(QTreeWidgetItem* item)
     row->setFlags(Qt::NoItemFlags);
     item->addChild(row);
     pending_[item] = Pending{job, row};
-    job->whenFinished(this, [this, item] { onChildrenRead(item); });
+    // A node's reading dropped (collapsed, or the tree gone) is cancelled: this call never comes.
+    job->whenFinished(this, [this, item](Children children) { onChildrenRead(item, std::move(children)); });
 }
 
 void TShellTreeView::addChildren(QTreeWidgetItem* item, Children children)
@@ -281,15 +279,12 @@ void TShellTreeView::addChildren(QTreeWidgetItem* item, Children children)
         item->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicator);
 }
 
-void TShellTreeView::onChildrenRead(QTreeWidgetItem* item)
+void TShellTreeView::onChildrenRead(QTreeWidgetItem* item, Children children)
 {
     const auto found = pending_.find(item);
-    if (found == pending_.end())
-        return;
-    const Pending pending = std::move(found->second);
+    delete found->second.readingRow;
     pending_.erase(found);
-    delete pending.readingRow;
-    addChildren(item, pending.job->take());
+    addChildren(item, std::move(children));
 }
 
 // The children on their way are not wanted any more; the node reads them again when it is next

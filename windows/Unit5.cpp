@@ -62,7 +62,8 @@ TForm5::~TForm5() = default;
 
 void TForm5::Stop()
 {
-    stop_.request_stop();
+    if (stopWork_)
+        stopWork_();
 }
 
 void TForm5::SPCButton1Click()
@@ -77,7 +78,7 @@ void TForm5::closeEvent(QCloseEvent* event)
     Stop();
 }
 
-void TForm5::Wait(qsizetype total, const std::atomic<qsizetype>& done, std::stop_source stop,
+void TForm5::Wait(qsizetype total, const std::atomic<qsizetype>& done, std::function<void()> stop,
                   const std::function<bool()>& finished)
 {
     QElapsedTimer running;
@@ -85,14 +86,14 @@ void TForm5::Wait(qsizetype total, const std::atomic<qsizetype>& done, std::stop
     InputLock lock(this);
     connect(&lock, &InputLock::escapePressed, this, &TForm5::Stop);
     running_ = true;
-    stop_ = std::move(stop);
+    stopWork_ = std::move(stop);
     done_ = &done;
     total_ = total;
     const auto ended = qScopeGuard([this] {
         // Gone before the batch is told.
         hide();
         running_ = false;
-        stop_ = std::stop_source(std::nostopstate);
+        stopWork_ = nullptr;
         done_ = nullptr;
     });
 

@@ -50,13 +50,14 @@ public:
     {
         Q_ASSERT(!running_);
         auto done = std::make_shared<std::atomic<qsizetype>>(0);
-        std::stop_source stop;
-        const auto job = BackgroundJob<T>::start([work = std::move(work), done, token = stop.get_token()](
-                                                     std::stop_token) { return work(token, *done); });
+        const auto job = BackgroundJob<T>::start(
+            [work = std::move(work), done](std::stop_token stop) { return work(stop, *done); });
         if (!job->waitFor(kQuickWait)) {
             // Only to wake the wait when the work ends.
             job->whenFinished(this, [] {});
-            Wait(total, *done, stop, [&job] { return job->finished(); });
+            // The stop goes through the job's own stop token; the batch still gives back its results.
+            Wait(
+                total, *done, [job] { job->stop(); }, [&job] { return job->finished(); });
         }
         return job->take();
     }
@@ -72,13 +73,13 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void Wait(qsizetype total, const std::atomic<qsizetype>& done, std::stop_source stop,
+    void Wait(qsizetype total, const std::atomic<qsizetype>& done, std::function<void()> stop,
               const std::function<bool()>& finished);
     void ShowOverMainWindow();
     void UpdateProgress();
 
     bool running_ = false;
-    std::stop_source stop_{std::nostopstate};
+    std::function<void()> stopWork_; // while a batch runs
     const std::atomic<qsizetype>* done_ = nullptr;
     qsizetype total_ = 0;
 };
