@@ -281,7 +281,10 @@ void TShellTreeView::addChildren(QTreeWidgetItem* item, Children children)
 
 void TShellTreeView::onChildrenRead(QTreeWidgetItem* item, Children children)
 {
+    // Every way a node or its reading goes cancels the reading first; the look only guards that.
     const auto found = pending_.find(item);
+    if (found == pending_.end())
+        return;
     delete found->second.readingRow;
     pending_.erase(found);
     addChildren(item, std::move(children));

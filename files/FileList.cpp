@@ -344,14 +344,25 @@ FileList::Failure FileList::startReading(std::function<Failure()> then)
         throw;
     }
     if (waitShortly(*readingJob_))
-        return finishReading(std::exchange(readingJob_, nullptr)->take(), false);
+        return finishReading(takeReading(false), false);
     startSlowWait();
     // A newer reading cancels this one first: what comes here is always the reading waited for.
-    readingJob_->whenFinished(this, [this](FolderReading::Result result) {
-        readingJob_.reset();
-        tell(finishReading(std::move(result), true));
-    });
+    readingJob_->whenFinished(this, [this] { tell(finishReading(takeReading(true), true)); });
     return {};
+}
+
+FolderReading::Result FileList::takeReading(bool late)
+{
+    const std::shared_ptr<ReadingJob> job = std::move(readingJob_);
+    try {
+        return job->take();
+    } catch (...) {
+        // Not the folder's failure but a fault of the reading's thread (no memory left): the list
+        // shows itself empty as after any reading, and the fault goes on to the last net.
+        afterReading_ = nullptr;
+        ReadingScope scope(this, late);
+        throw;
+    }
 }
 
 // The list shows itself empty and reading until what is on its way comes.

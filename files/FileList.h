@@ -126,6 +126,7 @@ private:
 
     // A reading applied at once hands back its failure; `then` follows a reading that succeeded.
     Failure startReading(std::function<Failure()> then);
+    FolderReading::Result takeReading(bool late);
     Failure finishReading(FolderReading::Result result, bool late);
     Failure finishTaking(TakenPath taken, bool late);
     Failure takeMask(const QString& mask);
