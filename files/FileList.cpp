@@ -271,6 +271,11 @@ void FileList::read()
         throw *failure;
 }
 
+void FileList::readAgain()
+{
+    tell(startReading({}));
+}
+
 bool FileList::isReading() const
 {
     return reading_;

@@ -82,6 +82,9 @@ public:
     // FolderError, leaving the list empty, when the folder cannot be entered or read within the
     // short wait; a reading that fails later tells readingFailed.
     void read();
+    // The same, for a caller inside Qt's delivery of events (a control's handler): a failure is
+    // told as readingFailed, never thrown.
+    void readAgain();
     // Whether a reading is still on its way: the list is empty until it comes.
     bool isReading() const;
     // How long in all the caller of a reading (read, setMask, takePath, setOrder, setReversed)

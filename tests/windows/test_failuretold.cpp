@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -106,6 +107,23 @@ private slots:
         // Told once the list shows itself empty; the field took the key all the same.
         QVERIFY(ShownNames(form->FileListBox1).isEmpty());
         QCOMPARE(form->MaskEdit1->text(), QStringLiteral("*.*x"));
+    }
+
+    // The list reads its folder when its window first shows: the Desktop, gone by then.
+    void theFirstShowOnAGoneFolder()
+    {
+        const QByteArray desktop = QFile::encodeName(home.desktop());
+        auto form = std::make_unique<TForm1>();
+        QVERIFY(RemoveTree(desktop));
+        const auto desktopBack = qScopeGuard([&] { MakeFolder(desktop); });
+
+        form->show();
+
+        QCOMPARE(application()->thrown, 0);
+        QCOMPARE(recorders->messages->shown.size(), 1);
+        QCOMPARE(recorders->messages->shown[0].kind, QStringLiteral("critical"));
+        QCOMPARE(recorders->messages->shown[0].text, GoneFolderBox(desktop));
+        QVERIFY(ShownNames(form->FileListBox1).isEmpty());
     }
 
     // The batch's failures first, then the list's reading again.
