@@ -375,13 +375,20 @@ void TForm1::N2Click()
     std::optional<RenameHistory::Batch> last = history_.takeLast();
     if (!last)
         return;
-    const auto closing = qScopeGuard([this] { CloseIfAsked(); });
     const qsizetype count = last->moved.size();
-    UndoneBatch undone =
-        Form5->Run<UndoneBatch>(count, [batch = std::move(*last), calls = renameCalls_](
-                                           std::stop_token stop, std::atomic<qsizetype>& done) mutable {
+    Form5->Start<UndoneBatch>(
+        count,
+        [batch = std::move(*last), calls = renameCalls_](std::stop_token stop,
+                                                         std::atomic<qsizetype>& done) mutable {
             return RunUndo(std::move(batch), *calls, stop, &done);
-        });
+        },
+        [this](UndoneBatch undone) { TellUndo(std::move(undone)); });
+    Form5->WaitUntilTold();
+}
+
+void TForm1::TellUndo(UndoneBatch undone)
+{
+    const auto closing = qScopeGuard([this] { CloseIfAsked(); });
     const ListedBatchOutcome undo = FinishUndo(*files_, history_, std::move(undone));
     N2->setEnabled(!history_.isEmpty());
     const QString report = UndoFailureText(undo.results);
@@ -427,20 +434,28 @@ void TForm1::LbSpeedButton1Click()
     // Assistive technology's press is a call, not input that a running batch holds back.
     if (Form5->Running())
         return;
-    const auto closing = qScopeGuard([this] { CloseIfAsked(); });
     // The names as the list shows them now, taken at once; the plan and the renames run on a
     // thread of their own while this handler waits, so ВЫПОЛНИТЬ stays drawn pressed until the
     // batch has been told.
     const ListedNames listed = TakeListed(*files_);
-    PlannedRun planned;
-    if (!listed.names.isEmpty())
-        planned = Form5->Run<PlannedRun>(
-            listed.names.size(), [listed, prefix = LabeledEdit1->text(), suffix = LabeledEdit2->text(),
-                                  digitCount = SpinEdit1->Value(), numbering = Form4->Value(),
-                                  calls = renameCalls_](std::stop_token stop, std::atomic<qsizetype>& done) {
-                return RunPlanned(PlanNames(listed, prefix, suffix, digitCount, numbering), *calls, stop,
-                                  &done);
-            });
+    if (listed.names.isEmpty()) {
+        TellBatch({});
+        return;
+    }
+    Form5->Start<PlannedRun>(
+        listed.names.size(),
+        [listed, prefix = LabeledEdit1->text(), suffix = LabeledEdit2->text(),
+         digitCount = SpinEdit1->Value(), numbering = Form4->Value(),
+         calls = renameCalls_](std::stop_token stop, std::atomic<qsizetype>& done) {
+            return RunPlanned(PlanNames(listed, prefix, suffix, digitCount, numbering), *calls, stop, &done);
+        },
+        [this](PlannedRun planned) { TellBatch(std::move(planned)); });
+    Form5->WaitUntilTold();
+}
+
+void TForm1::TellBatch(PlannedRun planned)
+{
+    const auto closing = qScopeGuard([this] { CloseIfAsked(); });
     const ListedBatchOutcome batch = FinishListedBatch(*files_, std::move(planned), &history_);
     N2->setEnabled(!history_.isEmpty());
     // The failures are told even when the list cannot read its folder again afterwards; that
