@@ -83,12 +83,11 @@ void TForm5::closeEvent(QCloseEvent* event)
 }
 
 void TForm5::Begin(qsizetype total, std::shared_ptr<const std::atomic<qsizetype>> done,
-                   std::shared_ptr<void> job, std::function<void()> stop)
+                   std::function<void()> stop)
 {
     lock_ = std::make_unique<InputLock>(this);
     connect(lock_.get(), &InputLock::escapePressed, this, &TForm5::Stop);
     running_ = true;
-    job_ = std::move(job);
     stopWork_ = std::move(stop);
     done_ = std::move(done);
     total_ = total;
@@ -106,7 +105,6 @@ void TForm5::End()
     running_ = false;
     stopWork_ = nullptr;
     done_.reset();
-    job_.reset();
 }
 
 void TForm5::WaitUntilTold()

@@ -49,7 +49,7 @@ public:
     // gives back once it has ended: before Start returns when it ends within kQuickWait, otherwise
     // once this window has gone and the input lock with it. The stop (Остановить, Esc, a close)
     // goes through the job's own stop token; the work still gives back its results. A fault the
-    // work lets out comes out of `told`'s call. Not while another runs.
+    // work lets out is thrown where `told` would be called. Not while another runs.
     template <class T> void Start(qsizetype total, Work<T> work, std::function<void(T)> told)
     {
         Q_ASSERT(!running_);
@@ -60,10 +60,10 @@ public:
             told(job->take());
             return;
         }
-        Begin(total, done, job, [job] { job->stop(); });
+        // The stop holds the job until End, so that its end still comes here.
+        Begin(total, done, [job] { job->stop(); });
         const std::weak_ptr<BackgroundJob<T>> weak = job;
         job->whenFinished(this, std::function<void()>([this, weak, told = std::move(told)] {
-                              // Held by this window until End.
                               const std::shared_ptr<BackgroundJob<T>> ended = weak.lock();
                               End();
                               told(ended->take());
@@ -88,15 +88,14 @@ protected:
 
 private:
     // A batch that goes on past the quick wait: the lock, the timers and the stop, until End.
-    void Begin(qsizetype total, std::shared_ptr<const std::atomic<qsizetype>> done, std::shared_ptr<void> job,
+    void Begin(qsizetype total, std::shared_ptr<const std::atomic<qsizetype>> done,
                std::function<void()> stop);
     void End();
     void ShowOverMainWindow();
     void UpdateProgress();
 
     bool running_ = false;
-    // While a batch runs: its job, its stop, the count it keeps and the input lock.
-    std::shared_ptr<void> job_;
+    // While a batch runs: its stop, the count it keeps and the input lock.
     std::function<void()> stopWork_;
     std::shared_ptr<const std::atomic<qsizetype>> done_;
     qsizetype total_ = 0;
