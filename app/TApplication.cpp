@@ -3,8 +3,6 @@
 #include "BatchReport.h"
 #include "ErrorText.h"
 #include "FolderError.h"
-#include "MessageBoxes.h"
-#include "Platform.h"
 
 #include <exception>
 
@@ -32,7 +30,7 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
 
 void TApplication::showException(const QString& message)
 {
-    Platform::messageBoxes().critical(activeWindow(), title_, ErrorText(message));
+    ShowError(message);
 }
 
 TApplication* TApplication::instance()

@@ -6,7 +6,9 @@
 #include <QString>
 
 // The application object: carries the title and the help file name, and is the default error
-// handler: an exception that escapes an event handler is shown and the program carries on.
+// handler, the last net for a fault: an exception that escapes an event handler is shown and the
+// program carries on. The program's own failures never come this way: the windows are told them
+// as data and show them themselves (ShowError), in the same box.
 class TApplication : public QApplication, public ApplicationSettings
 {
     Q_OBJECT

@@ -31,11 +31,9 @@ private:
     std::atomic<std::int64_t> waitedBefore_{0};
 };
 
-// Waits for `job` (a BackgroundJob whose work began `clock`) until it has ended, its work has been
-// at it for `work`, or `longest` has passed, whichever comes first; true when it has ended. The
-// longest wait bounds what a machine too busy to run the work can hold the caller.
-// A build with sanitizers runs the work many times slower than the program does: the waits stretch
-// with it, so that what ends within the wait in the program does so there too.
+// A build with sanitizers runs the work many times slower than the program does: the brief waits
+// stretch with it (BackgroundJob::waitBriefly), so that what ends within the wait in the program
+// does so there too.
 #if defined(__SANITIZE_ADDRESS__)
 inline constexpr int kWorkSlowdown = 10;
 #elif defined(__has_feature)
@@ -47,19 +45,3 @@ inline constexpr int kWorkSlowdown = 1;
 #else
 inline constexpr int kWorkSlowdown = 1;
 #endif
-
-template <class Job>
-bool WaitForWork(Job& job, const WorkClock& clock, WorkClock::Duration work, WorkClock::Duration longest)
-{
-    work *= kWorkSlowdown;
-    longest *= kWorkSlowdown;
-    // How often the clock is looked at: the job's end wakes the wait at once.
-    constexpr std::chrono::milliseconds kLook{2};
-    const auto ends = std::chrono::steady_clock::now() + longest;
-    for (;;) {
-        if (job.waitFor(kLook))
-            return true;
-        if (clock.worked() >= work || std::chrono::steady_clock::now() >= ends)
-            return job.finished();
-    }
-}

@@ -212,7 +212,7 @@ void TFileListBox::showEvent(QShowEvent* event)
     // The list reads its folder once its window exists.
     if (!list_->readingEnabled()) {
         list_->setReadingEnabled(true);
-        list_->read();
+        list_->readAgain();
     }
     QListView::showEvent(event);
 }

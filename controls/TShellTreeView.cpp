@@ -3,7 +3,6 @@
 #include "BackgroundJob.h"
 #include "NameText.h"
 #include "TreeListing.h"
-#include "WorkClock.h"
 
 #include <QDir>
 #include <QFileIconProvider>
@@ -183,9 +182,7 @@ void TShellTreeView::readChildren(QTreeWidgetItem* item)
     }
 
     const QByteArray folder = PathBytes(item);
-    const auto clock = std::make_shared<WorkClock>();
-    auto job = ChildrenJob::start([kind, folder, clock, hook = readingHook_](std::stop_token) {
-        clock->begin();
+    auto job = ChildrenJob::start([kind, folder, hook = readingHook_](std::stop_token) {
         if (hook)
             hook(folder);
         Children children;
@@ -203,7 +200,7 @@ void TShellTreeView::readChildren(QTreeWidgetItem* item)
         }
         return children;
     });
-    if (WaitForWork(*job, *clock, kShortWait, kLongestWait)) {
+    if (job->waitBriefly(kShortWait, kLongestWait)) {
         addChildren(item, job->take());
         return;
     }
@@ -212,7 +209,8 @@ void TShellTreeView::readChildren(QTreeWidgetItem* item)
     row->setFlags(Qt::NoItemFlags);
     item->addChild(row);
     pending_[item] = Pending{job, row};
-    job->whenFinished(this, [this, item] { onChildrenRead(item); });
+    // A node's reading dropped (collapsed, or the tree gone) is cancelled: this call never comes.
+    job->whenFinished(this, [this, item](Children children) { onChildrenRead(item, std::move(children)); });
 }
 
 void TShellTreeView::addChildren(QTreeWidgetItem* item, Children children)
@@ -227,15 +225,15 @@ void TShellTreeView::addChildren(QTreeWidgetItem* item, Children children)
         item->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicator);
 }
 
-void TShellTreeView::onChildrenRead(QTreeWidgetItem* item)
+void TShellTreeView::onChildrenRead(QTreeWidgetItem* item, Children children)
 {
+    // Every way a node or its reading goes cancels the reading first; the look only guards that.
     const auto found = pending_.find(item);
     if (found == pending_.end())
         return;
-    const Pending pending = std::move(found->second);
+    delete found->second.readingRow;
     pending_.erase(found);
-    delete pending.readingRow;
-    addChildren(item, pending.job->take());
+    addChildren(item, std::move(children));
 }
 
 // The children on their way are not wanted any more; the node reads them again when it is next

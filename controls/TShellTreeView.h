@@ -78,7 +78,7 @@ private:
                              const QByteArray& path, const QIcon& icon, bool mayHaveChildren);
     void readChildren(QTreeWidgetItem* item);
     void addChildren(QTreeWidgetItem* item, Children children);
-    void onChildrenRead(QTreeWidgetItem* item);
+    void onChildrenRead(QTreeWidgetItem* item, Children children);
     void dropPending(QTreeWidgetItem* item);
     void dropAllPending();
     void onExpanded(QTreeWidgetItem* item);

@@ -5,11 +5,9 @@
 #include "NameText.h"
 #include "ReadingProgress.h"
 #include "TakenPath.h"
-#include "WorkClock.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <exception>
 #include <utility>
 
 #include <unistd.h>
@@ -70,19 +68,19 @@ private:
 
 // The readings one call of the list's caller makes share one short wait: a path taken, its
 // folder read and the mask its last part makes, read again, hold the caller no longer than one.
-class FileList::Patience
+class FileList::SharedWait
 {
 public:
-    explicit Patience(FileList* list) : list_(list)
+    explicit SharedWait(FileList* list) : list_(list)
     {
-        if (list_->patienceDepth_++ == 0) {
-            list_->patienceLeft_ = kShortWait;
-            list_->patienceEnds_ = std::chrono::steady_clock::now() + kLongestWait;
+        if (list_->sharedWaitDepth_++ == 0) {
+            list_->waitLeft_ = kShortWait;
+            list_->waitEnds_ = std::chrono::steady_clock::now() + kLongestWait;
         }
     }
-    ~Patience() { --list_->patienceDepth_; }
-    Patience(const Patience&) = delete;
-    Patience& operator=(const Patience&) = delete;
+    ~SharedWait() { --list_->sharedWaitDepth_; }
+    SharedWait(const SharedWait&) = delete;
+    SharedWait& operator=(const SharedWait&) = delete;
 
 private:
     FileList* list_;
@@ -174,10 +172,17 @@ bool FileList::reversed() const
 void FileList::readKeepingSelection()
 {
     const QByteArray selected = current_ >= 0 ? names_[current_].bytes : QByteArray();
-    startReading([this, selected] {
+    tell(startReading([this, selected]() -> Failure {
         if (!selected.isNull())
             setCurrentIndex(indexOf(selected));
-    });
+        return {};
+    }));
+}
+
+void FileList::tell(const Failure& failure)
+{
+    if (failure)
+        emit readingFailed(*failure);
 }
 
 bool FileList::moveName(int from, int to)
@@ -262,7 +267,13 @@ void FileList::setCurrentIndex(int index)
 
 void FileList::read()
 {
-    startReading({});
+    if (const Failure failure = startReading({}))
+        throw *failure;
+}
+
+void FileList::readAgain()
+{
+    tell(startReading({}));
 }
 
 bool FileList::isReading() const
@@ -275,27 +286,23 @@ void FileList::setReadingHook(std::function<void(const QByteArray&)> hook)
     readingHook_ = std::move(hook);
 }
 
-template <class Job> bool FileList::waitShortly(Job& job, const WorkClock& clock)
+template <class Job> bool FileList::waitShortly(Job& job)
 {
     const auto longest =
-        std::max(patienceEnds_ - std::chrono::steady_clock::now(), std::chrono::steady_clock::duration(0));
-    const bool ended = WaitForWork(job, clock, patienceLeft_, longest);
-    patienceLeft_ -=
-        std::min(patienceLeft_, std::chrono::duration_cast<std::chrono::nanoseconds>(clock.worked()));
+        std::max(waitEnds_ - std::chrono::steady_clock::now(), std::chrono::steady_clock::duration(0));
+    const bool ended = job.waitBriefly(waitLeft_, longest);
+    waitLeft_ -= std::min(waitLeft_, std::chrono::duration_cast<std::chrono::nanoseconds>(job.worked()));
     return ended;
 }
 
-void FileList::startReading(std::function<void()> then)
+FileList::Failure FileList::startReading(std::function<Failure()> then)
 {
-    if (!readingEnabled_) {
-        if (then)
-            then();
-        return;
-    }
+    if (!readingEnabled_)
+        return then ? then() : Failure();
     // A path on its way reads its folder, with the mask and the order of then, once it is found.
     if (takingJob_)
-        return;
-    Patience patience(this);
+        return {};
+    SharedWait wait(this);
     dropPending();
     hadSelection_ = hadSelection_ || current_ != -1;
     emit namesAboutToChange();
@@ -329,10 +336,8 @@ void FileList::startReading(std::function<void()> then)
     reading->onLongReading = [progress = progress_, number] {
         emit progress->longReading(number);
     };
-    const auto clock = std::make_shared<WorkClock>();
     try {
-        readingJob_ = ReadingJob::start([reading, clock, hook = readingHook_](std::stop_token stop) {
-            clock->begin();
+        readingJob_ = ReadingJob::start([reading, hook = readingHook_](std::stop_token stop) {
             if (hook)
                 hook(reading->folder);
             return reading->run(stop);
@@ -343,12 +348,26 @@ void FileList::startReading(std::function<void()> then)
         ReadingScope scope(this, false);
         throw;
     }
-    if (waitShortly(*readingJob_, *clock)) {
-        finishReading(false);
-        return;
-    }
+    if (waitShortly(*readingJob_))
+        return finishReading(takeReading(false), false);
     startSlowWait();
-    readingJob_->whenFinished(this, [this] { finishReading(true); });
+    // A newer reading cancels this one first: what comes here is always the reading waited for.
+    readingJob_->whenFinished(this, [this] { tell(finishReading(takeReading(true), true)); });
+    return {};
+}
+
+FolderReading::Result FileList::takeReading(bool late)
+{
+    const std::shared_ptr<ReadingJob> job = std::move(readingJob_);
+    try {
+        return job->take();
+    } catch (...) {
+        // Not the folder's failure but a fault of the reading's thread (no memory left): the list
+        // shows itself empty as after any reading, and the fault goes on to the last net.
+        afterReading_ = nullptr;
+        ReadingScope scope(this, late);
+        throw;
+    }
 }
 
 // The list shows itself empty and reading until what is on its way comes.
@@ -386,23 +405,16 @@ void FileList::announceLongReading(unsigned reading)
     emit longReadingStarted();
 }
 
-void FileList::finishReading(bool late)
+FileList::Failure FileList::finishReading(FolderReading::Result result, bool late)
 {
-    Patience patience(this);
-    const std::shared_ptr<ReadingJob> job = std::move(readingJob_);
-    const std::function<void()> then = std::move(afterReading_);
+    SharedWait wait(this);
+    const std::function<Failure()> then = std::move(afterReading_);
     afterReading_ = nullptr;
-    FolderReading::Result result;
-    std::exception_ptr failure;
-    try {
-        result = job->take();
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    Failure failure = std::move(result.failure);
     // The working directory goes to the folder through the handle the reading opened: a folder
     // on a disk that hangs holds up the reading, never this thread.
     if (!failure && ::fchdir(result.folder.get()) != 0)
-        failure = std::make_exception_ptr(FolderError(FolderError::Operation::Enter, folder_, errno));
+        failure.emplace(FolderError::Operation::Enter, folder_, errno);
     {
         ReadingScope scope(this, late);
         if (!failure) {
@@ -414,20 +426,25 @@ void FileList::finishReading(bool late)
             tools_ = std::move(result.tools);
             namesFolder_ = folder_;
         }
-        if (failure)
-            std::rethrow_exception(failure);
     }
-    if (then)
-        then();
+    // What was to follow the reading does not, when it failed.
+    if (failure || !then)
+        return failure;
+    return then();
 }
 
 void FileList::setMask(const QString& mask)
 {
+    tell(takeMask(mask));
+}
+
+FileList::Failure FileList::takeMask(const QString& mask)
+{
     if (mask == mask_)
-        return;
+        return {};
     mask_ = mask;
     forgetOrderByHand();
-    read();
+    return startReading({});
 }
 
 QByteArray FileList::pathOf(const QByteArray& name) const
@@ -456,19 +473,15 @@ void FileList::takePathBytes(const QByteArray& target)
     // Paths compare exactly: on Linux /data/A and /data/a are two folders.
     if (current_ >= 0 && target == pathOf(names_[current_].bytes))
         return;
-    Patience patience(this);
+    SharedWait wait(this);
     dropPending();
     // A path with no root is resolved against the working directory, which is the list's folder.
     const QByteArray workingDirectory = currentDirectory();
     const QByteArray base = workingDirectory.isEmpty() ? folder_ : workingDirectory;
-    const auto clock = std::make_shared<WorkClock>();
-    takingJob_ = TakingJob::start([target, base, folder = folder_, clock](std::stop_token) {
-        clock->begin();
-        return TakenPath::Look(target, base, folder);
-    });
-    if (waitShortly(*takingJob_, *clock)) {
-        const std::shared_ptr<TakingJob> job = std::move(takingJob_);
-        finishTaking(job->take(), false);
+    takingJob_ = TakingJob::start(
+        [target, base, folder = folder_](std::stop_token) { return TakenPath::Look(target, base, folder); });
+    if (waitShortly(*takingJob_)) {
+        tell(finishTaking(std::exchange(takingJob_, nullptr)->take(), false));
         return;
     }
     // The names of the folder left are not what the user asked for: the list shows itself reading
@@ -482,24 +495,23 @@ void FileList::takePathBytes(const QByteArray& target)
         undated_.clear();
         startSlowWait();
     }
-    takingJob_->whenFinished(this, [this] {
-        const std::shared_ptr<TakingJob> job = std::move(takingJob_);
-        finishTaking(job->take(), true);
+    // A newer path or reading cancels this one first.
+    takingJob_->whenFinished(this, [this](TakenPath taken) {
+        takingJob_.reset();
+        tell(finishTaking(std::move(taken), true));
     });
 }
 
-void FileList::finishTaking(TakenPath taken, bool late)
+FileList::Failure FileList::finishTaking(TakenPath taken, bool late)
 {
-    Patience patience(this);
+    SharedWait wait(this);
     const QByteArray lastPart = taken.lastPart;
     const bool pattern = taken.pattern;
     const auto takeLast = [this, lastPart, pattern] {
-        takeLastPart(lastPart, pattern);
+        return takeLastPart(lastPart, pattern);
     };
-    if (taken.folder == folder_ && !late) {
-        takeLast();
-        return;
-    }
+    if (taken.folder == folder_ && !late)
+        return takeLast();
     // A folder that cannot be entered leaves the working directory, and so the list, where they
     // were; the list is read all the same.
     if (taken.folder != folder_ && taken.entered.isOpen() && ::fchdir(taken.entered.get()) == 0 &&
@@ -507,25 +519,25 @@ void FileList::finishTaking(TakenPath taken, bool late)
         folder_ = taken.enteredPath;
         forgetOrderByHand();
     }
-    startReading(takeLast);
+    return startReading(takeLast);
 }
 
-void FileList::takeLastPart(const QByteArray& lastPart, bool pattern)
+FileList::Failure FileList::takeLastPart(const QByteArray& lastPart, bool pattern)
 {
     if (lastPart.isEmpty())
-        return;
+        return {};
     const QString last = NameText(lastPart);
-    if (pattern) {
-        setMask(last);
-        return;
-    }
+    if (pattern)
+        return takeMask(last);
     int index = indexOf(lastPart);
     if (index < 0) {
-        setMask(last);
+        if (Failure failure = takeMask(last))
+            return failure;
         index = indexOf(lastPart);
     }
     if (index >= 0)
         setCurrentIndex(index);
+    return {};
 }
 
 #include "moc_FileList.cpp"

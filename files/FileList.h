@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FileName.h"
+#include "FolderError.h"
 #include "FolderReading.h"
 #include "ListOrder.h"
 
@@ -14,10 +15,10 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 template <class T> class BackgroundJob;
 class ReadingProgress;
-class WorkClock;
 struct TakenPath;
 
 // The file list's rules without a window: one folder, one mask, the sorted names, and the
@@ -27,8 +28,12 @@ struct TakenPath;
 // a thread of its own, which the caller waits for a short while: a reading that ends by then is
 // applied at once, with the same signals as a reading on the caller's thread. One that does not
 // leaves the list empty and reading (isReading) and is applied when it ends, on the list's
-// thread, unless a newer reading (another folder, mask or order) has taken its place; a failure
-// that comes then is thrown from there, to the application's default error handler.
+// thread, unless a newer reading (another folder, mask or order) has taken its place.
+//
+// A reading's failure is data: every reading the list starts itself (a mask, a path, an order,
+// and one applied late) tells it as readingFailed, after the list has shown itself empty, and
+// nothing that was to follow the reading happens; no exception leaves the list through Qt's
+// delivery of events. read(), which its callers call directly, throws it instead.
 class FileList : public QObject
 {
     Q_OBJECT
@@ -74,8 +79,12 @@ public:
     void setCurrentIndex(int index);
 
     // Empties the list and lists the folder's files that the mask finds, sorted. Throws
-    // FolderError, leaving the list empty, when the folder cannot be entered or read.
+    // FolderError, leaving the list empty, when the folder cannot be entered or read within the
+    // short wait; a reading that fails later tells readingFailed.
     void read();
+    // The same, for a caller inside Qt's delivery of events (a control's handler): a failure is
+    // told as readingFailed, never thrown.
+    void readAgain();
     // Whether a reading is still on its way: the list is empty until it comes.
     bool isReading() const;
     // How long in all the caller of a reading (read, setMask, takePath, setOrder, setReversed)
@@ -108,24 +117,31 @@ signals:
     void longReadingFinished();
     // A reading did not end within the short wait (true), or the one on its way has come (false).
     void readingChanged(bool reading);
+    // A reading the list started itself could not enter or read its folder; the list is empty.
+    void readingFailed(const FolderError& failure);
 
 private:
     class ReadingScope;
-    class Patience;
+    class SharedWait;
+    using Failure = std::optional<FolderError>;
     using ReadingJob = BackgroundJob<FolderReading::Result>;
     using TakingJob = BackgroundJob<TakenPath>;
 
-    void startReading(std::function<void()> then);
-    void finishReading(bool late);
-    void finishTaking(TakenPath taken, bool late);
+    // A reading applied at once hands back its failure; `then` follows a reading that succeeded.
+    Failure startReading(std::function<Failure()> then);
+    FolderReading::Result takeReading(bool late);
+    Failure finishReading(FolderReading::Result result, bool late);
+    Failure finishTaking(TakenPath taken, bool late);
+    Failure takeMask(const QString& mask);
+    void tell(const Failure& failure);
     void startSlowWait();
     void dropPending();
     void announceLongReading(unsigned reading);
-    template <class Job> bool waitShortly(Job& job, const WorkClock& clock);
+    template <class Job> bool waitShortly(Job& job);
     void forgetOrderByHand();
     void readKeepingSelection();
 
-    void takeLastPart(const QByteArray& lastPart, bool pattern);
+    Failure takeLastPart(const QByteArray& lastPart, bool pattern);
     QByteArray pathOf(const QByteArray& name) const;
     int indexOf(const QByteArray& name) const;
 
@@ -151,15 +167,16 @@ private:
     // The reading or the taking of a path on its way, and what follows a reading once applied.
     std::shared_ptr<ReadingJob> readingJob_;
     std::shared_ptr<TakingJob> takingJob_;
-    std::function<void()> afterReading_;
+    std::function<Failure()> afterReading_;
     unsigned readingNumber_ = 0;
     bool reading_ = false;
     bool longAnnounced_ = false; // longReadingStarted was emitted for the reading on its way
     bool hadSelection_ = false;
     std::shared_ptr<ReadingProgress> progress_;
     std::function<void(const QByteArray&)> readingHook_;
-    // How long the caller may still wait, shared by the readings that one call makes.
-    std::chrono::nanoseconds patienceLeft_{0};
-    std::chrono::steady_clock::time_point patienceEnds_;
-    int patienceDepth_ = 0;
+    // How long the caller may still wait, by the work's clock and at most by the wall's, shared by
+    // the readings that one call makes (SharedWait).
+    std::chrono::nanoseconds waitLeft_{0};
+    std::chrono::steady_clock::time_point waitEnds_;
+    int sharedWaitDepth_ = 0;
 };

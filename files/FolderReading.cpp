@@ -72,13 +72,15 @@ FolderReading::Result FolderReading::run(std::stop_token stop)
     if (!path.isOpen() || ::faccessat(path.get(), ".", X_OK, AT_EACCESS) != 0) {
         const int error = errno;
         oldNamesFreed();
-        throw FolderError(FolderError::Operation::Enter, folder, error);
+        result.failure.emplace(FolderError::Operation::Enter, folder, error);
+        return result;
     }
     result.folder = FileDescriptor(::openat(path.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!result.folder.isOpen()) {
         const int error = errno;
         oldNamesFreed();
-        throw FolderError(FolderError::Operation::Read, folder, error);
+        result.failure.emplace(FolderError::Operation::Read, folder, error);
+        return result;
     }
 
     if (!tools)
@@ -91,6 +93,12 @@ FolderReading::Result FolderReading::run(std::stop_token stop)
         if (stop.stop_requested()) {
             oldNamesFreed();
             return {};
+        }
+        if (result.failure) {
+            oldNamesFreed();
+            Result failed;
+            failed.failure = std::move(result.failure);
+            return failed;
         }
     }
     // Before the new names are made, so that they take the memory of the old ones.
@@ -243,5 +251,5 @@ void FolderReading::readPattern(int folderFd, const QString& pattern, Result& re
     const int error = entries.error();
     // Another folder that fails half way is the pattern's matter, as its absence is.
     if (error != 0 && parts.ownFolder)
-        throw FolderError(FolderError::Operation::Read, folder, error);
+        result.failure.emplace(FolderError::Operation::Read, folder, error);
 }

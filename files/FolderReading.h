@@ -3,6 +3,7 @@
 #include "FileDescriptor.h"
 #include "FileName.h"
 #include "FileNameOrder.h"
+#include "FolderError.h"
 #include "ListOrder.h"
 
 #include <QByteArray>
@@ -13,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stop_token>
 
 // One reading of the file list's folder, as the list hands it to a thread of its own: open the
@@ -55,6 +57,8 @@ public:
         NamesOrder namesOrder;
         std::shared_ptr<Tools> tools;
         bool longReading = false; // more than kShortReading names were found
+        // Why the folder could not be entered or read; the rest is empty then.
+        std::optional<FolderError> failure;
     };
 
     // A reading longer than this many names shows the hourglass.
@@ -77,8 +81,8 @@ public:
     // Called once, on the reading's thread, when the reading grows past kShortReading names.
     std::function<void()> onLongReading;
 
-    // Throws FolderError when the folder cannot be entered or read. Ends early, with an empty
-    // result, when `stop` is requested: the list has dropped the reading then.
+    // A folder that cannot be entered or read gives a result with its failure. Ends early, with an
+    // empty result, when `stop` is requested: the list has dropped the reading then.
     Result run(std::stop_token stop);
 
 private:

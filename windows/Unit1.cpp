@@ -2,7 +2,9 @@
 
 #include "ApplicationSettings.h"
 #include "BatchReport.h"
+#include "ErrorText.h"
 #include "FileList.h"
+#include "FolderError.h"
 #include "FormLook.h"
 #include "HelpViewer.h"
 #include "ListedBatch.h"
@@ -46,6 +48,24 @@ constexpr int kMaxDigitCount = 1000000000;
 // Typed into the prefix field, these never reach it; pasted, they do. "/" separates folders here
 // as "\" does on Windows: a prefix must not move the files into another folder.
 constexpr char16_t kRefusedInPrefix[] = u"\"+,;<=>[\\]|/";
+
+void ShowFolderFailure(const FolderError& failure)
+{
+    ShowError(FolderFailureText(failure));
+}
+
+// The list read again after a batch or an undo, by the batch's own step, which keeps what the
+// reading threw; a folder's failure is told here, anything else is a fault for the last net.
+void ShowReadFailure(const std::exception_ptr& failure)
+{
+    if (!failure)
+        return;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const FolderError& e) {
+        ShowFolderFailure(e);
+    }
+}
 
 } // namespace
 
@@ -206,6 +226,8 @@ TForm1::TForm1(QWidget* parent)
     // A file moved by hand is a new order for the batch.
     connect(files_, &FileList::nameMoved, this, &TForm1::ShowNewNames);
     connect(files_, &FileList::namesChanged, this, &TForm1::UpdateMoveItems);
+    // A folder the list cannot enter or read, told when the list has shown itself empty.
+    connect(files_, &FileList::readingFailed, this, &ShowFolderFailure);
     connect(files_, &FileList::nameMoved, this, &TForm1::UpdateMoveItems);
     connect(files_, &FileList::currentIndexChanged, this, &TForm1::UpdateMoveItems);
     connect(Form4, &TForm4::Change, this, &TForm1::ShowNewNames);
@@ -353,20 +375,26 @@ void TForm1::N2Click()
     std::optional<RenameHistory::Batch> last = history_.takeLast();
     if (!last)
         return;
-    const auto closing = qScopeGuard([this] { CloseIfAsked(); });
     const qsizetype count = last->moved.size();
-    UndoneBatch undone =
-        Form5->Run<UndoneBatch>(count, [batch = std::move(*last), calls = renameCalls_](
-                                           std::stop_token stop, std::atomic<qsizetype>& done) mutable {
+    Form5->Start<UndoneBatch>(
+        count,
+        [batch = std::move(*last), calls = renameCalls_](std::stop_token stop,
+                                                         std::atomic<qsizetype>& done) mutable {
             return RunUndo(std::move(batch), *calls, stop, &done);
-        });
+        },
+        [this](UndoneBatch undone) { TellUndo(std::move(undone)); });
+    Form5->WaitUntilTold();
+}
+
+void TForm1::TellUndo(UndoneBatch undone)
+{
+    const auto closing = qScopeGuard([this] { CloseIfAsked(); });
     const ListedBatchOutcome undo = FinishUndo(*files_, history_, std::move(undone));
     N2->setEnabled(!history_.isEmpty());
     const QString report = UndoFailureText(undo.results);
     if (!report.isEmpty())
         Platform::messageBoxes().warning(this, ProgramName(), report);
-    if (undo.readFailure)
-        std::rethrow_exception(undo.readFailure);
+    ShowReadFailure(undo.readFailure);
 }
 
 void TForm1::OrderClick(ListOrder order)
@@ -406,29 +434,36 @@ void TForm1::LbSpeedButton1Click()
     // Assistive technology's press is a call, not input that a running batch holds back.
     if (Form5->Running())
         return;
-    const auto closing = qScopeGuard([this] { CloseIfAsked(); });
     // The names as the list shows them now, taken at once; the plan and the renames run on a
     // thread of their own while this handler waits, so ВЫПОЛНИТЬ stays drawn pressed until the
     // batch has been told.
     const ListedNames listed = TakeListed(*files_);
-    PlannedRun planned;
-    if (!listed.names.isEmpty())
-        planned = Form5->Run<PlannedRun>(
-            listed.names.size(), [listed, prefix = LabeledEdit1->text(), suffix = LabeledEdit2->text(),
-                                  digitCount = SpinEdit1->Value(), numbering = Form4->Value(),
-                                  calls = renameCalls_](std::stop_token stop, std::atomic<qsizetype>& done) {
-                return RunPlanned(PlanNames(listed, prefix, suffix, digitCount, numbering), *calls, stop,
-                                  &done);
-            });
+    if (listed.names.isEmpty()) {
+        TellBatch({});
+        return;
+    }
+    Form5->Start<PlannedRun>(
+        listed.names.size(),
+        [listed, prefix = LabeledEdit1->text(), suffix = LabeledEdit2->text(),
+         digitCount = SpinEdit1->Value(), numbering = Form4->Value(),
+         calls = renameCalls_](std::stop_token stop, std::atomic<qsizetype>& done) {
+            return RunPlanned(PlanNames(listed, prefix, suffix, digitCount, numbering), *calls, stop, &done);
+        },
+        [this](PlannedRun planned) { TellBatch(std::move(planned)); });
+    Form5->WaitUntilTold();
+}
+
+void TForm1::TellBatch(PlannedRun planned)
+{
+    const auto closing = qScopeGuard([this] { CloseIfAsked(); });
     const ListedBatchOutcome batch = FinishListedBatch(*files_, std::move(planned), &history_);
     N2->setEnabled(!history_.isEmpty());
-    // The failures are told even when the list cannot read its folder again afterwards; that error
-    // then goes on to the default error handler.
+    // The failures are told even when the list cannot read its folder again afterwards; that
+    // failure is told after them.
     const QString report = BatchFailureText(batch.results);
     if (!report.isEmpty())
         Platform::messageBoxes().warning(this, ProgramName(), report);
-    if (batch.readFailure)
-        std::rethrow_exception(batch.readFailure);
+    ShowReadFailure(batch.readFailure);
 }
 
 void TForm1::LbSpeedButton2Click()

@@ -8,6 +8,8 @@
 #include <memory>
 
 class FileList;
+struct PlannedRun;
+struct UndoneBatch;
 class QAction;
 class QMenu;
 class QLabel;
@@ -105,6 +107,9 @@ private:
     void UpdateMoveItems();
     void MoveSelected(int by);
 
+    // The list read again and the messages, once a batch or an undo has ended.
+    void TellBatch(PlannedRun planned);
+    void TellUndo(UndoneBatch undone);
     // Closes the window when it was closed while a batch ran.
     void CloseIfAsked();
 

@@ -7,7 +7,6 @@
 #include "NewNamesModel.h"
 #include "NewNamesView.h"
 #include "WindowFont.h"
-#include "WorkClock.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -32,6 +31,19 @@ TForm3::TForm3(QWidget* mainWindow)
     : QWidget(mainWindow,
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       model_(new NewNamesModel(this)), dryRunner_(std::make_shared<DryRunner>()),
+      runs_(
+          this,
+          [this](const Request& request, bool earlierStillRuns) {
+              return startRun(request, earlierStillRuns);
+          },
+          // The runner is the running run's until it ends: a run of the same folder waits for it.
+          [](const Request& running, const Request& next) { return running.folder == next.folder; },
+          [this](Preview preview) { showPreview(std::move(preview)); },
+          [this] {
+              if (!readingTimer_->isActive())
+                  readingTimer_->start();
+          },
+          kLongestRunWait),
       readingTimer_(new QTimer(this))
 {
     setWindowTitle(QStringLiteral("Новые имена"));
@@ -82,91 +94,52 @@ TForm3::~TForm3()
 void TForm3::ShowNewNames(const FileList& list, const QString& prefix, const QString& suffix, int digitCount,
                           Numbering numbering)
 {
-    Request request{list.folderBytes(), list.names(), prefix, suffix, digitCount, numbering};
-    if (job_ && !job_->finished() && jobFolder_ == request.folder) {
-        // The runner is the running job's until it ends, which it does soon once told to stop
-        // (unless the disk holds it); the newest request then takes its place.
-        job_->cancel();
-        pending_ = std::move(request);
-        job_->whenFinished(this, [this] { runEnded(); });
-        return;
-    }
-    startRun(std::move(request), kRunWait);
+    runs_.request({list.folderBytes(), list.names(), prefix, suffix, digitCount, numbering}, kRunWait);
 }
 
-void TForm3::startRun(Request request, std::chrono::milliseconds wait)
+std::shared_ptr<BackgroundJob<TForm3::Preview>> TForm3::startRun(const Request& request,
+                                                                 bool earlierStillRuns)
 {
-    pending_.reset();
-    if (job_) {
-        job_->cancel();
-        // A run in another folder, or one that the disk holds: it keeps its runner, and this run
-        // gets a new one. What that one kept was of its folder alone.
-        if (!job_->finished())
-            dryRunner_ = std::make_shared<DryRunner>();
-    }
-    jobFolder_ = request.folder;
-    jobNames_ = request.names;
-    const auto clock = std::make_shared<WorkClock>();
-    job_ =
-        PreviewJob::start([runner = dryRunner_, request = std::move(request), clock](std::stop_token stop) {
-            clock->begin();
-            Preview preview;
-            preview.results = runner->run(PlanNames({request.folder, request.names}, request.prefix,
-                                                    request.suffix, request.digitCount, request.numbering),
-                                          stop);
-            if (!stop.stop_requested())
-                preview.summary = PreviewSummaryText(preview.results);
-            return preview;
-        });
-    // The wait counts the run's own time, not what a busy machine kept it waiting for a processor.
-    if (WaitForWork(*job_, *clock, wait, kLongestRunWait)) {
-        showPreview(std::exchange(job_, nullptr)->take());
-        return;
-    }
-    job_->whenFinished(this, [this] { runEnded(); });
-    if (!readingTimer_->isActive())
-        readingTimer_->start();
-}
-
-void TForm3::runEnded()
-{
-    if (pending_) {
-        startRun(std::move(*pending_), std::chrono::milliseconds(0));
-        return;
-    }
-    showPreview(std::exchange(job_, nullptr)->take());
+    // A run in another folder, or one that the disk holds, keeps its runner, and this run gets a
+    // new one. What that one kept was of its folder alone.
+    if (earlierStillRuns)
+        dryRunner_ = std::make_shared<DryRunner>();
+    return BackgroundJob<Preview>::start([runner = dryRunner_, request](std::stop_token stop) {
+        Preview preview;
+        preview.folder = request.folder;
+        preview.results = runner->run(PlanNames({request.folder, request.names}, request.prefix,
+                                                request.suffix, request.digitCount, request.numbering),
+                                      stop);
+        if (!stop.stop_requested())
+            preview.summary = PreviewSummaryText(preview.results);
+        return preview;
+    });
 }
 
 void TForm3::showPreview(Preview preview)
 {
     readingTimer_->stop();
-    shownFolder_ = std::exchange(jobFolder_, {});
-    jobNames_ = {};
+    shownFolder_ = std::move(preview.folder);
     Label1->setText(preview.summary);
     model_->setPrediction(std::move(preview.results));
 }
 
 void TForm3::showReading()
 {
-    if (!job_)
+    const Request* wanted = runs_.wanted();
+    if (!wanted)
         return;
     Label1->setText(QStringLiteral("Чтение папки…"));
     // Rows of other files than those being read would be taken for theirs; those of the same files
     // stay, and keep the view's place, until their new names come.
-    const QList<FileName>& names = pending_ ? pending_->names : jobNames_;
-    const QByteArray& folder = pending_ ? pending_->folder : jobFolder_;
-    if (folder != shownFolder_ || !model_->showsFiles(names))
+    if (wanted->folder != shownFolder_ || !model_->showsFiles(wanted->names))
         model_->setPrediction({});
 }
 
 void TForm3::dropRun()
 {
     readingTimer_->stop();
-    pending_.reset();
-    jobFolder_ = {};
-    jobNames_ = {};
-    if (job_)
-        std::exchange(job_, nullptr)->cancel();
+    runs_.drop();
 }
 
 void TForm3::setVisible(bool visible)

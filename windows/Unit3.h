@@ -1,8 +1,8 @@
 #pragma once
 
-#include "BackgroundJob.h"
 #include "DryRun.h"
 #include "FileName.h"
+#include "NewestRequest.h"
 #include "Numbering.h"
 
 #include <QByteArray>
@@ -27,7 +27,8 @@ class QTreeView;
 // The dry run reads the folder, which a slow or hung disk can make wait, so it runs off the
 // window's thread. A run that ends within a short wait shows at once, as if it had run here; a
 // longer one shows when it ends, unless a newer request has come: then it is stopped and only the
-// newest is shown. While a run goes on for long, the first line says that the folder is being read.
+// newest is shown (NewestRequest). While a run goes on for long, the first line says that the
+// folder is being read.
 class TForm3 : public QWidget
 {
     Q_OBJECT
@@ -53,7 +54,7 @@ public:
     // folder on a quick disk takes a few tenths of a second, and its rows simply follow.
     static constexpr std::chrono::milliseconds kReadingShownAfter{500};
     // Whether a run's result is still to come.
-    bool Running() const { return job_ != nullptr; }
+    bool Running() const { return runs_.waiting(); }
 
     NewNamesModel* Model() const { return model_; }
 
@@ -74,13 +75,12 @@ private:
     // A dry run's results with their first line, both made on the run's thread.
     struct Preview
     {
+        QByteArray folder;
         QList<RenameResult> results;
         QString summary;
     };
-    using PreviewJob = BackgroundJob<Preview>;
 
-    void startRun(Request request, std::chrono::milliseconds wait);
-    void runEnded();
+    std::shared_ptr<BackgroundJob<Preview>> startRun(const Request& request, bool earlierStillRuns);
     void showPreview(Preview preview);
     void showReading();
     void dropRun();
@@ -89,11 +89,8 @@ private:
     // Keeps the folder's entries from one keystroke to the next; used by one run at a time, which
     // shares it while it runs.
     std::shared_ptr<DryRunner> dryRunner_;
-    std::shared_ptr<PreviewJob> job_; // the run whose result is wanted, until it is shown
-    QByteArray jobFolder_;            // of job_'s request
-    QList<FileName> jobNames_;        // of job_'s request
-    std::optional<Request> pending_;  // the newest request, waiting for job_ to stop
-    QByteArray shownFolder_;          // of the rows shown
+    NewestRequest<Request, Preview> runs_;
+    QByteArray shownFolder_; // of the rows shown
     QTimer* readingTimer_;
     bool placed_ = false;
 };

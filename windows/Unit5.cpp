@@ -7,10 +7,8 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
-#include <QScopeGuard>
 #include <QTimer>
 
 #include <algorithm>
@@ -56,13 +54,20 @@ TForm5::TForm5(QWidget* mainWindow)
     SPCButton1->setFaceColor(kFormColor);
     SPCButton1->setBorderContrast(kProgressButtonContrast);
     connect(SPCButton1, &TSPCButton::clicked, this, &TForm5::SPCButton1Click);
+
+    showing_ = new QTimer(this);
+    showing_->setSingleShot(true);
+    connect(showing_, &QTimer::timeout, this, &TForm5::ShowOverMainWindow);
+    counting_ = new QTimer(this);
+    connect(counting_, &QTimer::timeout, this, &TForm5::UpdateProgress);
 }
 
 TForm5::~TForm5() = default;
 
 void TForm5::Stop()
 {
-    stop_.request_stop();
+    if (stopWork_)
+        stopWork_();
 }
 
 void TForm5::SPCButton1Click()
@@ -77,35 +82,36 @@ void TForm5::closeEvent(QCloseEvent* event)
     Stop();
 }
 
-void TForm5::Wait(qsizetype total, const std::atomic<qsizetype>& done, std::stop_source stop,
-                  const std::function<bool()>& finished)
+void TForm5::Begin(qsizetype total, std::shared_ptr<const std::atomic<qsizetype>> done,
+                   std::function<void()> stop)
 {
-    QElapsedTimer running;
-    running.start();
-    InputLock lock(this);
-    connect(&lock, &InputLock::escapePressed, this, &TForm5::Stop);
+    lock_ = std::make_unique<InputLock>(this);
+    connect(lock_.get(), &InputLock::escapePressed, this, &TForm5::Stop);
     running_ = true;
-    stop_ = std::move(stop);
-    done_ = &done;
+    stopWork_ = std::move(stop);
+    done_ = std::move(done);
     total_ = total;
-    const auto ended = qScopeGuard([this] {
-        // Gone before the batch is told.
-        hide();
-        running_ = false;
-        stop_ = std::stop_source(std::nostopstate);
-        done_ = nullptr;
-    });
+    showing_->start(kShowAfter);
+    counting_->start(kUpdateEvery);
+}
 
-    QTimer showing;
-    showing.setSingleShot(true);
-    connect(&showing, &QTimer::timeout, this, &TForm5::ShowOverMainWindow);
-    showing.start(std::max<qint64>(0, kShowAfter.count() - running.elapsed()));
-    QTimer counting;
-    connect(&counting, &QTimer::timeout, this, &TForm5::UpdateProgress);
-    counting.start(kUpdateEvery);
+void TForm5::End()
+{
+    // Gone before the batch is told.
+    showing_->stop();
+    counting_->stop();
+    hide();
+    lock_.reset();
+    running_ = false;
+    stopWork_ = nullptr;
+    done_.reset();
+}
 
-    // The work's end is queued to this thread and wakes the wait; between events it sleeps.
-    while (!finished())
+void TForm5::WaitUntilTold()
+{
+    // The work's end is queued to this thread, and tells the batch from there; between events
+    // the wait sleeps.
+    while (running_)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 

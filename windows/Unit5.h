@@ -10,15 +10,16 @@
 #include <memory>
 #include <stop_token>
 
+class InputLock;
 class QLabel;
 class QProgressBar;
+class QTimer;
 class TSPCButton;
 
 // The window "Переименование": how far a batch (or its undo) has come, and "Остановить". The batch
-// runs on a thread of its own while the main window's handler waits for it here, so that every
-// window goes on painting and answering the window manager; the window shows over the main window
-// only when the batch is still running after kShowAfter, and goes when it ends. While the batch
-// runs, only this window takes input.
+// runs on a BackgroundJob of its own, so that every window goes on painting and answering the
+// window manager; the window shows over the main window only when the batch is still running after
+// kShowAfter, and goes when it ends. While the batch runs, only this window takes input.
 class TForm5 : public QWidget
 {
     Q_OBJECT
@@ -44,22 +45,36 @@ public:
     // outlive this window: it holds what it needs itself.
     template <class T> using Work = std::function<T(std::stop_token stop, std::atomic<qsizetype>& done)>;
 
-    // Runs `work` on a thread of its own and returns what it gives back (rethrows what it throws)
-    // once it has ended, handling events meanwhile. Not while another runs.
-    template <class T> T Run(qsizetype total, Work<T> work)
+    // Starts `work` on a thread of its own; `told` is called on this window's thread with what it
+    // gives back once it has ended: before Start returns when it ends within kQuickWait, otherwise
+    // once this window has gone and the input lock with it. The stop (Остановить, Esc, a close)
+    // goes through the job's own stop token; the work still gives back its results. A fault the
+    // work lets out is thrown where `told` would be called. Not while another runs.
+    template <class T> void Start(qsizetype total, Work<T> work, std::function<void(T)> told)
     {
         Q_ASSERT(!running_);
         auto done = std::make_shared<std::atomic<qsizetype>>(0);
-        std::stop_source stop;
-        const auto job = BackgroundJob<T>::start([work = std::move(work), done, token = stop.get_token()](
-                                                     std::stop_token) { return work(token, *done); });
-        if (!job->waitFor(kQuickWait)) {
-            // Only to wake the wait when the work ends.
-            job->whenFinished(this, [] {});
-            Wait(total, *done, stop, [&job] { return job->finished(); });
+        const auto job = BackgroundJob<T>::start(
+            [work = std::move(work), done](std::stop_token stop) { return work(stop, *done); });
+        if (job->waitFor(kQuickWait)) {
+            told(job->take());
+            return;
         }
-        return job->take();
+        // The stop holds the job until End, so that its end still comes here.
+        Begin(total, done, [job] { job->stop(); });
+        const std::weak_ptr<BackgroundJob<T>> weak = job;
+        job->whenFinished(this, std::function<void()>([this, weak, told = std::move(told)] {
+                              const std::shared_ptr<BackgroundJob<T>> ended = weak.lock();
+                              End();
+                              told(ended->take());
+                          }));
     }
+
+    // Handles events until the batch started last has been told: the handler that started it
+    // returns only then, with ВЫПОЛНИТЬ drawn pressed all the while. The one nested loop left: the
+    // callers of a click (the window tests, assistive technology's press) read the batch's outcome
+    // as the click returns.
+    void WaitUntilTold();
 
     // A batch runs, and the handler that started it waits.
     bool Running() const { return running_; }
@@ -72,13 +87,19 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void Wait(qsizetype total, const std::atomic<qsizetype>& done, std::stop_source stop,
-              const std::function<bool()>& finished);
+    // A batch that goes on past the quick wait: the lock, the timers and the stop, until End.
+    void Begin(qsizetype total, std::shared_ptr<const std::atomic<qsizetype>> done,
+               std::function<void()> stop);
+    void End();
     void ShowOverMainWindow();
     void UpdateProgress();
 
     bool running_ = false;
-    std::stop_source stop_{std::nostopstate};
-    const std::atomic<qsizetype>* done_ = nullptr;
+    // While a batch runs: its stop, the count it keeps and the input lock.
+    std::function<void()> stopWork_;
+    std::shared_ptr<const std::atomic<qsizetype>> done_;
     qsizetype total_ = 0;
+    std::unique_ptr<InputLock> lock_;
+    QTimer* showing_;
+    QTimer* counting_;
 };

@@ -120,6 +120,8 @@ private slots:
     void longReading();
     void longReadingFinishesWhenAReceiverThrows();
     void removedFolderFailsWithTheSystemsReason();
+    void aReadingTheListStartsItselfTellsItsFailure_data();
+    void aReadingTheListStartsItselfTellsItsFailure();
     void unreadableFolderFails_data();
     void unreadableFolderFails();
     void collationLocaleDecidesTheOrder();
@@ -433,6 +435,59 @@ void TestFileList::removedFolderFailsWithTheSystemsReason()
     QCOMPARE(spy.changed.size(), 1);
     QCOMPARE(spy.current.size(), 1);
     QCOMPARE(spy.longStarted.size(), spy.longFinished.size());
+}
+
+void TestFileList::aReadingTheListStartsItselfTellsItsFailure_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::newRow("a new mask") << "mask";
+    QTest::newRow("another order") << "order";
+    QTest::newRow("the order turned round") << "reversed";
+    QTest::newRow("a path to a folder that cannot be entered: the list's own folder read again") << "path";
+}
+
+// What the window calls from its handlers never throws: the failure comes as readingFailed, once,
+// after the list has told that it is empty, and what was to follow the reading does not happen.
+void TestFileList::aReadingTheListStartsItselfTellsItsFailure()
+{
+    QFETCH(QString, what);
+    Fixture f;
+    makeFolder(f.path("gone"));
+    makeFile(f.path("gone/a.txt"));
+    f.open("gone");
+    f.list.setCurrentIndex(0);
+    QVERIFY(QDir(f.path("gone")).removeRecursively());
+    Signals spy(&f.list);
+    QList<FolderError> told;
+    int changedBeforeTold = -1;
+    connect(&f.list, &FileList::readingFailed, this, [&](const FolderError& failure) {
+        told.append(failure);
+        changedBeforeTold = int(spy.changed.size());
+    });
+
+    try {
+        if (what == u"mask")
+            f.list.setMask(QStringLiteral("*.txt"));
+        else if (what == u"order")
+            f.list.setOrder(ListOrder::Size);
+        else if (what == u"reversed")
+            f.list.setReversed(true);
+        else
+            f.list.takePath(f.path("nowhere/a.txt"));
+    } catch (...) {
+        QFAIL("the failure was thrown");
+    }
+
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(told[0].operation(), FolderError::Operation::Enter);
+    QCOMPARE(told[0].folder(), bytesOf(f.path("gone")));
+    QCOMPARE(told[0].error(), ENOENT);
+    QCOMPARE(changedBeforeTold, 1);
+    QCOMPARE(f.list.count(), 0);
+    QCOMPARE(f.list.currentIndex(), -1);
+    QCOMPARE(spy.aboutToChange.size(), 1);
+    QCOMPARE(spy.changed.size(), 1);
+    QCOMPARE(spy.current.size(), 1);
 }
 
 void TestFileList::unreadableFolderFails_data()

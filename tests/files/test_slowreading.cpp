@@ -33,8 +33,8 @@ QString currentDirectory()
     return QDir::currentPath();
 }
 
-// The application's default error handler as the tests see it: what escapes an event handler is
-// kept, and the program carries on.
+// The failures the lists tell (readingFailed), and what escapes an event handler, which nothing
+// should: a failure is data, never thrown through Qt's delivery.
 class RecordingApplication : public QCoreApplication
 {
 public:
@@ -44,11 +44,13 @@ public:
     {
         try {
             return QCoreApplication::notify(receiver, event);
-        } catch (const FolderError& e) {
-            folderFailures.append({e.operation(), e.folder(), e.error()});
+        } catch (...) {
+            ++thrown;
         }
         return false;
     }
+
+    void record(const FolderError& e) { folderFailures.append({e.operation(), e.folder(), e.error()}); }
 
     struct Failure
     {
@@ -57,6 +59,7 @@ public:
         int error;
     };
     QList<Failure> folderFailures;
+    int thrown = 0;
 };
 
 RecordingApplication* recorder()
@@ -81,6 +84,8 @@ struct Fixture
         list.setCollationLocale(QLocale(QLocale::English));
         list.setReadingEnabled(true);
         list.setReadingHook(held.hook());
+        QObject::connect(&list, &FileList::readingFailed,
+                         [](const FolderError& e) { recorder()->record(e); });
         list.takePath(path("start"));
         held.hold(bytes("held"));
     }
@@ -107,7 +112,7 @@ private slots:
     void nothingCanBeSelectedWhileReading();
     void newerReadingDropsTheOlder();
     void maskChangedWhileReadingIsApplied();
-    void lateFailureGoesToTheDefaultHandler();
+    void lateFailureIsToldAsASignal();
     void longSlowReadingShowsTheHourglassUntilItComes();
     void listGoneBeforeItsReadingEnds();
 };
@@ -116,6 +121,7 @@ void TestSlowReading::init()
 {
     QVERIFY(QDir::setCurrent(QDir::tempPath()));
     recorder()->folderFailures.clear();
+    recorder()->thrown = 0;
 }
 
 void TestSlowReading::quickReadingShowsAtOnce()
@@ -223,7 +229,7 @@ void TestSlowReading::maskChangedWhileReadingIsApplied()
     QCOMPARE(f.list.mask(), QString("*2"));
 }
 
-void TestSlowReading::lateFailureGoesToTheDefaultHandler()
+void TestSlowReading::lateFailureIsToldAsASignal()
 {
     Fixture f;
     f.list.takePath(f.path("held"));
@@ -238,6 +244,7 @@ void TestSlowReading::lateFailureGoesToTheDefaultHandler()
     QCOMPARE(failure.operation, FolderError::Operation::Enter);
     QCOMPARE(failure.folder, f.bytes("held"));
     QCOMPARE(failure.error, ENOENT);
+    QCOMPARE(recorder()->thrown, 0);
     QCOMPARE(changed.size(), 1);
     QCOMPARE(f.list.count(), 0);
 }
