@@ -149,9 +149,6 @@ FileSystemRules FileSystemRules::ForType(QByteArrayView type)
             rules.caseSensitive_.reset();
     } else if (type == "sshfs" || type == "fuse" || type.startsWith("fuse")) {
         rules.noReplaceFlag_ = false;
-    } else if (type != "ext4" && type != "btrfs" && type != "xfs" && type != "tmpfs") {
-        // Unknown: a FUSE file system is named by its subtype.
-        rules.noReplaceFlag_ = true;
     }
     return rules;
 }
