@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -109,10 +108,7 @@ QList<RenameResult> RenameRun::run(const QList<RenamePair>& pairs, std::stop_tok
                 result.identity = FileSignature::Of(folder_.get(), pair.newName);
         }
         result.renamed = error == 0;
-        if (error != 0) {
-            result.error = error;
-            result.reason = reason(error);
-        }
+        result.error = error;
         // Relaxed: the count is only shown; the results are handed over when the run has ended.
         if (done)
             done->store(results.size(), std::memory_order_relaxed);
@@ -127,21 +123,11 @@ QList<RenameResult> RenameRun::run(const QList<RenamePair>& pairs, std::stop_tok
     return results;
 }
 
-const QString& RenameRun::reason(int error)
-{
-    if (error != reasonError_) {
-        reasonError_ = error;
-        reason_ = QString::fromLocal8Bit(std::strerror(error));
-    }
-    return reason_;
-}
-
 void MarkStopped(RenameResult& result)
 {
     result.renamed = false;
     result.stopped = true;
     result.error = ECANCELED;
-    result.reason = QString::fromLocal8Bit(std::strerror(ECANCELED));
 }
 
 void MarkHolders(QList<RenameResult>& results)

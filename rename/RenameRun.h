@@ -8,7 +8,6 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QString>
 
 #include <atomic>
 #include <stop_token>
@@ -19,7 +18,6 @@ struct RenameResult
     QByteArray newName;         // exact bytes; empty when nothing was tried: no name, no folder
     bool renamed = false;       // also true when the new name is the current one
     int error = 0;              // errno when not renamed
-    QString reason;             // the system's own words for `error`
     bool sourceMissing = false; // ENOENT because the listed file itself is gone, not a folder of the new name
     // When the new name was taken by a file of the same run that was moved away later: the index of
     // that file's result. -1 otherwise.
@@ -87,8 +85,6 @@ public:
     int folderHandle() const { return folder_.get(); }
 
 private:
-    const QString& reason(int error);
-
     QByteArray folderPath_;
     FileDescriptor folder_;
     int openError_ = 0;
@@ -100,7 +96,4 @@ private:
     FileSystemRules rules_; // of the folder's file system: what it takes as a name
     // Made after the folder is open; remembers which way of renaming the folder's file system takes.
     RenameNoReplace move_;
-    // The words of the last error met: a batch's failures mostly share one reason.
-    int reasonError_ = 0;
-    QString reason_;
 };

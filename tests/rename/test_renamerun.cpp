@@ -16,11 +16,6 @@
 
 namespace {
 
-QString Reason(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
 // "old → new" for each renamed result, "old: errno" for each failed one, in order.
 QByteArrayList Outcome(const QList<RenameResult>& results)
 {
@@ -122,7 +117,6 @@ private slots:
         for (const RenameResult& r : results) {
             QVERIFY(r.newName.isEmpty());
             QVERIFY(!r.sourceMissing);
-            QCOMPARE(r.reason, Reason(r.error));
         }
     }
 
@@ -139,8 +133,6 @@ private slots:
                                                    "gone: " + QByteArray::number(ENOENT),
                                                    "b.txt: " + QByteArray::number(EEXIST), "a.txt -> 1.txt",
                                                    "b.txt: " + QByteArray::number(ENAMETOOLONG)}));
-        for (const RenameResult& r : results)
-            QCOMPARE(r.reason, r.renamed ? QString() : Reason(r.error));
         QVERIFY(results[1].sourceMissing);
         QCOMPARE(FileNamesIn(folder.path), (QByteArrayList{"1.txt", "b.txt", "taken"}));
     }
