@@ -22,6 +22,8 @@
 // has changed since (its modification time tells) or had changed too shortly before for that time
 // to tell. A runner serves one run at a time: the preview runs it off the window's thread, one job
 // after the other.
+class FolderNamesCache;
+
 class DryRunner
 {
 public:
@@ -34,8 +36,6 @@ public:
     // Lets go of what was kept: the next run reads its folder.
     void forget();
 
-    struct Kept; // the run's own business, defined with it
-
 private:
-    std::unique_ptr<Kept> kept_;
+    std::unique_ptr<FolderNamesCache> cache_;
 };

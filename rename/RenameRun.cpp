@@ -70,8 +70,8 @@ RenameRun::RenameRun(FileDescriptor folder)
 }
 
 RenameRun::RenameRun(FileDescriptor folder, const RenameCalls& calls, const FileSystemRules& rules,
-                     int openError)
-    : folder_(std::move(folder)), calls_(calls), real_(&calls == &RenameCalls::System()), rules_(rules),
+                     Identities identities, int openError)
+    : folder_(std::move(folder)), calls_(calls), identities_(identities), rules_(rules),
       move_(folder_.get(), RenameNoReplace::Way::Flag, calls)
 {
     if (!folder_.isOpen())
@@ -86,6 +86,7 @@ QList<RenameResult> RenameRun::run(const QList<RenamePair>& pairs, std::stop_tok
     for (const RenamePair& pair : pairs) {
         if (stop.stop_requested())
             break;
+        calls_.atPair(results.size());
         RenameResult& result = results.emplace_back();
         result.oldName = pair.oldName;
         int error = 0;
@@ -102,9 +103,8 @@ QList<RenameResult> RenameRun::run(const QList<RenamePair>& pairs, std::stop_tok
             else if ((error = rules_.refusal(LastPart(pair.newName))) == 0)
                 error = move_(pair.oldName, pair.newName);
             result.sourceMissing = error == ENOENT && IsGone(calls_, folder_.get(), pair.oldName);
-            // At once, so that a file put at the name later is not taken for the one moved here;
-            // only where the move was real, not in the preview's model of the folder.
-            if (error == 0 && pair.newName != pair.oldName && real_)
+            // At once, so that a file put at the name later is not taken for the one moved here.
+            if (error == 0 && pair.newName != pair.oldName && identities_ == Identities::Recorded)
                 result.identity = FileSignature::Of(folder_.get(), pair.newName);
         }
         result.renamed = error == 0;
