@@ -8,6 +8,8 @@
 #include <memory>
 #include <stop_token>
 
+class FolderNamesCache;
+
 // What running a plan now would do, file by file, without doing it: the results that the batch
 // (RenameRun) would give, worked out by the batch's own code run against a model of the folders
 // it touches: the plan folder's entries as they are now (hidden files and folders hold names
@@ -22,8 +24,6 @@
 // has changed since (its modification time tells) or had changed too shortly before for that time
 // to tell. A runner serves one run at a time: the preview runs it off the window's thread, one job
 // after the other.
-class FolderNamesCache;
-
 class DryRunner
 {
 public:

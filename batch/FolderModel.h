@@ -25,9 +25,12 @@
 // Calls come with names relative to the plan's folder, as the batch makes them; names with a "/"
 // lead into other folders, which are read when a call first reaches them (and known by their
 // identity, so that "..", "." and links lead where the batch's rename leads). Only folders are
-// read and looked up in: nothing is renamed, created or written. The run tells the model before
-// each pair which pair it is at (atPair), so that the listed name's entry, looked up once for the
-// list, and the new name's hash, worked out ahead, serve that pair's calls.
+// read and looked up in: nothing is renamed, created or written. The names below a folder that a
+// call moved are not followed to its new place: they are still found by its old path.
+//
+// The run tells the model before each pair which pair it is at (atPair), so that the listed
+// name's entry, looked up once for the list, and the new name's hash, worked out ahead, serve that
+// pair's calls.
 //
 // The calls are const, as the seam has them; what they change is the model's, `mutable`.
 class FolderModel final : public RenameCalls
