@@ -8,6 +8,8 @@
 #include <memory>
 #include <stop_token>
 
+class FolderNamesCache;
+
 // What running a plan now would do, file by file, without doing it: the results that the batch
 // (RenameRun) would give, worked out by the batch's own code run against a model of the folders
 // it touches: the plan folder's entries as they are now (hidden files and folders hold names
@@ -34,8 +36,6 @@ public:
     // Lets go of what was kept: the next run reads its folder.
     void forget();
 
-    struct Kept; // the run's own business, defined with it
-
 private:
-    std::unique_ptr<Kept> kept_;
+    std::unique_ptr<FolderNamesCache> cache_;
 };

@@ -18,7 +18,6 @@ void Fail(RenameResult& result, int error)
 {
     result.renamed = false;
     result.error = error;
-    result.reason = QString::fromLocal8Bit(std::strerror(error));
 }
 
 // Not moved because what is there is not what the batch left: the file system said nothing wrong.

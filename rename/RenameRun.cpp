@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -53,8 +52,8 @@ RenameRun::RenameRun(FileDescriptor folder)
 }
 
 RenameRun::RenameRun(FileDescriptor folder, const RenameCalls& calls, const FileSystemRules& rules,
-                     int openError)
-    : folder_(std::move(folder)), calls_(calls), real_(&calls == &RenameCalls::System()), rules_(rules),
+                     Identities identities, int openError)
+    : folder_(std::move(folder)), calls_(calls), identities_(identities), rules_(rules),
       move_(folder_.get(), RenameNoReplace::Way::Flag, calls)
 {
     if (!folder_.isOpen())
@@ -69,6 +68,7 @@ QList<RenameResult> RenameRun::run(const QList<RenamePair>& pairs, std::stop_tok
     for (const RenamePair& pair : pairs) {
         if (stop.stop_requested())
             break;
+        calls_.atPair(results.size());
         RenameResult& result = results.emplace_back();
         result.oldName = pair.oldName;
         int error = 0;
@@ -86,16 +86,12 @@ QList<RenameResult> RenameRun::run(const QList<RenamePair>& pairs, std::stop_tok
             else if ((error = rules_.refusal(SplitPath(pair.newName).last)) == 0)
                 error = move_(pair.oldName, pair.newName);
             result.sourceMissing = error == ENOENT && IsGone(calls_, folder_.get(), pair.oldName);
-            // At once, so that a file put at the name later is not taken for the one moved here;
-            // only where the move was real, not in the preview's model of the folder.
-            if (error == 0 && pair.newName != pair.oldName && real_)
+            // At once, so that a file put at the name later is not taken for the one moved here.
+            if (error == 0 && pair.newName != pair.oldName && identities_ == Identities::Recorded)
                 result.identity = FileSignature::Of(folder_.get(), pair.newName);
         }
         result.renamed = error == 0;
-        if (error != 0) {
-            result.error = error;
-            result.reason = reason(error);
-        }
+        result.error = error;
         // Relaxed: the count is only shown; the results are handed over when the run has ended.
         if (done)
             done->store(results.size(), std::memory_order_relaxed);
@@ -110,21 +106,11 @@ QList<RenameResult> RenameRun::run(const QList<RenamePair>& pairs, std::stop_tok
     return results;
 }
 
-const QString& RenameRun::reason(int error)
-{
-    if (error != reasonError_) {
-        reasonError_ = error;
-        reason_ = QString::fromLocal8Bit(std::strerror(error));
-    }
-    return reason_;
-}
-
 void MarkStopped(RenameResult& result)
 {
     result.renamed = false;
     result.stopped = true;
     result.error = ECANCELED;
-    result.reason = QString::fromLocal8Bit(std::strerror(ECANCELED));
 }
 
 void MarkHolders(QList<RenameResult>& results)

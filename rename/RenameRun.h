@@ -9,7 +9,6 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QString>
 
 #include <atomic>
 #include <stop_token>
@@ -20,7 +19,6 @@ struct RenameResult
     QByteArray newName;         // exact bytes; empty when nothing was tried: no name, no folder
     bool renamed = false;       // also true when the new name is the current one
     int error = 0;              // errno when not renamed
-    QString reason;             // the system's own words for `error`
     bool sourceMissing = false; // ENOENT because the listed file itself is gone, not a folder of the new name
     // When the new name was taken by a file of the same run that was moved away later: the index of
     // that file's result. -1 otherwise.
@@ -60,15 +58,19 @@ public:
     RenameRun(const QByteArray& folder, const RenameCalls& calls);
     // Works in a folder that is open already, wherever it may be by now.
     explicit RenameRun(FileDescriptor folder);
+    // Whether each moved file's identity is taken from the folder after its move, for taking the
+    // move back: only where the moves are real, not played against a model of the folder.
+    enum class Identities { Recorded, NotRecorded };
     // The same through `calls`, by `rules` (the preview's model of the folder and its file system's
     // rules). When `folder` is not open, every pair fails with `openError`.
     RenameRun(FileDescriptor folder, const RenameCalls& calls, const FileSystemRules& rules,
-              int openError = 0);
+              Identities identities, int openError = 0);
 
     // One result per pair, in the same order. A pair with no new name fails with ENAMETOOLONG
     // without a look at the disk, and so does a new name that the folder's file system refuses
     // (FileSystemRules), with its errno; a pair whose new name is its old name counts as done
     // when the file is there.
+    // Before each pair, its calls are told its index (RenameCalls::atPair).
     // Another thread may follow the run: `done`, when given, counts the pairs finished so far, and
     // `stop` is looked at before each pair: once it is requested, the file in hand is finished and
     // every pair after it is left as it is, its result `stopped`.
@@ -83,20 +85,13 @@ public:
     int folderHandle() const { return folder_.get(); }
 
 private:
-    const QString& reason(int error);
-
     QByteArray folderPath_;
     FileDescriptor folder_;
     int openError_ = 0;
     FileSignature folderIdentity_;
     const RenameCalls& calls_;
-    // The moves are real, not played against the preview's model: what each moved file is can be
-    // noted for taking it back.
-    bool real_ = true;
+    Identities identities_ = Identities::Recorded;
     FileSystemRules rules_; // of the folder's file system: what it takes as a name
     // Made after the folder is open; remembers which way of renaming the folder's file system takes.
     RenameNoReplace move_;
-    // The words of the last error met: a batch's failures mostly share one reason.
-    int reasonError_ = 0;
-    QString reason_;
 };

@@ -19,6 +19,8 @@ run=(
     fonts-liberation fonts-dejavu-core
     # The date a photo was taken, read with libexiv2.
     libexiv2-dev
+    # The dry run's tables of a folder's names: Abseil's flat hash map and set.
+    libabsl-dev
 )
 
 package=(

@@ -62,7 +62,7 @@ QString FailureReason(const RenameResult& result)
     case ENOSYS:
         return QStringLiteral("файловая система не поддерживает такое переименование");
     default:
-        return result.reason;
+        return QString::fromLocal8Bit(std::strerror(result.error));
     }
 }
 

@@ -20,6 +20,7 @@
 #include <QTest>
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <unistd.h>
 
@@ -170,7 +171,7 @@ void TestUndoFileSystems::roundTrip()
     const ListedBatchOutcome batch = RunListedBatch(list, prefix, QString(), 1, &history);
     QCOMPARE(batch.results.size(), files.size());
     for (const RenameResult& r : batch.results)
-        QVERIFY2(r.renamed, (r.oldName + " -> " + r.newName + ": " + r.reason.toUtf8()).constData());
+        QVERIFY2(r.renamed, (r.oldName + " -> " + r.newName + ": " + std::strerror(r.error)).constData());
     QCOMPARE(history.count(), 1);
     const ListedBatchOutcome undo = UndoLastBatch(list, history);
 

@@ -24,11 +24,6 @@ QByteArray ContentAt(const QByteArray& path)
     return ReadFile(path).value_or("(no such file)");
 }
 
-QString Reason(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
 // The main window's batch after its list: the plan of the names, run by one RenameRun.
 QList<RenameResult> RenameBatch(const QByteArray& folder, const QList<QByteArray>& names,
                                 const QString& prefix, const QString& suffix, int digitCount)
@@ -59,7 +54,6 @@ private:
         QCOMPARE(result.oldName, oldName);
         QCOMPARE(result.error, error);
         QCOMPARE(result.renamed, error == 0);
-        QCOMPARE(result.reason, error == 0 ? QString() : Reason(error));
     }
 
 private slots:

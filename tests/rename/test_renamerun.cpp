@@ -16,11 +16,6 @@
 
 namespace {
 
-QString Reason(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
 // "old → new" for each renamed result, "old: errno" for each failed one, in order.
 QByteArrayList Outcome(const QList<RenameResult>& results)
 {
@@ -44,6 +39,14 @@ struct Folder
         for (const QByteArray& name : files)
             WriteFile(path + '/' + name, "content of " + name);
     }
+};
+
+// The system's calls, noting each pair the run says it is at.
+class PairsToldCalls : public RenameCalls
+{
+public:
+    void atPair(qsizetype index) const override { told.append(index); }
+    mutable QList<qsizetype> told;
 };
 
 } // namespace
@@ -122,7 +125,6 @@ private slots:
         for (const RenameResult& r : results) {
             QVERIFY(r.newName.isEmpty());
             QVERIFY(!r.sourceMissing);
-            QCOMPARE(r.reason, Reason(r.error));
         }
     }
 
@@ -139,8 +141,6 @@ private slots:
                                                    "gone: " + QByteArray::number(ENOENT),
                                                    "b.txt: " + QByteArray::number(EEXIST), "a.txt -> 1.txt",
                                                    "b.txt: " + QByteArray::number(ENAMETOOLONG)}));
-        for (const RenameResult& r : results)
-            QCOMPARE(r.reason, r.renamed ? QString() : Reason(r.error));
         QVERIFY(results[1].sourceMissing);
         QCOMPARE(FileNamesIn(folder.path), (QByteArrayList{"1.txt", "b.txt", "taken"}));
     }
@@ -189,6 +189,57 @@ private slots:
             QCOMPARE(ReadFile(folder.path + '/' + now).value_or(""), "content of " + names[i]);
         }
         QCOMPARE(FileNamesIn(folder.path).size(), names.size());
+    }
+
+    // The calls are told each pair before it is tried, in order, also a pair refused without a
+    // call; none after a stop.
+    void theCallsAreToldEachPair_data()
+    {
+        QTest::addColumn<bool>("stopped");
+        QTest::newRow("a whole run") << false;
+        QTest::newRow("a run stopped before it began") << true;
+    }
+    void theCallsAreToldEachPair()
+    {
+        QFETCH(bool, stopped);
+        Folder folder({"a.txt", "b.txt"});
+        PairsToldCalls calls;
+        std::stop_source stop;
+        if (stopped)
+            stop.request_stop();
+        RenameRun run(OpenFolder(folder.path), calls, FileSystemRules::Of(OpenFolder(folder.path).get()),
+                      RenameRun::Identities::Recorded);
+
+        const QList<RenameResult> results =
+            run.run({{"a.txt", "1.txt"}, {"b.txt", {}}, {"gone", "x"}, {"b.txt", "b.txt"}}, stop.get_token());
+
+        QCOMPARE(calls.told, stopped ? QList<qsizetype>{} : (QList<qsizetype>{0, 1, 2, 3}));
+        QCOMPARE(Outcome(results).size(), 4);
+        QCOMPARE(FileNamesIn(folder.path),
+                 stopped ? (QByteArrayList{"a.txt", "b.txt"}) : (QByteArrayList{"1.txt", "b.txt"}));
+    }
+
+    // Whether each moved file's identity is noted is the run's option: a run against a model of
+    // the folder has nothing real to note.
+    void identitiesAreNotedWhereTheRunIsToldTo_data()
+    {
+        QTest::addColumn<bool>("recorded");
+        QTest::newRow("recorded") << true;
+        QTest::newRow("not recorded") << false;
+    }
+    void identitiesAreNotedWhereTheRunIsToldTo()
+    {
+        QFETCH(bool, recorded);
+        Folder folder({"a.txt"});
+        const FileDescriptor handle = OpenFolder(folder.path);
+        RenameRun run(OpenFolder(folder.path), RenameCalls::System(), FileSystemRules::Of(handle.get()),
+                      recorded ? RenameRun::Identities::Recorded : RenameRun::Identities::NotRecorded);
+
+        const QList<RenameResult> results = run.run({{"a.txt", "1.txt"}});
+
+        QVERIFY(results[0].renamed);
+        QCOMPARE(results[0].identity.isKnown(), recorded);
+        QCOMPARE(results[0].identity.isUnchanged(FileSignature::Of(handle.get(), "1.txt")), recorded);
     }
 
     // Without a stop the count follows every pair, failed ones too.

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <clocale>
+#include <cstring>
 
 namespace {
 
@@ -14,7 +15,6 @@ RenameResult failed(const char* oldName, const char* newName, int error, bool so
     r.oldName = oldName;
     r.newName = newName;
     r.error = error;
-    r.reason = QStringLiteral("system words %1").arg(error);
     r.sourceMissing = sourceMissing;
     return r;
 }
@@ -84,7 +84,7 @@ private slots:
         QTest::newRow("every way missing")
             << ENOSYS << false << QByteArray("b") << "файловая система не поддерживает такое переименование";
         QTest::newRow("other errors in the system's words")
-            << EIO << false << QByteArray("b") << QStringLiteral("system words %1").arg(EIO);
+            << EIO << false << QByteArray("b") << QString::fromLocal8Bit(std::strerror(EIO));
     }
     void reasons()
     {

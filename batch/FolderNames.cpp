@@ -1,0 +1,226 @@
+#include "FolderNames.h"
+
+#include "FileDescriptor.h"
+#include "FolderEntries.h"
+#include "NameCase.h"
+#include "NameText.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+int FolderNames::read(int dirFd, std::optional<bool> caseSensitive, std::stop_token stop)
+{
+    *this = FolderNames();
+    dirFd_ = dirFd;
+    const FileDescriptor readable(::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!readable.isOpen())
+        return errno;
+    FolderEntries entries(readable.get());
+    QList<qsizetype> starts;
+    // A slow disk gives its entries slowly: a run that is no longer wanted stops reading.
+    constexpr qsizetype kEntriesBetweenLooks = 4096;
+    while (entries.next()) {
+        if (starts.size() % kEntriesBetweenLooks == 0 && stop.stop_requested())
+            return ECANCELED;
+        starts.append(arena_.size());
+        arena_.append(entries.name()).append('\0');
+    }
+    if (entries.error() != 0)
+        return entries.error();
+    // Views into the arena are taken once it has stopped growing.
+    entries_.reserve(starts.size());
+    present_.reserve(size_t(starts.size()));
+    files_.reserve(size_t(starts.size()));
+    exact_.reserve(size_t(starts.size()));
+    for (const qsizetype start : std::as_const(starts)) {
+        const QByteArrayView name(arena_.constData() + start);
+        exact_.emplace(Key(name), entries_.size());
+        entries_.append(name);
+        present_.push_back(true);
+        files_.emplace_back();
+    }
+    caseless_ = caseSensitive ? !*caseSensitive : findCaseless();
+    if (caseless_) {
+        for (qsizetype i = 0; i < entries_.size(); ++i)
+            addSpellings(i);
+    }
+    readCount_ = entries_.size();
+    return 0;
+}
+
+bool FolderNames::forgetRenames()
+{
+    if (caseless_)
+        return false;
+    for (qsizetype i = readCount_; i < entries_.size(); ++i)
+        exact_.erase(Key(entries_[i]));
+    entries_.resize(readCount_);
+    files_.resize(size_t(readCount_));
+    // A read name that a run gave to another file leads to its own file again.
+    for (auto it = replaced_.crbegin(); it != replaced_.crend(); ++it)
+        files_[size_t(it->first)] = it->second;
+    replaced_.clear();
+    present_.assign(size_t(readCount_), true);
+    return true;
+}
+
+size_t FolderNames::prefetch(QByteArrayView name) const
+{
+    const std::string_view key = Key(name);
+    exact_.prefetch(key);
+    return exact_.hash_function()(key);
+}
+
+void FolderNames::prefetchFile(qsizetype entry) const
+{
+    if (entry >= 0)
+        __builtin_prefetch(files_.data() + entry);
+}
+
+qsizetype FolderNames::find(QByteArrayView name, qsizetype* exactEntry) const
+{
+    return find(name, exact_.hash_function()(Key(name)), exactEntry);
+}
+
+qsizetype FolderNames::find(QByteArrayView name, size_t hash, qsizetype* exactEntry) const
+{
+    const auto found = exact_.find(Key(name), hash);
+    const qsizetype exact = found == exact_.end() ? kNone : found->second;
+    if (exactEntry)
+        *exactEntry = exact;
+    if (exact != kNone && present_[exact])
+        return exact;
+    if (!caseless_)
+        return kNone;
+    bool known = exact != kNone;
+    for (const qsizetype entry : spellingsOf(name, known)) {
+        if (present_[entry])
+            return entry;
+    }
+    // Only the file system knows every rule it has (casefolded ext4 also ignores how accented
+    // letters are composed): a name it finds that matches no entry, present or gone, holds it.
+    if (!known && !IsAscii(name)) {
+        struct stat info;
+        const QByteArray terminated = name.toByteArray();
+        if (::fstatat(dirFd_, terminated.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0)
+            return kUnknown;
+    }
+    return kNone;
+}
+
+int FolderNames::file(qsizetype entry, QByteArrayView name, NamedFile& out)
+{
+    if (entry == kUnknown) {
+        const QByteArray terminated = name.toByteArray();
+        return NamedFile::At(dirFd_, terminated.constData(), out);
+    }
+    NamedFile& kept = files_[size_t(entry)];
+    if (!kept.known) {
+        // Only entries read from the folder are not looked at yet (a run gives a name what its
+        // file is), and they end with a NUL in the arena.
+        if (const int error = NamedFile::At(dirFd_, entries_[entry].data(), kept); error != 0)
+            return error;
+    }
+    out = kept;
+    return 0;
+}
+
+void FolderNames::remove(qsizetype entry)
+{
+    if (entry >= 0)
+        present_[entry] = false;
+}
+
+QByteArrayList FolderNames::presentNames() const
+{
+    QByteArrayList names;
+    for (qsizetype i = 0; i < entries_.size(); ++i) {
+        if (present_[i])
+            names.append(entries_[i].toByteArray());
+    }
+    return names;
+}
+
+QList<qsizetype> FolderNames::entriesOf(const QByteArrayList& names)
+{
+    expected_.clear();
+    QList<qsizetype> found(names.size(), kNone);
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QByteArrayView name(names[i]);
+        if (name.contains('\0')) {
+            found[i] = kNulInName;
+            continue;
+        }
+        const auto exact = exact_.find(Key(name));
+        if (exact != exact_.end())
+            found[i] = exact->second;
+        else
+            expected_.insert(Key(name));
+    }
+    return found;
+}
+
+qsizetype FolderNames::findListed(QByteArrayView name, qsizetype entry) const
+{
+    if (entry >= 0 && !caseless_)
+        return present_[entry] ? entry : kNone;
+    return find(name);
+}
+
+void FolderNames::add(QByteArrayView name, qsizetype exact, const NamedFile& file, bool always)
+{
+    if (exact >= 0) {
+        present_[exact] = true;
+        if (exact < readCount_)
+            replaced_.emplace_back(exact, files_[size_t(exact)]);
+        files_[size_t(exact)] = file;
+        return;
+    }
+    // New names without a "/" differ from one another by their numbers, so only a listed name can
+    // ask for one. Another spelling could find it where case does not count.
+    if (!always && !caseless_ && !expected_.contains(Key(name)))
+        return;
+    exact_.emplace(Key(name), entries_.size());
+    entries_.append(name);
+    present_.push_back(true);
+    files_.push_back(file);
+    if (caseless_)
+        addSpellings(entries_.size() - 1);
+}
+
+// Found by either key, as SameInAnyCase counts spellings one name loosely.
+void FolderNames::addSpellings(qsizetype entry)
+{
+    if (const std::optional<CaseKeys> keys = CaseKeysOf(entries_[entry])) {
+        folded_[keys->folded].append(entry);
+        upper_[keys->upper].append(entry);
+    }
+}
+
+// Every entry, present or gone, that `name` is one with in some case; `known` becomes true when
+// there is one.
+QList<qsizetype> FolderNames::spellingsOf(QByteArrayView name, bool& known) const
+{
+    QList<qsizetype> found;
+    const std::optional<CaseKeys> keys = CaseKeysOf(name);
+    if (!keys)
+        return found;
+    found = folded_.value(keys->folded) + upper_.value(keys->upper);
+    known = known || !found.isEmpty();
+    return found;
+}
+
+// A folder tells case apart unless another spelling of one of its names finds something. One look,
+// at a name whose other spelling is not an entry of its own.
+bool FolderNames::findCaseless() const
+{
+    for (const QByteArrayView entry : entries_) {
+        const std::optional<QByteArray> spelling = OtherCaseSpelling(entry);
+        if (!spelling || exact_.contains(Key(*spelling)))
+            continue;
+        struct stat info;
+        return ::fstatat(dirFd_, spelling->constData(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+    }
+    return false;
+}
