@@ -35,6 +35,7 @@ struct MountLine
     QByteArray type;   // "fuse.sshfs", "fuseblk"
     QByteArray source; // "/dev/sdb1", "user@host:"
     QByteArray device; // "8:17"
+    QByteArray point;  // where it is mounted, as the table escapes it
 };
 
 // The mount table's line of the mount `id` (statx's mount id).
@@ -51,7 +52,7 @@ std::optional<MountLine> MountOf(quint64 id)
         const qsizetype dash = fields.indexOf("-");
         if (fields.size() < 3 || dash < 0 || dash + 2 >= fields.size())
             return std::nullopt;
-        return MountLine{fields[dash + 1], fields[dash + 2], fields[2]};
+        return MountLine{fields[dash + 1], fields[dash + 2], fields[2], fields[4]};
     }
     return std::nullopt;
 }
@@ -80,6 +81,19 @@ QByteArray DiskKind(const MountLine& mount)
     return "fuseblk";
 }
 
+// gvfs's FUSE bridge holds every mount of the session in a folder of its own, named after the
+// backend and its server: "smb-share:server=…,share=…". The folder's path below the bridge tells
+// which one `dirFd` is in.
+bool InGvfsSmbShare(int dirFd, const MountLine& mount)
+{
+    const QByteArray point = mount.point.endsWith('/') ? mount.point : mount.point + '/';
+    char target[4096];
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(dirFd);
+    const ssize_t length = ::readlink(link.constData(), target, sizeof target);
+    const QByteArray path = length > 0 ? QByteArray(target, length) : QByteArray();
+    return !point.contains('\\') && path.startsWith(point) && path.mid(point.size()).startsWith("smb-share:");
+}
+
 QByteArray FuseType(int dirFd)
 {
     struct statx info;
@@ -95,6 +109,8 @@ QByteArray FuseType(int dirFd)
         return "exfat-fuse";
     if (subtype == "ntfs")
         return "ntfs-3g";
+    if (subtype == "gvfsd-fuse" && InGvfsSmbShare(dirFd, *mount))
+        return "gvfs-smb";
     return subtype;
 }
 
@@ -147,7 +163,16 @@ FileSystemRules FileSystemRules::ForType(QByteArrayView type)
         rules.asciiOnly_ = type == "fusefat"; // it has no character set for other names
         if (type == "fuseblk")
             rules.caseSensitive_.reset();
+    } else if (type == "gvfs-smb") {
+        // Samba's own disk decides the length (bytes on Linux, UTF-16 on Windows: bytes is the
+        // stricter); gvfsd-fuse keeps RENAME_NOREPLACE (EEXIST) and makes no links (EPERM).
+        otherSystems(false);
+        rules.unit_ = Unit::Bytes;
+        rules.hardLinks_ = false;
     } else if (type == "sshfs" || type == "fuse" || type.startsWith("fuse")) {
+        // sshfs refuses the flag (EINVAL) and links only through the server's hardlink@openssh.com
+        // (EPERM without it, or with -o disable_hardlink); -o workaround=rename only changes a
+        // rename onto a taken name on servers without posix-rename@openssh.com.
         rules.noReplaceFlag_ = false;
     } else if (type != "ext4" && type != "btrfs" && type != "xfs" && type != "tmpfs") {
         // Unknown: a FUSE file system is named by its subtype.

@@ -16,8 +16,9 @@ public:
 
     // The rules of the file system named `type` as FileSystemRules::Of names them: "ext4",
     // "btrfs", "xfs", "tmpfs", "vfat", "exfat", "ntfs3", "ntfs-3g", "exfat-fuse", "fusefat",
-    // "sshfs", "fuseblk" (a FUSE disk of another system not told apart). Any other type: 255
-    // bytes, case told apart, nothing refused beyond what every Linux name refuses.
+    // "sshfs", "gvfs-smb" (a share through gvfs's FUSE bridge), "fuseblk" (a FUSE disk of another
+    // system not told apart). Any other type: 255 bytes, case told apart, nothing refused beyond
+    // what every Linux name refuses.
     static FileSystemRules ForType(QByteArrayView type);
     // The rules of the file system of the folder open as `dirFd`; a casefolded ext4 folder does
     // not tell case apart.
