@@ -7,6 +7,7 @@
 #include "MountedVolume.h"
 #include "NameDecoder.h"
 #include "NameText.h"
+#include "NetworkPlace.h"
 #include "WorkClock.h"
 
 #include <QCollator>
@@ -244,6 +245,15 @@ void TShellTreeView::readChildren(QTreeWidgetItem* item)
                 const QString label = volume.labelIn(labels);
                 children.nodes.append(makeNode(Folder, label.isEmpty() ? NameText(volume.mountPoint) : label,
                                                volume.mountPoint));
+            }
+            // Network folders by their share and server, as a file manager names them; a hung server
+            // holds only the reading of its own folder.
+            for (const NetworkPlace& place : NetworkPlace::Read()) {
+                children.nodes.append(makeNode(
+                    Folder,
+                    place.share.isEmpty() ? place.server
+                                          : QStringLiteral("%1 на %2").arg(place.share, place.server),
+                    place.path));
             }
             return children;
         }
