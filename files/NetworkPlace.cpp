@@ -51,14 +51,17 @@ QList<NetworkPlace> NetworkPlace::FromMounts(const QList<MountedVolume>& volumes
             place.server = url.host();
             place.share = LastPart(url.path().toUtf8());
         } else {
-            // nfs and sshfs: server:/folder, user@server:folder, user@server: (the user's home)
-            const qsizetype colon = source.indexOf(':');
-            QByteArray server = colon < 0 ? source : source.left(colon);
-            server = server.mid(server.lastIndexOf('@') + 1);
-            if (server.startsWith('[') && server.endsWith(']'))
-                server = server.mid(1, server.size() - 2);
-            place.server = NameText(server);
-            place.share = colon < 0 ? QString() : LastPart(QByteArrayView(source).sliced(colon + 1));
+            // nfs and sshfs: server:/folder, user@server:folder, user@server: (the user's home),
+            // [::1]:/folder
+            QByteArrayView rest = source;
+            if (const qsizetype at = rest.indexOf('@'); at >= 0 && at < rest.indexOf(':'))
+                rest = rest.sliced(at + 1);
+            const qsizetype close = rest.startsWith('[') ? rest.indexOf(']') : -1;
+            const qsizetype colon = rest.indexOf(':', close < 0 ? 0 : close);
+            place.server = NameText(close > 0   ? rest.sliced(1, close - 1)
+                                    : colon < 0 ? rest
+                                                : rest.first(colon));
+            place.share = colon < 0 ? QString() : LastPart(rest.sliced(colon + 1));
         }
         if (place.server.isEmpty())
             place.server = NameText(source);
