@@ -401,7 +401,7 @@ void TestNetwork::serverStopsMidBatch()
     const QByteArray root = freshFolder(*mount);
     QVERIFY(!root.isEmpty());
     const QByteArray folder = mount->path() + '/' + root;
-    constexpr int kFiles = 200;
+    constexpr int kFiles = 300;
     for (int i = 0; i < kFiles; ++i)
         WriteFile(folder + '/' + Numbered("p", i), "picture " + QByteArray::number(i));
     const QByteArray onServer = mount->exported() + '/' + root;
@@ -477,6 +477,8 @@ void TestNetwork::stopLetsGoOfAHungRename_data()
 void TestNetwork::stopLetsGoOfAHungRename()
 {
     QFETCH(QString, kind);
+    if (!mountOf(kind))
+        QSKIP(qPrintable(mounts.at(kind)->skipReason()));
     QSKIP("needs the stop of a hung rename");
 }
 

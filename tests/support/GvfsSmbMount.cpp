@@ -157,6 +157,7 @@ bool GvfsSmbMount::startServer()
             return false;
         }
         // smbd makes a session of its own (and ends its process group as it ends).
+        EndsWithTheTest(server_);
         server_.setProcessChannelMode(QProcess::MergedChannels);
         server_.start(Tool(QStringLiteral("smbd")),
                       {"-s", samba + "/smb.conf", "--foreground", "--debug-stdout"});

@@ -22,8 +22,11 @@ constexpr int kEndWaitMs = 5000;
 constexpr int kPortTries = 3;
 
 // Starts `process` in a session of its own, so that a server ending its process group (as smbd does)
-// or a signal to a session's group never reaches the test and CTest.
+// or a signal to a session's group never reaches the test and CTest; and ended with the test, should
+// the test itself end without its destructors (a crash, CTest's timeout).
 void OwnSession(QProcess& process);
+// Only the latter, for a program that makes a session of its own (smbd).
+void EndsWithTheTest(QProcess& process);
 
 // Writes `text` as the whole of the file at `path`.
 bool WriteText(const QString& path, const QByteArray& text);
