@@ -81,7 +81,12 @@ bool SshfsMount::start()
         skipReason_ = QStringLiteral("ssh-keygen failed: %1").arg(output);
         return false;
     }
-    QFile::copy(client + "/user_key.pub", server + "/authorized_keys");
+    // The key lets in SFTP alone: no terminal, no forwarding of any kind.
+    const QByteArray userKey = ReadFile(QFile::encodeName(client + "/user_key.pub")).value_or(QByteArray());
+    if (userKey.isEmpty() || !WriteText(server + "/authorized_keys", "restrict " + userKey)) {
+        skipReason_ = QStringLiteral("cannot write the server's authorized key");
+        return false;
+    }
     // nobody passes through the run's folder (0711: it cannot list it) to its own two; the user's
     // key stays in the client's folder, which only the test can read.
     if (asNobody &&
