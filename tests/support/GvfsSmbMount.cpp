@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QThread>
 
@@ -35,15 +36,20 @@ QByteArray FreshPassword()
 
 } // namespace
 
-GvfsSmbMount::GvfsSmbMount() : work_(TemporaryFolder::Reach::Nobody)
+GvfsSmbMount::GvfsSmbMount(const Needs& needs) : work_(TemporaryFolder::Reach::Nobody)
 {
     if (::geteuid() != 0) {
         skipReason_ = QStringLiteral("smbd serves a share only as root");
         return;
     }
-    for (const QString& tool :
-         {QStringLiteral("smbd"), QStringLiteral("smbpasswd"), QStringLiteral("dbus-daemon"),
-          QStringLiteral("gio"), QStringLiteral("fusermount3")}) {
+    const QString smbd = needs.server.isEmpty() ? Tool(QStringLiteral("smbd")) : needs.server;
+    if (!QFileInfo(smbd).isExecutable()) {
+        skipReason_ = QStringLiteral("the SMB server %1 is missing (package samba): scripts/install-deps.sh")
+                          .arg(smbd.isEmpty() ? QStringLiteral("smbd") : smbd);
+        return;
+    }
+    for (const QString& tool : {QStringLiteral("smbpasswd"), QStringLiteral("dbus-daemon"),
+                                QStringLiteral("gio"), QStringLiteral("fusermount3")}) {
         if (Tool(tool).isEmpty()) {
             skipReason_ =
                 QStringLiteral("%1 is missing (packages samba, dbus-daemon, libglib2.0-bin, fuse3): "
@@ -61,15 +67,16 @@ GvfsSmbMount::GvfsSmbMount() : work_(TemporaryFolder::Reach::Nobody)
             return;
         }
     }
-    if (!QFile::exists(QStringLiteral("/dev/fuse"))) {
-        skipReason_ = QStringLiteral("no /dev/fuse for gvfs's FUSE bridge");
+    const QString device = needs.device.isEmpty() ? QStringLiteral("/dev/fuse") : needs.device;
+    if (!QFile::exists(device)) {
+        skipReason_ = QStringLiteral("no %1 for gvfs's FUSE bridge").arg(device);
         return;
     }
     if (!work_.isValid()) {
         skipReason_ = QStringLiteral("no temporary folder for the share: %1").arg(work_.whyNot());
         return;
     }
-    if (startServer() && startSession() && mount())
+    if (startServer(smbd) && startSession() && mount())
         mounted_ = true;
 }
 
@@ -88,7 +95,7 @@ QByteArray GvfsSmbMount::bridge() const
     return work_.bytes() + "/run/gvfs";
 }
 
-bool GvfsSmbMount::startServer()
+bool GvfsSmbMount::startServer(const QString& smbd)
 {
     const QString samba = work_.filePath(QStringLiteral("samba"));
     QDir work(work_.path());
@@ -159,8 +166,7 @@ bool GvfsSmbMount::startServer()
         // smbd makes a session of its own (and ends its process group as it ends).
         EndsWithTheTest(server_);
         server_.setProcessChannelMode(QProcess::MergedChannels);
-        server_.start(Tool(QStringLiteral("smbd")),
-                      {"-s", samba + "/smb.conf", "--foreground", "--debug-stdout"});
+        server_.start(smbd, {"-s", samba + "/smb.conf", "--foreground", "--debug-stdout"});
         const QDeadlineTimer deadline(kStartWaitMs);
         while (!Accepts(port_) && server_.state() != QProcess::NotRunning && !deadline.hasExpired())
             server_.waitForFinished(20);

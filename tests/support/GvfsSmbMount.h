@@ -25,7 +25,14 @@
 class GvfsSmbMount
 {
 public:
-    GvfsSmbMount();
+    // What it needs from the machine; a test of the fixture itself names others that are missing.
+    struct Needs
+    {
+        QString device; // empty: /dev/fuse
+        QString server; // empty: the system's smbd
+    };
+
+    explicit GvfsSmbMount(const Needs& needs = {});
     ~GvfsSmbMount();
     GvfsSmbMount(const GvfsSmbMount&) = delete;
     GvfsSmbMount& operator=(const GvfsSmbMount&) = delete;
@@ -42,8 +49,13 @@ public:
     bool stopAnswering();
     void answerAgain();
 
+    // The server's process while it runs, 0 otherwise; and the folder of the run, which goes with
+    // the object.
+    qint64 serverProcessId() const { return server_.processId(); }
+    QByteArray runFolder() const { return work_.bytes(); }
+
 private:
-    bool startServer();
+    bool startServer(const QString& smbd);
     bool startSession();
     bool mount();
     void unmount();

@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 
 #include <csignal>
@@ -14,11 +15,18 @@
 
 using namespace ServerProcesses;
 
-SshfsMount::SshfsMount(const QStringList& options)
+SshfsMount::SshfsMount(const QStringList& options, const Needs& needs)
     : work_(::geteuid() == 0 ? TemporaryFolder::Reach::Nobody : TemporaryFolder::Reach::Owner)
 {
-    for (const QString& tool : {QStringLiteral("sshd"), QStringLiteral("ssh-keygen"), QStringLiteral("sshfs"),
-                                QStringLiteral("fusermount3")}) {
+    const QString sshd = needs.server.isEmpty() ? Tool(QStringLiteral("sshd")) : needs.server;
+    if (!QFileInfo(sshd).isExecutable()) {
+        skipReason_ = QStringLiteral("the OpenSSH server %1 is missing (package openssh-server): "
+                                     "scripts/install-deps.sh")
+                          .arg(sshd.isEmpty() ? QStringLiteral("sshd") : sshd);
+        return;
+    }
+    for (const QString& tool :
+         {QStringLiteral("ssh-keygen"), QStringLiteral("sshfs"), QStringLiteral("fusermount3")}) {
         if (Tool(tool).isEmpty()) {
             skipReason_ = QStringLiteral("%1 is missing (packages openssh-server, sshfs, fuse3): "
                                          "scripts/install-deps.sh")
@@ -30,15 +38,16 @@ SshfsMount::SshfsMount(const QStringList& options)
         skipReason_ = QStringLiteral("setpriv is missing (package util-linux) to run sshd as nobody");
         return;
     }
-    if (!QFile::exists(QStringLiteral("/dev/fuse"))) {
-        skipReason_ = QStringLiteral("no /dev/fuse to mount sshfs with");
+    const QString device = needs.device.isEmpty() ? QStringLiteral("/dev/fuse") : needs.device;
+    if (!QFile::exists(device)) {
+        skipReason_ = QStringLiteral("no %1 to mount sshfs with").arg(device);
         return;
     }
     if (!work_.isValid()) {
         skipReason_ = QStringLiteral("no temporary folder for the server: %1").arg(work_.whyNot());
         return;
     }
-    if (start() && mount(options))
+    if (start(sshd) && mount(options))
         mounted_ = true;
 }
 
@@ -57,7 +66,7 @@ QByteArray SshfsMount::exported() const
     return work_.bytes() + "/export";
 }
 
-bool SshfsMount::start()
+bool SshfsMount::start(const QString& sshd)
 {
     const bool asNobody = ::geteuid() == 0;
     const passwd* user = asNobody ? ::getpwnam("nobody") : ::getpwuid(::geteuid());
@@ -128,16 +137,18 @@ bool SshfsMount::start()
             skipReason_ = QStringLiteral("cannot write the server's configuration");
             return false;
         }
-        const QStringList sshd{Tool(QStringLiteral("sshd")), "-D", "-e", "-f", server + "/sshd_config"};
+        // sshd wants its own path absolute, to run itself again for each connection.
+        const QStringList command{QFileInfo(sshd).absoluteFilePath(), "-D", "-e", "-f",
+                                  server + "/sshd_config"};
         OwnSession(server_);
         server_.setProcessChannelMode(QProcess::MergedChannels);
         if (asNobody) {
             server_.start(Tool(QStringLiteral("setpriv")),
                           QStringList{"--reuid=" + QString::number(user->pw_uid),
                                       "--regid=" + QString::number(user->pw_gid), "--clear-groups", "--"} +
-                              sshd);
+                              command);
         } else {
-            server_.start(sshd.first(), sshd.mid(1));
+            server_.start(command.first(), command.mid(1));
         }
         const QDeadlineTimer deadline(kStartWaitMs);
         while (!Accepts(port_) && server_.state() != QProcess::NotRunning && !deadline.hasExpired())

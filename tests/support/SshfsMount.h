@@ -21,8 +21,15 @@
 class SshfsMount
 {
 public:
+    // What it needs from the machine; a test of the fixture itself names others that are missing.
+    struct Needs
+    {
+        QString device; // empty: /dev/fuse
+        QString server; // empty: the system's sshd
+    };
+
     // `options` go to sshfs as "-o" options ("disable_hardlink", "workaround=rename").
-    explicit SshfsMount(const QStringList& options = {});
+    explicit SshfsMount(const QStringList& options = {}, const Needs& needs = {});
     ~SshfsMount();
     SshfsMount(const SshfsMount&) = delete;
     SshfsMount& operator=(const SshfsMount&) = delete;
@@ -38,8 +45,13 @@ public:
     bool stopAnswering();
     void answerAgain();
 
+    // The server's process while it runs, 0 otherwise; and the folder of the run, which goes with
+    // the object.
+    qint64 serverProcessId() const { return server_.processId(); }
+    QByteArray runFolder() const { return work_.bytes(); }
+
 private:
-    bool start();
+    bool start(const QString& sshd);
     bool mount(const QStringList& options);
     void unmount();
 
