@@ -11,6 +11,7 @@
 #include "ListedFolder.h"
 #include "NewNamesModel.h"
 #include "RenameNoReplace.h"
+#include "ServerProcesses.h"
 #include "SshfsMount.h"
 #include "TFileListBox.h"
 #include "TLabeledEdit.h"
@@ -25,6 +26,7 @@
 
 #include <QAction>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QScopeGuard>
@@ -33,10 +35,13 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <map>
+#include <thread>
 #include <unistd.h>
 
 using Way = RenameNoReplace::Way;
@@ -87,6 +92,7 @@ public:
     QByteArray exported() const { return ssh_ ? ssh_->exported() : smb_->exported(); }
     bool stopAnswering() { return ssh_ ? ssh_->stopAnswering() : smb_->stopAnswering(); }
     void answerAgain() { ssh_ ? ssh_->answerAgain() : smb_->answerAgain(); }
+    qint64 serverProcessId() const { return ssh_ ? ssh_->serverProcessId() : smb_->serverProcessId(); }
 
 private:
     std::unique_ptr<SshfsMount> ssh_;
@@ -696,9 +702,39 @@ void TestNetwork::tree()
     QTest::qWait(200);
     QCOMPARE(caseNode->child(0)->text(0), TShellTreeView::ReadingText());
 
+    // The list goes there and waits for the server beside the window, which answers meanwhile.
+    // Should the window's own thread wait for the server, a watchdog lets the server go on after a
+    // while, so that the case fails instead of hanging.
+    std::atomic<bool> selected{false};
+    const pid_t server = pid_t(mount->serverProcessId());
+    std::thread watchdog([&selected, server] {
+        for (int i = 0; i < 100 && !selected; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (!selected)
+            ServerProcesses::Signal(ServerProcesses::DescendantsOf(server), SIGCONT);
+    });
+    QElapsedTimer held;
+    held.start();
+    form->ShellTreeView1->setCurrentItem(caseNode);
+    const qint64 heldMs = held.elapsed();
+    selected = true;
+    watchdog.join();
+    QVERIFY2(heldMs < 2000,
+             qPrintable(QStringLiteral("selecting the folder held the window %1 ms").arg(heldMs)));
+    QVERIFY(form->Files()->isReading());
+    bool fired = false;
+    QTimer::singleShot(10, form.get(), [&] { fired = true; });
+    QTRY_VERIFY(fired);
+
     mount->answerAgain();
     QTRY_COMPARE_WITH_TIMEOUT(caseNode->childCount() == 1 ? caseNode->child(0)->text(0) : QString(),
                               QStringLiteral("sub"), kPatience);
+    QTRY_VERIFY_WITH_TIMEOUT(!form->Files()->isReading(), kPatience);
+    QCOMPARE(form->Files()->folderBytes(), TShellTreeView::PathBytes(caseNode));
+    // Home again, so that the mount can go.
+    form->ShellTreeView1->setCurrentItem(
+        ChildNamed(form->ShellTreeView1->topLevelItem(0), QStringLiteral("Домашняя папка")));
+    QTRY_COMPARE_WITH_TIMEOUT(form->Files()->folderBytes(), fixture->home(), kPatience);
 }
 
 KVILTON_APPLICATION_TEST_MAIN(TestNetwork)
