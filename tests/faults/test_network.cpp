@@ -79,10 +79,10 @@ qsizetype CountStartingWith(const QByteArrayList& names, const QByteArray& prefi
 class NetworkFolder
 {
 public:
-    NetworkFolder(const QString& kind, const QStringList& sshfsOptions = {})
+    NetworkFolder(const QString& kind, const QStringList& sshfsOptions = {}, const QStringList& refused = {})
     {
         if (kind == kSshfs)
-            ssh_ = std::make_unique<SshfsMount>(sshfsOptions);
+            ssh_ = std::make_unique<SshfsMount>(sshfsOptions, SshfsMount::Needs{}, refused);
         else
             smb_ = std::make_unique<GvfsSmbMount>();
     }
@@ -161,6 +161,8 @@ private slots:
     void rules();
     void ways_data();
     void ways();
+    void withoutPosixRename_data();
+    void withoutPosixRename();
     void tree_data();
     void tree();
 };
@@ -571,14 +573,22 @@ void TestNetwork::ways_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QStringList>("options"); // sshfs's
+    QTest::addColumn<QStringList>("refused"); // the SFTP requests the server refuses
     QTest::addColumn<Way>("way");
     QTest::newRow("sshfs: link and unlink, through the server's hardlink extension")
-        << kSshfs << QStringList{} << Way::Link;
+        << kSshfs << QStringList{} << QStringList{} << Way::Link;
     QTest::newRow("sshfs: claim and rename, without hard links")
-        << kSshfs << QStringList{"disable_hardlink"} << Way::Claim;
+        << kSshfs << QStringList{"disable_hardlink"} << QStringList{} << Way::Claim;
+    QTest::newRow("sshfs: claim and rename, on a server that refuses hard links")
+        << kSshfs << QStringList{} << QStringList{"hardlink"} << Way::Claim;
+    // Without posix-rename sshfs renames by SFTP's own rename, which replaces nothing: the claim
+    // stays in the way unless sshfs moves it aside first, which is what workaround=rename does.
+    QTest::newRow("sshfs: claim and rename without posix-rename, through workaround=rename")
+        << kSshfs << QStringList{"workaround=rename"} << QStringList{"hardlink", "posix-rename"}
+        << Way::Claim;
     QTest::newRow("sshfs: workaround=rename changes nothing on a server with posix-rename")
-        << kSshfs << QStringList{"workaround=rename"} << Way::Link;
-    QTest::newRow("smb: the flag, which gvfs keeps") << kSmb << QStringList{} << Way::Flag;
+        << kSshfs << QStringList{"workaround=rename"} << QStringList{} << Way::Link;
+    QTest::newRow("smb: the flag, which gvfs keeps") << kSmb << QStringList{} << QStringList{} << Way::Flag;
 }
 
 // The way each takes, as a batch learns it from its first file; and on each, the claim way, which
@@ -587,16 +597,17 @@ void TestNetwork::ways()
 {
     QFETCH(QString, kind);
     QFETCH(QStringList, options);
+    QFETCH(QStringList, refused);
     QFETCH(Way, way);
     // A mount of its own where sshfs is given options.
     std::unique_ptr<NetworkFolder> own;
     NetworkFolder* mount = nullptr;
-    if (options.isEmpty()) {
+    if (options.isEmpty() && refused.isEmpty()) {
         mount = mountOf(kind);
         if (!mount)
             QSKIP(qPrintable(mounts.at(kind)->skipReason()));
     } else {
-        own = std::make_unique<NetworkFolder>(kind, options);
+        own = std::make_unique<NetworkFolder>(kind, options, refused);
         if (!own->isMounted())
             QSKIP(qPrintable(own->skipReason()));
         mount = own.get();
@@ -619,8 +630,9 @@ void TestNetwork::ways()
         RenameResult& result = results.emplace_back();
         result.oldName = file;
         result.newName = "new-" + file;
-        result.renamed = rename(file, result.newName) == 0;
-        QVERIFY(result.renamed);
+        const int error = rename(file, result.newName);
+        result.renamed = error == 0;
+        QVERIFY2(result.renamed, strerrorname_np(error));
         QCOMPARE(rename.firstWay(), way);
     }
     RenameNoReplace claim(folder.get(), Way::Claim);
@@ -634,6 +646,40 @@ void TestNetwork::ways()
     const QString losses = before.lossesAfter(FolderSnapshot::Take(onServer), {}, results);
     QVERIFY2(losses.isEmpty(), qPrintable(losses));
     QCOMPARE(ReadFile(onServer + "/taken.txt").value_or(""), QByteArray("taken"));
+}
+
+void TestNetwork::withoutPosixRename_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("sshfs") << kSshfs;
+}
+
+// On a server with neither hard links nor posix-rename, mounted without workaround=rename, no way
+// can rename without replacing: the files keep their names and contents, no claim is left, and
+// the reason is the file system's, not the user's rights (the claim was made, so the user may
+// write there).
+void TestNetwork::withoutPosixRename()
+{
+    QFETCH(QString, kind);
+    NetworkFolder mount(kind, {}, {"hardlink", "posix-rename"});
+    if (!mount.isMounted())
+        QSKIP(qPrintable(mount.skipReason()));
+    WriteFile(mount.path() + "/a.txt", "a");
+    WriteFile(mount.path() + "/b.txt", "b");
+    const FolderSnapshot before = FolderSnapshot::Take(mount.exported());
+    const FileDescriptor folder = OpenFolder(mount.path());
+    QVERIFY(folder.isOpen());
+
+    RenameNoReplace rename(folder.get());
+    const int error = rename("a.txt", "c.txt");
+
+    QVERIFY(error != 0);
+    const QString losses = before.lossesAfter(FolderSnapshot::Take(mount.exported()), {}, {});
+    QVERIFY2(losses.isEmpty(), qPrintable(losses));
+    QCOMPARE(FileNamesIn(mount.exported()), (QByteArrayList{"a.txt", "b.txt"}));
+    QEXPECT_FAIL("", "sshfs passes on the server's refusal as EPERM, which the batch tells as «нет доступа»",
+                 Continue);
+    QCOMPARE(QByteArray(strerrorname_np(error)), QByteArray("ENOTSUP"));
 }
 
 void TestNetwork::tree_data()

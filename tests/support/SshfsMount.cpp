@@ -15,7 +15,7 @@
 
 using namespace ServerProcesses;
 
-SshfsMount::SshfsMount(const QStringList& options, const Needs& needs)
+SshfsMount::SshfsMount(const QStringList& options, const Needs& needs, const QStringList& refused)
     : work_(::geteuid() == 0 ? TemporaryFolder::Reach::Nobody : TemporaryFolder::Reach::Owner)
 {
     const QString sshd = needs.server.isEmpty() ? Tool(QStringLiteral("sshd")) : needs.server;
@@ -47,7 +47,7 @@ SshfsMount::SshfsMount(const QStringList& options, const Needs& needs)
         skipReason_ = QStringLiteral("no temporary folder for the server: %1").arg(work_.whyNot());
         return;
     }
-    if (start(sshd) && mount(options))
+    if (start(sshd, refused) && mount(options))
         mounted_ = true;
 }
 
@@ -66,7 +66,7 @@ QByteArray SshfsMount::exported() const
     return work_.bytes() + "/export";
 }
 
-bool SshfsMount::start(const QString& sshd)
+bool SshfsMount::start(const QString& sshd, const QStringList& refused)
 {
     const bool asNobody = ::geteuid() == 0;
     const passwd* user = asNobody ? ::getpwnam("nobody") : ::getpwuid(::geteuid());
@@ -108,30 +108,33 @@ bool SshfsMount::start(const QString& sshd)
     const QByteArray userName(user->pw_name);
     for (int attempt = 0; attempt < kPortTries; ++attempt) {
         port_ = FreePort();
-        const QByteArray config = "ListenAddress 127.0.0.1:" + QByteArray::number(port_) +
-                                  "\n"
-                                  "HostKey " +
-                                  QFile::encodeName(server) +
-                                  "/host_key\n"
-                                  "AuthorizedKeysFile " +
-                                  QFile::encodeName(server) +
-                                  "/authorized_keys\n"
-                                  "AuthenticationMethods publickey\n"
-                                  "PasswordAuthentication no\n"
-                                  "KbdInteractiveAuthentication no\n"
-                                  "PermitRootLogin no\n"
-                                  "AllowUsers " +
-                                  userName + "\n" + (asNobody ? "UsePAM yes\n" : "UsePAM no\n") +
-                                  "StrictModes no\n" // the keys are in a temporary folder of the run
-                                  "PidFile none\n"
-                                  "AllowTcpForwarding no\n"
-                                  "AllowAgentForwarding no\n"
-                                  "X11Forwarding no\n"
-                                  "PermitTTY no\n"
-                                  "PrintMotd no\n"
-                                  "Subsystem sftp internal-sftp\n"
-                                  "ForceCommand internal-sftp\n"
-                                  "LogLevel ERROR\n";
+        const QByteArray config =
+            "ListenAddress 127.0.0.1:" + QByteArray::number(port_) +
+            "\n"
+            "HostKey " +
+            QFile::encodeName(server) +
+            "/host_key\n"
+            "AuthorizedKeysFile " +
+            QFile::encodeName(server) +
+            "/authorized_keys\n"
+            "AuthenticationMethods publickey\n"
+            "PasswordAuthentication no\n"
+            "KbdInteractiveAuthentication no\n"
+            "PermitRootLogin no\n"
+            "AllowUsers " +
+            userName + "\n" + (asNobody ? "UsePAM yes\n" : "UsePAM no\n") +
+            "StrictModes no\n" // the keys are in a temporary folder of the run
+            "PidFile none\n"
+            "AllowTcpForwarding no\n"
+            "AllowAgentForwarding no\n"
+            "X11Forwarding no\n"
+            "PermitTTY no\n"
+            "PrintMotd no\n"
+            "Subsystem sftp internal-sftp\n"
+            "ForceCommand internal-sftp" +
+            (refused.isEmpty() ? QByteArray() : " -P " + refused.join(u',').toLatin1()) +
+            "\n"
+            "LogLevel ERROR\n";
         if (!WriteText(server + "/sshd_config", config) ||
             (asNobody && !GiveToNobody(QFile::encodeName(server + "/sshd_config")))) {
             skipReason_ = QStringLiteral("cannot write the server's configuration");

@@ -28,8 +28,11 @@ public:
         QString server; // empty: the system's sshd
     };
 
-    // `options` go to sshfs as "-o" options ("disable_hardlink", "workaround=rename").
-    explicit SshfsMount(const QStringList& options = {}, const Needs& needs = {});
+    // `options` go to sshfs as "-o" options ("disable_hardlink", "workaround=rename"); the server
+    // refuses the SFTP requests named in `refused` ("hardlink", "posix-rename"), as a server whose
+    // administrator turned them off does.
+    explicit SshfsMount(const QStringList& options = {}, const Needs& needs = {},
+                        const QStringList& refused = {});
     ~SshfsMount();
     SshfsMount(const SshfsMount&) = delete;
     SshfsMount& operator=(const SshfsMount&) = delete;
@@ -51,7 +54,7 @@ public:
     QByteArray runFolder() const { return work_.bytes(); }
 
 private:
-    bool start(const QString& sshd);
+    bool start(const QString& sshd, const QStringList& refused);
     bool mount(const QStringList& options);
     void unmount();
 
