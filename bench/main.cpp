@@ -509,10 +509,13 @@ struct WindowFigures
     GuiStalls stalls;
 };
 
-WindowFigures MeasureWindowInChild(const QByteArray& root, const BenchFolder& folder, const Options& options)
+WindowFigures MeasureWindowInChild(const BenchFolder& folder, const Options& options)
 {
-    const QByteArray home = root + "/home";
-    if (::mkdir(home.constData(), 0755) != 0 || ::mkdir((home + "/Desktop").constData(), 0755) != 0 ||
+    // On this machine's disk, whatever disk the folder is on: the home is the program's, not the
+    // folder measured (and sshfs reads no link that leads to a path of the client's).
+    QTemporaryDir homeFolder;
+    const QByteArray home = QFile::encodeName(homeFolder.path());
+    if (!homeFolder.isValid() || ::mkdir((home + "/Desktop").constData(), 0755) != 0 ||
         ::symlink(folder.path().constData(), (home + "/Desktop/" + kTreeLinkName).constData()) != 0) {
         Problem(QStringLiteral("cannot make the home folder of the window's run"));
         return {};
@@ -654,7 +657,7 @@ QByteArrayList MeasureReading(const QByteArray& root, const Options& options, Me
                              byName ? halfOfLs : Measurements::Target{1.0, QStringLiteral("ls_l_ms")});
         }
     }
-    const WindowFigures window = MeasureWindowInChild(root, folder, options);
+    const WindowFigures window = MeasureWindowInChild(folder, options);
     measurements.add(QStringLiteral("mask_keystroke_ms"), window.maskKeystrokeMs, QStringLiteral("ms"),
                      {0.75, QStringLiteral("ls_ms")});
     measurements.add(QStringLiteral("tree_expand_ms"), window.treeExpandMs, QStringLiteral("ms"), halfOfLs);

@@ -2,6 +2,7 @@
 
 #include "BackgroundJob.h"
 #include "NameText.h"
+#include "NetworkPlace.h"
 #include "TreeListing.h"
 
 #include <QDir>
@@ -190,6 +191,15 @@ void TShellTreeView::readChildren(QTreeWidgetItem* item)
             children.drives = true;
             for (const TreeListing::Entry& volume : TreeListing::Volumes())
                 children.nodes.append(makeNode(Folder, volume.text, volume.path));
+            // Network folders by their share and server, as a file manager names them; a hung server
+            // holds only the reading of its own folder.
+            for (const NetworkPlace& place : NetworkPlace::Read()) {
+                children.nodes.append(makeNode(
+                    Folder,
+                    place.share.isEmpty() ? place.server
+                                          : QStringLiteral("%1 на %2").arg(place.share, place.server),
+                    place.path));
+            }
             return children;
         }
         const QList<TreeListing::Entry> found = TreeListing::Subfolders(folder);

@@ -146,7 +146,10 @@ QList<RenameResult> RenameHistory::undo(Batch& batch, const RenameCalls& calls, 
         // that file is what moved, and it goes back where it was. Asked by the old name's own
         // spelling, which the moved file now has; a file system that renumbers files as they are
         // looked up keeps the number of a file it has just renamed.
-        if (!FileSignature::Of(folder.get(), it->oldName).isSameObject(found)) {
+        // Moved by a link, on sshfs the file has a new number: there what it was found to be tells.
+        const FileSignature moved = FileSignature::Of(folder.get(), it->oldName);
+        if (!moved.isSameObject(found) &&
+            !(move.firstWay() == RenameNoReplace::Way::Link && moved.isUnchangedButRenumbered(found))) {
             move(it->oldName, it->newName);
             Refuse(result, false);
             continue;

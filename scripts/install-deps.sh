@@ -45,6 +45,10 @@ test=(
     mount e2fsprogs exfatprogs exfat-fuse ntfs-3g dosfstools fusefat fuse3
     # The tests' own FUSE file system, whose readings and renames can be made to wait.
     libfuse3-dev
+    # The network folders' tests: an OpenSSH server's folder mounted with sshfs, and a Samba share
+    # mounted through gvfs (its daemons, its SMB backend, its FUSE bridge, and gio to mount). Where an
+    # init runs services, Debian starts the system's own sshd and smbd too; the tests use neither.
+    openssh-server sshfs samba gvfs-daemons gvfs-backends gvfs-fuse libglib2.0-bin
 )
 
 print=false

@@ -60,3 +60,10 @@ bool FileSignature::isUnchanged(const FileSignature& other) const
 {
     return isSameObject(other) && size_ == other.size_ && modifiedNs_ == other.modifiedNs_;
 }
+
+bool FileSignature::isUnchangedButRenumbered(const FileSignature& other) const
+{
+    return known_ && other.known_ && type_ == other.type_ && device_ == other.device_ &&
+           inode_ != other.inode_ && hasBirth_ == other.hasBirth_ && bornNs_ == other.bornNs_ &&
+           size_ == other.size_ && modifiedNs_ == other.modifiedNs_;
+}

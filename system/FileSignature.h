@@ -33,6 +33,9 @@ public:
     bool isSameObject(const FileSignature& other) const;
     // The same file, and not written to since: also the same size and time of modification.
     bool isUnchanged(const FileSignature& other) const;
+    // All of that but the inode number: a file moved by a hard link and an unlink where the file
+    // system numbers every new name anew (sshfs, through FUSE's library of paths).
+    bool isUnchangedButRenumbered(const FileSignature& other) const;
 
 private:
     bool known_ = false;

@@ -101,7 +101,17 @@ constexpr KindRow kKinds[] = {
      .noReplaceFlag = false,
      .hardLinks = false,
      .windowsCharacters = true},
+    // sshfs refuses the flag (EINVAL) and links only through the server's hardlink@openssh.com
+    // (EPERM without it, or with -o disable_hardlink); -o workaround=rename only changes a rename
+    // onto a taken name on servers without posix-rename@openssh.com.
     {.kind = Sshfs, .name = "sshfs", .noReplaceFlag = false},
+    // Samba's own disk decides the length (bytes on Linux, UTF-16 on Windows: bytes is the
+    // stricter); gvfsd-fuse keeps RENAME_NOREPLACE (EEXIST) and makes no links (EPERM).
+    {.kind = GvfsSmb,
+     .name = "gvfs-smb",
+     .caseSensitive = false,
+     .hardLinks = false,
+     .windowsCharacters = true},
     {.kind = Fuse, .name = "fuse", .noReplaceFlag = false},
     {.kind = Other, .name = ""},
 };
@@ -162,6 +172,19 @@ FileSystemKind DiskKind(const MountEntry& mount)
         }
     }
     return Fuseblk;
+}
+
+// gvfs's FUSE bridge holds every mount of the session in a folder of its own, named after the
+// backend and its server: "smb-share:server=…,share=…". The folder's path below the bridge tells
+// which one `dirFd` is in.
+bool InGvfsSmbShare(int dirFd, const MountEntry& mount)
+{
+    const QByteArray point = mount.mountPoint.endsWith('/') ? mount.mountPoint : mount.mountPoint + '/';
+    char target[4096];
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(dirFd);
+    const ssize_t length = ::readlink(link.constData(), target, sizeof target);
+    const QByteArray path = length > 0 ? QByteArray(target, length) : QByteArray();
+    return path.startsWith(point) && path.mid(point.size()).startsWith("smb-share:");
 }
 
 bool Casefolded(int dirFd)
@@ -239,6 +262,8 @@ FileSystemRules FileSystemRules::Of(int dirFd)
             const FileSystemKind kind = DiskKind(*mount);
             return ForKind(kind, RowOf(kind).name);
         }
+        if (mount->type == "fuse.gvfsd-fuse" && InGvfsSmbShare(dirFd, *mount))
+            return ForKind(GvfsSmb, RowOf(GvfsSmb).name);
         return ForMount(mount->type);
     }
     for (const KindRow& row : kKinds) {

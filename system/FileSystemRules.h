@@ -22,6 +22,7 @@ enum class FileSystemKind {
     ExfatFuse,
     Fusefat,
     Sshfs,
+    GvfsSmb, // an SMB share through gvfs's FUSE bridge, told from its folder below the bridge
     Fuseblk, // a FUSE disk of another system, not told apart
     Fuse,    // any other FUSE file system whose subtype begins with "fuse", or that has none
     Other,   // not known: Linux's own rules
@@ -38,8 +39,9 @@ public:
 
     // The rules of the file system named `type` as FileSystemRules::Of names them: "ext4",
     // "btrfs", "xfs", "tmpfs", "vfat", "exfat", "ntfs3", "ntfs-3g", "exfat-fuse", "fusefat",
-    // "sshfs", "fuseblk" (a FUSE disk of another system not told apart). Any other type: 255
-    // bytes, case told apart, nothing refused beyond what every Linux name refuses.
+    // "sshfs", "gvfs-smb" (a share through gvfs's FUSE bridge), "fuseblk" (a FUSE disk of another
+    // system not told apart). Any other type: 255 bytes, case told apart, nothing refused beyond
+    // what every Linux name refuses.
     static FileSystemRules ForType(QByteArrayView type);
     // The rules of a mount of the mount table's `type` ("ext4", "fuse.sshfs", "fuse.exfat"), as
     // far as the type tells: a "fuseblk" mount's disk is not looked at.

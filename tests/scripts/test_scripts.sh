@@ -62,7 +62,8 @@ program='cmake g++ ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libicu
     fonts-liberation qt6-translations-l10n'
 testing='clang libclang-rt-14-dev xvfb xauth openbox x11-utils dbus-daemon at-spi2-core python3-gi
     gir1.2-atspi-2.0 desktop-file-utils appstream mount e2fsprogs exfatprogs exfat-fuse ntfs-3g
-    dosfstools fusefat fuse3 libfuse3-dev'
+    dosfstools fusefat fuse3 libfuse3-dev openssh-server sshfs samba gvfs-daemons gvfs-backends gvfs-fuse
+    libglib2.0-bin'
 packing='dpkg-dev file'
 check_sets "running the program" "run" "$program" "$testing $packing"
 check_sets "making the package" "run package" "$program $packing" "$testing"

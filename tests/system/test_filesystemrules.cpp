@@ -49,6 +49,8 @@ void TestFileSystemRules::types_data()
     QTest::newRow("xfs") << QByteArray("xfs") << Unit::Bytes << 255 << yes << true << true << QString();
     QTest::newRow("tmpfs") << QByteArray("tmpfs") << Unit::Bytes << 255 << yes << true << true << QString();
     QTest::newRow("sshfs") << QByteArray("sshfs") << Unit::Bytes << 255 << yes << false << true << QString();
+    QTest::newRow("an SMB share through gvfs")
+        << QByteArray("gvfs-smb") << Unit::Bytes << 255 << no << true << false << windows;
     QTest::newRow("vfat, the kernel's")
         << QByteArray("vfat") << Unit::Utf16 << 255 << no << true << false << windows;
     QTest::newRow("exfat, the kernel's")
