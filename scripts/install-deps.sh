@@ -43,6 +43,10 @@ test=(
     mount e2fsprogs exfatprogs exfat-fuse ntfs-3g dosfstools fusefat fuse3
     # The tests' own FUSE file system, whose readings and renames can be made to wait.
     libfuse3-dev
+    # The texts' contrast under the GTK platform theme with Adwaita's dark variant.
+    qt6-gtk-platformtheme
+    # The program under a Wayland compositor, natively and through XWayland (weston's headless one).
+    weston xwayland qt6-wayland
 )
 
 print=false
