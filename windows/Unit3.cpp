@@ -7,9 +7,11 @@
 #include "NewNamesModel.h"
 #include "NewNamesView.h"
 #include "WindowFont.h"
+#include "WindowPlacement.h"
 #include "WorkClock.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTimer>
 #include <QTreeView>
@@ -179,9 +181,21 @@ void TForm3::setVisible(bool visible)
     }
     if (visible && !placed_) {
         placed_ = true;
-        CentreOnScreen(this);
+        PlaceBesideWindow(this, parentWidget());
+    } else if (visible) {
+        KeepOnScreen(this);
     }
     QWidget::setVisible(visible);
+}
+
+void TForm3::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 #include "moc_Unit3.cpp"
