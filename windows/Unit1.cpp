@@ -3,6 +3,7 @@
 #include "ApplicationSettings.h"
 #include "BatchReport.h"
 #include "FileList.h"
+#include "FolderNaming.h"
 #include "FormLook.h"
 #include "HelpViewer.h"
 #include "ListedBatch.h"
@@ -206,6 +207,9 @@ TForm1::TForm1(QWidget* parent)
     // A file moved by hand is a new order for the batch.
     connect(files_, &FileList::nameMoved, this, &TForm1::ShowNewNames);
     connect(files_, &FileList::namesChanged, this, &TForm1::UpdateMoveItems);
+    // "Файлы:" tells which folder they are, as the list's empty area does.
+    connect(files_, &FileList::namesChanged, this,
+            [this] { Label4->setToolTip(FileListBox1->FolderToolTip()); });
     connect(files_, &FileList::nameMoved, this, &TForm1::UpdateMoveItems);
     connect(files_, &FileList::currentIndexChanged, this, &TForm1::UpdateMoveItems);
     connect(Form4, &TForm4::Change, this, &TForm1::ShowNewNames);
@@ -355,6 +359,9 @@ void TForm1::N2Click()
         return;
     const auto closing = qScopeGuard([this] { CloseIfAsked(); });
     const qsizetype count = last->moved.size();
+    // Taken back in the batch's own folder, whichever the list shows now.
+    const QByteArray folder = last->folder;
+    Form5->SetBatch(QStringLiteral("Возвращено"), folder);
     UndoneBatch undone =
         Form5->Run<UndoneBatch>(count, [batch = std::move(*last), calls = renameCalls_](
                                            std::stop_token stop, std::atomic<qsizetype>& done) mutable {
@@ -364,7 +371,7 @@ void TForm1::N2Click()
     N2->setEnabled(!history_.isEmpty());
     const QString report = UndoFailureText(undo.results);
     if (!report.isEmpty())
-        Platform::messageBoxes().warning(this, ProgramName(), report);
+        Platform::messageBoxes().warningWithNote(this, ProgramName(), report, FolderNote(folder));
     if (undo.readFailure)
         std::rethrow_exception(undo.readFailure);
 }
@@ -412,6 +419,7 @@ void TForm1::LbSpeedButton1Click()
     // batch has been told.
     const ListedNames listed = TakeListed(*files_);
     PlannedRun planned;
+    Form5->SetBatch(QStringLiteral("Переименовано"), listed.folder);
     if (!listed.names.isEmpty())
         planned = Form5->Run<PlannedRun>(
             listed.names.size(), [listed, prefix = LabeledEdit1->text(), suffix = LabeledEdit2->text(),
@@ -426,7 +434,7 @@ void TForm1::LbSpeedButton1Click()
     // then goes on to the default error handler.
     const QString report = BatchFailureText(batch.results);
     if (!report.isEmpty())
-        Platform::messageBoxes().warning(this, ProgramName(), report);
+        Platform::messageBoxes().warningWithNote(this, ProgramName(), report, FolderNote(listed.folder));
     if (batch.readFailure)
         std::rethrow_exception(batch.readFailure);
 }

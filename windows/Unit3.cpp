@@ -2,8 +2,10 @@
 
 #include "BatchReport.h"
 #include "FileList.h"
+#include "FolderNaming.h"
 #include "FormLook.h"
 #include "ListedBatch.h"
+#include "NameText.h"
 #include "NewNamesModel.h"
 #include "NewNamesView.h"
 #include "WindowFont.h"
@@ -117,7 +119,7 @@ void TForm3::startRun(Request request, std::chrono::milliseconds wait)
                                                     request.suffix, request.digitCount, request.numbering),
                                           stop);
             if (!stop.stop_requested())
-                preview.summary = PreviewSummaryText(preview.results);
+                preview.summary = PreviewFirstLine(preview.results, request.folder);
             return preview;
         });
     // The wait counts the run's own time, not what a busy machine kept it waiting for a processor.
@@ -145,6 +147,8 @@ void TForm3::showPreview(Preview preview)
     shownFolder_ = std::exchange(jobFolder_, {});
     jobNames_ = {};
     Label1->setText(preview.summary);
+    // The folder's full path, where its name alone is not enough.
+    Label1->setToolTip(NameText(shownFolder_));
     model_->setPrediction(std::move(preview.results));
 }
 
