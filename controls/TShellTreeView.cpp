@@ -415,14 +415,8 @@ void TShellTreeView::readAgain(QTreeWidgetItem* item)
 {
     if (!item || item->type() == Reading)
         return;
-    // The nodes read from the disk go (the Desktop's own three stay); a selection among them comes
-    // up to the node first, which is a change like any other.
-    for (QTreeWidgetItem* current = currentItem(); current; current = current->parent()) {
-        if (current->parent() == item) {
-            setCurrentItem(item);
-            break;
-        }
-    }
+    // The nodes read from the disk go (the Desktop's own three stay); the selection is the node
+    // itself, so it stays.
     dropPending(item);
     const bool expanded = item->isExpanded();
     for (int i = item->childCount() - 1; i >= 0; --i) {
