@@ -1,5 +1,8 @@
 #include "WindowPlacement.h"
 
+#include <QApplication>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 
@@ -127,4 +130,38 @@ void KeepOnScreen(QWidget* window)
     const QRect kept = KeptOnScreen(frame, screen->availableGeometry());
     if (kept != frame)
         window->move(kept.topLeft());
+}
+
+namespace {
+
+// Qt's client-side title bar: the buttons' width with their spacing, and the margin at each side.
+constexpr int kTitleButtons = 3;
+constexpr int kTitleButtonWidth = 18 + 5;
+constexpr int kTitleBarMargin = 8 + 5;
+
+} // namespace
+
+bool OnNativeWayland()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+void FitTitleBar(QWidget* window)
+{
+    if (!OnNativeWayland() || window->minimumWidth() != window->maximumWidth())
+        return;
+    QFont font = QApplication::font();
+    font.setBold(true);
+    const int buttons = kTitleButtons * kTitleButtonWidth + kTitleBarMargin;
+    // Centred, the title needs the buttons' room on both sides.
+    const int needed = QFontMetrics(font).horizontalAdvance(window->windowTitle()) + 2 * buttons;
+    if (window->width() < needed)
+        window->setFixedWidth(needed);
+}
+
+void GiveFocusBack(const QWidget* window, QWidget* main)
+{
+    if (!main || !main->isVisible() || !window->isActiveWindow())
+        return;
+    main->activateWindow();
 }

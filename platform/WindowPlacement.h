@@ -23,3 +23,16 @@ void PlaceBesideWindow(QWidget* window, const QWidget* main);
 
 // Moves `window` back whole onto its screen where a change of screens left part of it off it.
 void KeepOnScreen(QWidget* window);
+
+// Whether the windows are native Wayland ones: the compositor places them and draws no title bar,
+// Qt draws it in the window (client-side).
+bool OnNativeWayland();
+
+// On native Wayland, widens a window of fixed width whose title would not fit the title bar Qt
+// draws for it (the title stands in the middle, the window's buttons at either side). Elsewhere
+// the window manager draws the title bar, and nothing changes.
+void FitTitleBar(QWidget* window);
+
+// A window added beside the main one is going: where it had the keyboard, `main` gets it back. A
+// Wayland compositor, natively or through XWayland, gives it to no window then by itself.
+void GiveFocusBack(const QWidget* window, QWidget* main);

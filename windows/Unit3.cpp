@@ -189,6 +189,8 @@ void TForm3::setVisible(bool visible)
     } else if (visible) {
         KeepOnScreen(this);
     }
+    if (!visible && isVisible())
+        GiveFocusBack(this, parentWidget());
     QWidget::setVisible(visible);
 }
 

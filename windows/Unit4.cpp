@@ -73,10 +73,13 @@ void TForm4::setVisible(bool visible)
 {
     if (visible && !placed_) {
         placed_ = true;
+        FitTitleBar(this);
         PlaceBesideWindow(this, parentWidget());
     } else if (visible) {
         KeepOnScreen(this);
     }
+    if (!visible && isVisible())
+        GiveFocusBack(this, parentWidget());
     QWidget::setVisible(visible);
 }
 
