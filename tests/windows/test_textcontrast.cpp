@@ -206,6 +206,11 @@ private slots:
         // The Desktop's subfolder, so that its node has an arrow too.
         form.ShellTreeView1->topLevelItem(0)->setExpanded(true);
         QCoreApplication::processEvents();
+        // The tree's highlight hides without the focus, on its own white whatever the theme's base.
+        const QPalette tree = form.ShellTreeView1->palette();
+        QCOMPARE(tree.color(QPalette::Inactive, QPalette::Highlight), QColor(Qt::white));
+        QCOMPARE(tree.color(QPalette::Inactive, QPalette::HighlightedText),
+                 tree.color(QPalette::Inactive, QPalette::Text));
         int arrows = 0;
         checkWindow(&form, &arrows);
         QVERIFY(arrows >= 2); // the home folder's and the computer's
