@@ -36,7 +36,8 @@ constexpr double kLeast = 4.5;
 // Qt's light palette of the Fusion style.
 QPalette LightPalette()
 {
-    return QStyleFactory::create(QStringLiteral("Fusion"))->standardPalette();
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    return fusion->standardPalette();
 }
 
 // The dark palette that Fusion users set (as qt6ct's "darker" and the common recipe do): light
