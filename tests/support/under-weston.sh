@@ -20,6 +20,14 @@ for tool in weston Xwayland; do
     fi
 done
 
+if $native; then
+    plugins=$(qtpaths6 --query QT_INSTALL_PLUGINS 2>/dev/null || echo /usr/lib/x86_64-linux-gnu/qt6/plugins)
+    if ! compgen -G "$plugins/platforms/libqwayland*.so" >/dev/null; then
+        echo "SKIP: Qt's Wayland platform plugin is not installed (qt6-wayland; scripts/install-deps.sh test)"
+        exit 77
+    fi
+fi
+
 dir=$(mktemp -d)
 chmod 0700 "$dir"
 weston_pid=
