@@ -6,7 +6,8 @@ int main(int argc, char** argv)
 {
     GiveLargeBlocksBack();
     return RunGuarded([&] {
-        TApplication app(argc, argv);
+        PlatformArguments arguments(argc, argv, ChoosePlatform(SessionEnvironment::current()));
+        TApplication app(arguments.argc(), arguments.argv());
         return Startup(app);
     });
 }

@@ -72,3 +72,28 @@ int RunGuarded(const std::function<int()>& program)
     }
     return 1;
 }
+
+SessionEnvironment SessionEnvironment::current()
+{
+    return {qgetenv("QT_QPA_PLATFORM"), qgetenv("WAYLAND_DISPLAY"), qgetenv("DISPLAY")};
+}
+
+QByteArray ChoosePlatform(const SessionEnvironment& session)
+{
+    if (!session.qpaPlatform.isEmpty() || session.waylandDisplay.isEmpty() || session.display.isEmpty())
+        return {};
+    return QByteArrayLiteral("xcb;wayland");
+}
+
+PlatformArguments::PlatformArguments(int argc, char** argv, const QByteArray& platform)
+{
+    for (int i = 0; i < argc; ++i)
+        arguments_.append(QByteArray(argv[i]));
+    if (!platform.isEmpty())
+        arguments_ << QByteArrayLiteral("-platform") << platform;
+    for (QByteArray& argument : arguments_)
+        pointers_.append(argument.data());
+    argc_ = int(arguments_.size());
+    // argv[argc] is a null pointer, as main() is given it.
+    pointers_.append(nullptr);
+}

@@ -36,6 +36,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -267,7 +268,9 @@ double PreviewKeystrokeMs(const QByteArray& path, const Options& options)
     form.N1->trigger();
     const QAbstractItemModel* model = preview.ListView1->model();
     const QString prefixes[] = {QStringLiteral("a"), QStringLiteral("ab")};
-    const QString expected = QStringLiteral("Будет переименовано: %1 из %1.").arg(options.files);
+    const QString expected = QStringLiteral("Будет переименовано: %1 из %1 в папке «%2».")
+                                 .arg(options.files)
+                                 .arg(QFileInfo(QFile::decodeName(path)).fileName());
     int round = 0;
     const double ms = MedianOf(options.rounds * 2, [&] {
         QElapsedTimer timer;
@@ -438,7 +441,9 @@ GuiStalls MeasureGuiStalls(const QByteArray& path, const Options& options)
         const QAbstractItemModel* list = form.FileListBox1->model();
         WaitFor(QStringLiteral("the folder's list"), [&] { return list->rowCount() == options.files; });
         const QAbstractItemModel* rows = preview.ListView1->model();
-        const QString expected = QStringLiteral("Будет переименовано: %1 из %1.").arg(options.files);
+        const QString expected = QStringLiteral("Будет переименовано: %1 из %1 в папке «%2».")
+                                     .arg(options.files)
+                                     .arg(QFileInfo(QFile::decodeName(path)).fileName());
         const auto shows = [&](const QString& prefix) {
             if (rows->rowCount() != options.files || preview.Label1->text() != expected)
                 return false;

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPalette>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -12,7 +13,23 @@ class QWidget;
 // The orange of all three windows, RGB(255,153,0).
 inline const QColor kFormColor(255, 153, 0);
 
-// What the program's windows share: the orange background and the window font.
+// The least contrast, as WCAG counts it, at which a text of the window font reads well.
+constexpr double kLeastTextContrast = 4.5;
+
+// The contrast of two colours as WCAG counts it: from 1 (the same) to 21 (black on white).
+double ContrastRatio(const QColor& a, const QColor& b);
+
+// `color` where it reads on `ground` at kLeastTextContrast or better; otherwise black, the colour
+// the windows were drawn with (white where even black would not read). A dark theme's light
+// window-text colour on the fixed orange or white is the case this is for; under a light theme the
+// theme's colour stays.
+QColor ReadableOn(const QColor& color, const QColor& ground);
+
+// In `palette`, the text colour `role` of the active and inactive groups made readable on `ground`.
+void KeepReadable(QPalette& palette, QPalette::ColorRole role, const QColor& ground);
+
+// What the program's windows share: the orange background and the window font. The window-text
+// colour, which labels without a colour of their own take, stays readable on the orange.
 void SetFormLook(QWidget* form);
 // The same with a fixed client size, as the windows laid out in pixels have.
 void SetFormLook(QWidget* form, const QSize& clientSize);

@@ -2,11 +2,13 @@
 
 #include "FileList.h"
 #include "FileListModel.h"
+#include "FormLook.h"
 
 #include <QApplication>
 #include <QDrag>
 #include <QDropEvent>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
@@ -106,11 +108,14 @@ bool TFileListBox::viewportEvent(QEvent* event)
         return QListView::viewportEvent(event);
     const auto* help = static_cast<QHelpEvent*>(event);
     const QModelIndex index = indexAt(help->pos());
-    const QString tip = RowToolTip(index);
+    // Below the rows, or in a list with none, the folder they come from.
+    const QString tip = index.isValid() ? RowToolTip(index) : FolderToolTip();
     if (tip.isEmpty())
         QToolTip::hideText();
-    else
+    else if (index.isValid())
         QToolTip::showText(help->globalPos(), tip, viewport(), visualRect(index));
+    else
+        QToolTip::showText(help->globalPos(), tip, viewport());
     return true;
 }
 
@@ -150,10 +155,50 @@ int TFileListBox::draggedRow(const QMimeData* data) const
     return rowRead && row >= 0 && row < list_->count() ? row : -1;
 }
 
-int TFileListBox::DropRowAt(const QPoint& at) const
+int TFileListBox::DropRowAt(const QPoint& at, int from) const
 {
     const QModelIndex index = indexAt(at);
-    return index.isValid() ? index.row() : list_->count() - 1;
+    if (!index.isValid())
+        return list_->count() - 1;
+    const int row = index.row();
+    const QRect box = visualRect(index);
+    // Twice the offset against the middle pixel row, so that an odd row height has one.
+    const int offset = 2 * (at.y() - box.top()) - (box.height() - 1);
+    if (offset == 0)
+        return row;
+    // The gap the drop lands in, counted as the row below it.
+    const int gap = offset < 0 ? row : row + 1;
+    return gap > from ? gap - 1 : gap;
+}
+
+QString TFileListBox::FolderToolTip() const
+{
+    const QString folder = list_->folder();
+    return folder.isEmpty() ? QString() : QStringLiteral("Папка: %1").arg(folder);
+}
+
+void TFileListBox::setDropLine(int y)
+{
+    if (y == dropLineY_)
+        return;
+    dropLineY_ = y;
+    viewport()->update();
+}
+
+void TFileListBox::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    setDropLine(-1);
+    QListView::dragLeaveEvent(event);
+}
+
+void TFileListBox::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F5 && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        list_->read();
+        return;
+    }
+    QListView::keyPressEvent(event);
 }
 
 void TFileListBox::startDrag(Qt::DropActions)
@@ -178,22 +223,34 @@ void TFileListBox::dragEnterEvent(QDragEnterEvent* event)
 
 void TFileListBox::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (draggedRow(event->mimeData()) < 0) {
+    const int from = draggedRow(event->mimeData());
+    if (from < 0) {
+        setDropLine(-1);
         event->ignore();
         return;
     }
+    // The line stands where the row will land: above the row it takes the place of when it moves
+    // up, below it when it moves down.
+    const int to = DropRowAt(event->position().toPoint(), from);
+    int line = -1;
+    if (to != from && to >= 0) {
+        const QRect box = visualRect(model_->index(to));
+        line = to < from ? box.top() : box.bottom() + 1;
+    }
+    setDropLine(line);
     event->setDropAction(Qt::MoveAction);
     event->accept();
 }
 
 void TFileListBox::dropEvent(QDropEvent* event)
 {
+    setDropLine(-1);
     const int from = draggedRow(event->mimeData());
     if (from < 0) {
         event->ignore();
         return;
     }
-    list_->moveName(from, DropRowAt(event->position().toPoint()));
+    list_->moveName(from, DropRowAt(event->position().toPoint(), from));
     // The name is moved here; the drag must not take anything away afterwards.
     event->setDropAction(Qt::CopyAction);
     event->accept();
@@ -225,11 +282,19 @@ QString TFileListBox::ReadingText()
 void TFileListBox::paintEvent(QPaintEvent* event)
 {
     QListView::paintEvent(event);
+    if (dropLineY_ >= 0) {
+        QPainter painter(viewport());
+        // Across the row's width, centred on the gap between the two rows; the theme's text
+        // colour, which reads on the white.
+        painter.fillRect(QRect(0, dropLineY_ - kDropLineWidth / 2, viewport()->width(), kDropLineWidth),
+                         ReadableOn(palette().color(QPalette::Text), palette().color(QPalette::Base)));
+    }
     if (!list_->isReading())
         return;
-    // Where the first name will be, in the colour of a field's placeholder.
+    // Where the first name will be, in the colour of a field's placeholder, where that reads on
+    // the white.
     QPainter painter(viewport());
-    painter.setPen(palette().color(QPalette::PlaceholderText));
+    painter.setPen(ReadableOn(palette().color(QPalette::PlaceholderText), palette().color(QPalette::Base)));
     const QRect row(kTextIndent, 0, viewport()->width() - kTextIndent, kRowHeight);
     painter.drawText(row, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, ReadingText());
 }

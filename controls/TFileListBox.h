@@ -42,11 +42,20 @@ public:
     // Asks for the list's menu as the Menu key does: at the selected row, or at the top left.
     void RequestContextMenu();
 
-    // A row dragged within the list: what the drag carries, the type of it, and the row a drop at
-    // a point of the viewport moves it to (the row dropped on, or the last row below them all).
+    // A row dragged within the list: what the drag carries, the type of it, and the place a drop at
+    // a point of the viewport moves the row `from` to: above the row dropped on when dropped on its
+    // upper half, below it on its lower half, the row's own place on its middle pixel row, and last
+    // below them all.
     static QString RowMimeType();
     QMimeData* RowMimeData(int row) const;
-    int DropRowAt(const QPoint& at) const;
+    int DropRowAt(const QPoint& at, int from) const;
+    // Where the line that shows a drop's place is drawn while a row is dragged: the viewport's
+    // pixel row between two rows, or -1 when there is none (no drag, or a drop that moves nothing).
+    int DropLineY() const { return dropLineY_; }
+    static constexpr int kDropLineWidth = 2;
+
+    // The tooltip of the list's empty area: which folder is listed, and so renamed by ВЫПОЛНИТЬ.
+    QString FolderToolTip() const;
 
     // Emptying the list drops the scroll position with the selection, so that every reading
     // shows its first rows.
@@ -60,6 +69,9 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    // F5 reads the folder again: nothing watches it.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void onLongReadingStarted();
@@ -72,6 +84,9 @@ private:
 
     FileList* list_;
     FileListModel* model_;
+    void setDropLine(int y);
+
     bool waitCursor_ = false;
+    int dropLineY_ = -1;
     std::function<QString(int row)> rowNote_;
 };

@@ -1,6 +1,7 @@
 #include "TFourthHintPanel.h"
 
 #include "AccessibleControls.h"
+#include "FormLook.h"
 #include "WindowFont.h"
 
 #include <QAccessible>
@@ -141,7 +142,10 @@ void TFourthHintPanel::paintEvent(QPaintEvent*)
     const QFontMetrics metrics(font());
     painter.setClipRect(TextBox);
     painter.setFont(font());
-    painter.setPen(palette().color(QPalette::WindowText));
+    // The tooltip's text colour goes with the tooltip's background, as a theme pairs them; a theme
+    // that pairs them badly gets black (or white) instead.
+    const QColor ground = palette().color(QPalette::ToolTipBase);
+    painter.setPen(ReadableOn(palette().color(QPalette::ToolTipText), ground));
     const QStringList lines = visibleLines(text_, font(), TextBox.size());
     for (int i = 0; i < lines.size(); ++i) {
         const QRect lineBox(TextBox.left(), TextBox.top() + i * metrics.height(), TextBox.width(),

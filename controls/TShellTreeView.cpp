@@ -1,6 +1,7 @@
 #include "TShellTreeView.h"
 
 #include "BackgroundJob.h"
+#include "FormLook.h"
 #include "NameText.h"
 #include "NetworkPlace.h"
 #include "TreeListing.h"
@@ -9,6 +10,7 @@
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStandardPaths>
@@ -75,11 +77,7 @@ TShellTreeView::TShellTreeView(QWidget* parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setContextMenuPolicy(Qt::DefaultContextMenu);
 
-    // The selection's highlight shows only while the tree has the focus.
-    QPalette p = palette();
-    p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Base));
-    p.setColor(QPalette::Inactive, QPalette::HighlightedText, p.color(QPalette::Text));
-    setPalette(p);
+    keepColours();
 
     connect(this, &QTreeWidget::itemExpanded, this, &TShellTreeView::onExpanded);
     connect(this, &QTreeWidget::itemCollapsed, this, &TShellTreeView::onCollapsed);
@@ -332,6 +330,71 @@ void TShellTreeView::contextMenuEvent(QContextMenuEvent* event)
 {
     // The program makes no use of a context menu on folders.
     event->accept();
+}
+
+void TShellTreeView::keepColours()
+{
+    keepingColours_ = true;
+    QPalette p = palette();
+    const QColor ground = p.color(QPalette::Base);
+    // The names, and the expand arrows, which the style draws in the window-text and button-text
+    // colours of a theme whose ground is dark: readable on the tree's own ground.
+    for (const QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+        KeepReadable(p, role, ground);
+    // The selection's highlight shows only while the tree has the focus.
+    p.setColor(QPalette::Inactive, QPalette::Highlight, ground);
+    p.setColor(QPalette::Inactive, QPalette::HighlightedText, p.color(QPalette::Inactive, QPalette::Text));
+    setPalette(p);
+    keepingColours_ = false;
+}
+
+void TShellTreeView::changeEvent(QEvent* event)
+{
+    QTreeWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && !keepingColours_)
+        keepColours();
+}
+
+void TShellTreeView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F5 && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        readAgain(currentItem());
+        return;
+    }
+    QTreeWidget::keyPressEvent(event);
+}
+
+void TShellTreeView::readAgain(QTreeWidgetItem* item)
+{
+    if (!item || item->type() == Reading)
+        return;
+    // The nodes read from the disk go (the Desktop's own three stay); the selection is the node
+    // itself, so it stays.
+    dropPending(item);
+    const bool expanded = item->isExpanded();
+    for (int i = item->childCount() - 1; i >= 0; --i) {
+        QTreeWidgetItem* child = item->child(i);
+        if (item->type() == Desktop && !child->data(0, kPlainFolderRole).toBool())
+            continue;
+        // Readings on their way below it go with it.
+        QList<QTreeWidgetItem*> below;
+        for (const auto& [node, pending] : pending_) {
+            for (const QTreeWidgetItem* up = node; up; up = up->parent()) {
+                if (up == child) {
+                    below.append(node);
+                    break;
+                }
+            }
+        }
+        for (QTreeWidgetItem* node : std::as_const(below))
+            dropPending(node);
+        delete item->takeChild(i);
+    }
+    item->setData(0, kReadRole, false);
+    item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+    readChildren(item);
+    item->setExpanded(expanded || item == topLevelItem(0));
 }
 
 #include "moc_TShellTreeView.cpp"

@@ -62,6 +62,10 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // A new palette (the theme's, or the window's white) keeps the tree's own colours.
+    void changeEvent(QEvent* event) override;
+    // F5 reads the selected node's folders again: nothing watches the disk.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     enum NodeKind { Desktop = QTreeWidgetItem::UserType, Folder, Computer, Trash, Reading };
@@ -84,8 +88,11 @@ private:
     void onExpanded(QTreeWidgetItem* item);
     void onCollapsed(QTreeWidgetItem* item);
     void onCurrentChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous);
+    void keepColours();
+    void readAgain(QTreeWidgetItem* item);
 
     std::unique_ptr<QFileIconProvider> icons_;
     std::map<QTreeWidgetItem*, Pending> pending_;
     std::function<void(const QByteArray&)> readingHook_;
+    bool keepingColours_ = false;
 };

@@ -3,7 +3,10 @@
 #include "Platform.h"
 #include "Shell.h"
 #include "ShowInFront.h"
+#include "WindowPlacement.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QScrollBar>
 
@@ -47,7 +50,24 @@ void HelpWindow::showContents()
     setSource(documentUrl());
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
+    if (!placed_) {
+        placed_ = true;
+        const QWidget* asking = QApplication::activeWindow();
+        PlaceBesideWindow(this, asking != this ? asking : nullptr);
+    } else if (!isVisible()) {
+        KeepOnScreen(this);
+    }
     ShowInFront(this);
+}
+
+void HelpWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        close();
+        return;
+    }
+    QTextBrowser::keyPressEvent(event);
 }
 
 void HelpWindow::follow(const QUrl& link)

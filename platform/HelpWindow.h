@@ -17,9 +17,17 @@ public:
     HelpWindow();
 
     // Shows the help's contents and brings the window to the front, restored if it was
-    // minimised, and active.
+    // minimised, and active. The first time it opens beside the window the help was asked from
+    // (the active one), made smaller where that is what it takes; afterwards where it was left,
+    // always whole on the screen.
     void showContents();
 
+protected:
+    // Esc closes the window.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
+    bool placed_ = false;
+
     void follow(const QUrl& link);
 };

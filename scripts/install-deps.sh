@@ -49,6 +49,10 @@ test=(
     # mounted through gvfs (its daemons, its SMB backend, its FUSE bridge, and gio to mount). Where an
     # init runs services, Debian starts the system's own sshd and smbd too; the tests use neither.
     openssh-server sshfs samba gvfs-daemons gvfs-backends gvfs-fuse libglib2.0-bin
+    # The texts' contrast under the GTK platform theme with Adwaita's dark variant.
+    qt6-gtk-platformtheme
+    # The program under a Wayland compositor, natively and through XWayland (weston's headless one).
+    weston xwayland qt6-wayland
 )
 
 print=false

@@ -5,6 +5,7 @@
 #include "ErrorText.h"
 #include "FileList.h"
 #include "FolderError.h"
+#include "FolderNaming.h"
 #include "FormLook.h"
 #include "HelpViewer.h"
 #include "ListedBatch.h"
@@ -228,6 +229,9 @@ TForm1::TForm1(QWidget* parent)
     connect(files_, &FileList::namesChanged, this, &TForm1::UpdateMoveItems);
     // A folder the list cannot enter or read, told when the list has shown itself empty.
     connect(files_, &FileList::readingFailed, this, &ShowFolderFailure);
+    // "Файлы:" tells which folder they are, as the list's empty area does.
+    connect(files_, &FileList::namesChanged, this,
+            [this] { Label4->setToolTip(FileListBox1->FolderToolTip()); });
     connect(files_, &FileList::nameMoved, this, &TForm1::UpdateMoveItems);
     connect(files_, &FileList::currentIndexChanged, this, &TForm1::UpdateMoveItems);
     connect(Form4, &TForm4::Change, this, &TForm1::ShowNewNames);
@@ -376,24 +380,27 @@ void TForm1::N2Click()
     if (!last)
         return;
     const qsizetype count = last->moved.size();
+    // Taken back in the batch's own folder, whichever the list shows now.
+    const QByteArray folder = last->folder;
+    Form5->SetBatch(QStringLiteral("Возвращено"), folder);
     Form5->Start<UndoneBatch>(
         count,
         [batch = std::move(*last), calls = renameCalls_](std::stop_token stop,
                                                          std::atomic<qsizetype>& done) mutable {
             return RunUndo(std::move(batch), *calls, stop, &done);
         },
-        [this](UndoneBatch undone) { TellUndo(std::move(undone)); });
+        [this, folder](UndoneBatch undone) { TellUndo(std::move(undone), folder); });
     Form5->WaitUntilTold();
 }
 
-void TForm1::TellUndo(UndoneBatch undone)
+void TForm1::TellUndo(UndoneBatch undone, const QByteArray& folder)
 {
     const auto closing = qScopeGuard([this] { CloseIfAsked(); });
     const ListedBatchOutcome undo = FinishUndo(*files_, history_, std::move(undone));
     N2->setEnabled(!history_.isEmpty());
     const QString report = UndoFailureText(undo.results);
     if (!report.isEmpty())
-        Platform::messageBoxes().warning(this, ProgramName(), report);
+        Platform::messageBoxes().warningWithNote(this, ProgramName(), report, FolderNote(folder));
     ShowReadFailure(undo.readFailure);
 }
 
@@ -438,8 +445,9 @@ void TForm1::LbSpeedButton1Click()
     // thread of their own while this handler waits, so ВЫПОЛНИТЬ stays drawn pressed until the
     // batch has been told.
     const ListedNames listed = TakeListed(*files_);
+    Form5->SetBatch(QStringLiteral("Переименовано"), listed.folder);
     if (listed.names.isEmpty()) {
-        TellBatch({});
+        TellBatch({}, listed.folder);
         return;
     }
     Form5->Start<PlannedRun>(
@@ -449,11 +457,11 @@ void TForm1::LbSpeedButton1Click()
          calls = renameCalls_](std::stop_token stop, std::atomic<qsizetype>& done) {
             return RunPlanned(PlanNames(listed, prefix, suffix, digitCount, numbering), *calls, stop, &done);
         },
-        [this](PlannedRun planned) { TellBatch(std::move(planned)); });
+        [this, folder = listed.folder](PlannedRun planned) { TellBatch(std::move(planned), folder); });
     Form5->WaitUntilTold();
 }
 
-void TForm1::TellBatch(PlannedRun planned)
+void TForm1::TellBatch(PlannedRun planned, const QByteArray& folder)
 {
     const auto closing = qScopeGuard([this] { CloseIfAsked(); });
     const ListedBatchOutcome batch = FinishListedBatch(*files_, std::move(planned), &history_);
@@ -462,7 +470,7 @@ void TForm1::TellBatch(PlannedRun planned)
     // failure is told after them.
     const QString report = BatchFailureText(batch.results);
     if (!report.isEmpty())
-        Platform::messageBoxes().warning(this, ProgramName(), report);
+        Platform::messageBoxes().warningWithNote(this, ProgramName(), report, FolderNote(folder));
     ShowReadFailure(batch.readFailure);
 }
 

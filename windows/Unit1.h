@@ -108,8 +108,8 @@ private:
     void MoveSelected(int by);
 
     // The list read again and the messages, once a batch or an undo has ended.
-    void TellBatch(PlannedRun planned);
-    void TellUndo(UndoneBatch undone);
+    void TellBatch(PlannedRun planned, const QByteArray& folder);
+    void TellUndo(UndoneBatch undone, const QByteArray& folder);
     // Closes the window when it was closed while a batch ran.
     void CloseIfAsked();
 

@@ -10,6 +10,7 @@
 #include "Shell.h"
 #include "TSPCButton.h"
 #include "WindowFont.h"
+#include "WindowPlacement.h"
 
 #include <QLabel>
 #include <QPixmap>
@@ -99,6 +100,10 @@ void TForm2::setVisible(bool visible)
         placed_ = true;
         CentreOnScreen(this);
     }
+    // Hidden while active, it leaves the main window active; a Wayland compositor would leave
+    // the keyboard with no window.
+    if (!visible && isVisible())
+        GiveFocusBack(this, parentWidget());
     QWidget::setVisible(visible);
 }
 

@@ -2,13 +2,17 @@
 
 #include "BatchReport.h"
 #include "FileList.h"
+#include "FolderNaming.h"
 #include "FormLook.h"
 #include "ListedBatch.h"
+#include "NameText.h"
 #include "NewNamesModel.h"
 #include "NewNamesView.h"
 #include "WindowFont.h"
+#include "WindowPlacement.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTimer>
 #include <QTreeView>
@@ -111,7 +115,7 @@ std::shared_ptr<BackgroundJob<TForm3::Preview>> TForm3::startRun(const Request& 
                                                 request.suffix, request.digitCount, request.numbering),
                                       stop);
         if (!stop.stop_requested())
-            preview.summary = PreviewSummaryText(preview.results);
+            preview.summary = PreviewFirstLine(preview.results, request.folder);
         return preview;
     });
 }
@@ -121,6 +125,8 @@ void TForm3::showPreview(Preview preview)
     readingTimer_->stop();
     shownFolder_ = std::move(preview.folder);
     Label1->setText(preview.summary);
+    // The folder's full path, where its name alone is not enough.
+    Label1->setToolTip(NameText(shownFolder_));
     model_->setPrediction(std::move(preview.results));
 }
 
@@ -152,9 +158,23 @@ void TForm3::setVisible(bool visible)
     }
     if (visible && !placed_) {
         placed_ = true;
-        CentreOnScreen(this);
+        PlaceBesideWindow(this, parentWidget());
+    } else if (visible) {
+        KeepOnScreen(this);
     }
+    if (!visible && isVisible())
+        GiveFocusBack(this, parentWidget());
     QWidget::setVisible(visible);
+}
+
+void TForm3::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 #include "moc_Unit3.cpp"

@@ -58,8 +58,13 @@ public:
 
     NewNamesModel* Model() const { return model_; }
 
-    // Centres the window on the screen the first time it is shown.
+    // Opens beside the main window the first time (made smaller where that is what it takes), and
+    // where it was left afterwards, always whole on the screen.
     void setVisible(bool visible) override;
+
+protected:
+    // Esc closes the window.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // What a dry run needs, copied from the main window's list and fields.

@@ -3,7 +3,9 @@
 #include "FormLook.h"
 #include "TSpinEdit.h"
 #include "WindowFont.h"
+#include "WindowPlacement.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 
 #include <algorithm>
@@ -49,6 +51,10 @@ TForm4::TForm4(QWidget* mainWindow)
     NameByLabel(Label2, SpinEdit2);
     setTabOrder(SpinEdit1, SpinEdit2);
 
+    // Enter reaches the window before the fields, which refuse it as the main window's do.
+    SpinEdit1->installEventFilter(this);
+    SpinEdit2->installEventFilter(this);
+
     connect(SpinEdit1, &QLineEdit::textChanged, this, &TForm4::Change);
     connect(SpinEdit2, &QLineEdit::textChanged, this, &TForm4::Change);
 }
@@ -67,9 +73,44 @@ void TForm4::setVisible(bool visible)
 {
     if (visible && !placed_) {
         placed_ = true;
-        CentreOnScreen(this);
+        FitTitleBar(this);
+        PlaceBesideWindow(this, parentWidget());
+    } else if (visible) {
+        KeepOnScreen(this);
     }
+    if (!visible && isVisible())
+        GiveFocusBack(this, parentWidget());
     QWidget::setVisible(visible);
+}
+
+void TForm4::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool TForm4::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            // The values are taken as they stand (Value() keeps them within their bounds); the
+            // field's text is put within them as leaving it would.
+            for (TSpinEdit* field : {SpinEdit1, SpinEdit2}) {
+                const qint64 value = field == SpinEdit1 ? Value().first : Value().step;
+                if (field->Value() != value)
+                    field->setText(QString::number(value));
+            }
+            close();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 #include "moc_Unit4.cpp"

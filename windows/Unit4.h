@@ -26,10 +26,16 @@ public:
     // The fields as numbers, each kept within its bounds (a pasted text can hold any number).
     Numbering Value() const;
 
+    // Opens beside the main window the first time, and where it was left afterwards.
     void setVisible(bool visible) override;
 
 signals:
     void Change();
+
+protected:
+    // Esc closes the window; Enter takes the values and closes it.
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool placed_ = false;

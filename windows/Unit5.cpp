@@ -1,7 +1,9 @@
 #include "Unit5.h"
 
+#include "FolderNaming.h"
 #include "FormLook.h"
 #include "InputLock.h"
+#include "NameText.h"
 #include "TSPCButton.h"
 #include "WindowFont.h"
 
@@ -16,7 +18,10 @@
 
 namespace {
 
-constexpr QSize kProgressClientSize(289, 97);
+constexpr QSize kProgressClientSize(289, 113);
+// The folder's line above the count.
+constexpr int kProgressFolderTop = 12;
+constexpr int kProgressTop = kProgressFolderTop + 16;
 constexpr int kProgressLeft = 16;
 constexpr int kInnerWidth = kProgressClientSize.width() - 2 * kProgressLeft;
 constexpr QSize kButtonSize(89, 25);
@@ -39,17 +44,19 @@ TForm5::TForm5(QWidget* mainWindow)
     // would tidy its text (the number field puts a number out of range back in range).
     setAttribute(Qt::WA_ShowWithoutActivating);
 
-    Label1 =
-        MakeLabel(this, {kProgressLeft, 12, kInnerWidth, 13}, QString(), WindowFont(11, true), Qt::black);
+    Label2 = MakeLabel(this, {kProgressLeft, kProgressFolderTop, kInnerWidth, 13}, QString(),
+                       WindowFont(11, true), Qt::black);
+    Label1 = MakeLabel(this, {kProgressLeft, kProgressTop, kInnerWidth, 13}, QString(), WindowFont(11, true),
+                       Qt::black);
     ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->setGeometry(kProgressLeft, 32, kInnerWidth, 17);
+    ProgressBar1->setGeometry(kProgressLeft, kProgressTop + 20, kInnerWidth, 17);
     // The label says it in numbers.
     ProgressBar1->setTextVisible(false);
     NameByLabel(Label1, ProgressBar1);
 
     SPCButton1 = new TSPCButton(this);
-    SPCButton1->setGeometry((kProgressClientSize.width() - kButtonSize.width()) / 2, 60, kButtonSize.width(),
-                            kButtonSize.height());
+    SPCButton1->setGeometry((kProgressClientSize.width() - kButtonSize.width()) / 2, kProgressTop + 48,
+                            kButtonSize.width(), kButtonSize.height());
     SPCButton1->setCaption(QStringLiteral("Остановить"));
     SPCButton1->setFaceColor(kFormColor);
     SPCButton1->setBorderContrast(kProgressButtonContrast);
@@ -63,6 +70,15 @@ TForm5::TForm5(QWidget* mainWindow)
 }
 
 TForm5::~TForm5() = default;
+
+void TForm5::SetBatch(const QString& counted, const QByteArray& folder)
+{
+    counted_ = counted;
+    // Cut to the label's width; the whole path in the tooltip.
+    Label2->setText(
+        Label2->fontMetrics().elidedText(ProgressFolderText(folder), Qt::ElideMiddle, Label2->width()));
+    Label2->setToolTip(NameText(folder));
+}
 
 void TForm5::Stop()
 {
@@ -130,7 +146,7 @@ void TForm5::ShowOverMainWindow()
 void TForm5::UpdateProgress()
 {
     const qsizetype done = done_ ? std::min(done_->load(std::memory_order_relaxed), total_) : 0;
-    Label1->setText(QStringLiteral("Переименовано: %1 из %2").arg(done).arg(total_));
+    Label1->setText(QStringLiteral("%1: %2 из %3").arg(counted_).arg(done).arg(total_));
     // A progress bar counts in int.
     const double scale =
         total_ > std::numeric_limits<int>::max() ? double(std::numeric_limits<int>::max()) / total_ : 1;

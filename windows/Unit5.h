@@ -36,7 +36,8 @@ public:
     explicit TForm5(QWidget* mainWindow = nullptr);
     ~TForm5() override;
 
-    QLabel* Label1;             // "Переименовано: N из M"
+    QLabel* Label2; // "Папка «…»": the folder of the batch
+    QLabel* Label1; // "Переименовано: N из M", "Возвращено: N из M" for an undo
     QProgressBar* ProgressBar1; // N of M
     TSPCButton* SPCButton1;     // "Остановить"
 
@@ -76,6 +77,10 @@ public:
     // as the click returns.
     void WaitUntilTold();
 
+    // What the next Run does, as its count says it ("Переименовано", "Возвращено"), and in which
+    // folder (its full path in the tooltip).
+    void SetBatch(const QString& counted, const QByteArray& folder);
+
     // A batch runs, and the handler that started it waits.
     bool Running() const { return running_; }
     // The running batch ends after the file in hand; the files after it stay as they are.
@@ -102,4 +107,5 @@ private:
     std::unique_ptr<InputLock> lock_;
     QTimer* showing_;
     QTimer* counting_;
+    QString counted_ = QStringLiteral("Переименовано");
 };

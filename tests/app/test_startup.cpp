@@ -34,6 +34,51 @@ private slots:
 
     void init() { recorders = std::make_unique<Recorders>(); }
 
+    void platformChosenFromTheSession_data()
+    {
+        QTest::addColumn<QByteArray>("qpaPlatform");
+        QTest::addColumn<QByteArray>("waylandDisplay");
+        QTest::addColumn<QByteArray>("display");
+        QTest::addColumn<QByteArray>("chosen");
+        QTest::newRow("an X11 session: left to Qt (X11)")
+            << QByteArray() << QByteArray() << QByteArray(":0") << QByteArray();
+        QTest::newRow("Wayland with XWayland: XWayland first, native Wayland should it fail")
+            << QByteArray() << QByteArray("wayland-0") << QByteArray(":0") << QByteArray("xcb;wayland");
+        QTest::newRow("Wayland without XWayland: left to Qt (native)")
+            << QByteArray() << QByteArray("wayland-0") << QByteArray() << QByteArray();
+        QTest::newRow("Wayland with XWayland, the user chose wayland: kept")
+            << QByteArray("wayland") << QByteArray("wayland-0") << QByteArray(":0") << QByteArray();
+        QTest::newRow("Wayland with XWayland, the user chose offscreen: kept")
+            << QByteArray("offscreen") << QByteArray("wayland-1") << QByteArray(":1") << QByteArray();
+        QTest::newRow("no display at all: left to Qt")
+            << QByteArray() << QByteArray() << QByteArray() << QByteArray();
+    }
+
+    void platformChosenFromTheSession()
+    {
+        QFETCH(QByteArray, qpaPlatform);
+        QFETCH(QByteArray, waylandDisplay);
+        QFETCH(QByteArray, display);
+        QFETCH(QByteArray, chosen);
+        QCOMPARE(ChoosePlatform({qpaPlatform, waylandDisplay, display}), chosen);
+    }
+
+    // The chosen platform reaches Qt as its own option, after the program's arguments.
+    void platformArguments()
+    {
+        char program[] = "kvilton";
+        char* argv[] = {program, nullptr};
+        PlatformArguments chosen(1, argv, "xcb;wayland");
+        QCOMPARE(chosen.argc(), 3);
+        QCOMPARE(QByteArray(chosen.argv()[0]), QByteArray("kvilton"));
+        QCOMPARE(QByteArray(chosen.argv()[1]), QByteArray("-platform"));
+        QCOMPARE(QByteArray(chosen.argv()[2]), QByteArray("xcb;wayland"));
+        QCOMPARE(chosen.argv()[3], nullptr);
+        PlatformArguments none(1, argv, {});
+        QCOMPARE(none.argc(), 1);
+        QCOMPARE(none.argv()[1], nullptr);
+    }
+
     void splashStaysItsTimeWhenCreationIsQuick()
     {
         QElapsedTimer clock;

@@ -4,8 +4,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
 #include <QHelpEvent>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -150,7 +152,8 @@ private slots:
         QTest::newRow("a short name with a note: still no tooltip") << 0 << true << "";
         QTest::newRow("a long name with its row's note")
             << 2 << true << "Отчёт о командировке в Санкт-Петербург.docx\nnote of row 2";
-        QTest::newRow("a long name whose note is empty") << 1 << true << "Отчёт о командировке в Санкт-Петербург.doc";
+        QTest::newRow("a long name whose note is empty")
+            << 1 << true << "Отчёт о командировке в Санкт-Петербург.doc";
     }
     void longNamesShowWholeAsTheRowsTooltip()
     {
@@ -159,7 +162,8 @@ private slots:
         QFETCH(QString, tooltip);
         Shown s;
         if (noted)
-            s.box.setRowNote([](int r) { return r == 1 ? QString() : QStringLiteral("note of row %1").arg(r); });
+            s.box.setRowNote(
+                [](int r) { return r == 1 ? QString() : QStringLiteral("note of row %1").arg(r); });
         s.list.takePath(dir.filePath(QStringLiteral("long")));
         QCOMPARE(ShownNames(&s.box), longFolderFiles());
         const QModelIndex index = s.box.model()->index(row, 0);
@@ -171,6 +175,121 @@ private slots:
 
         QCOMPARE(s.box.RowToolTip(index), tooltip);
         QCOMPARE(toolTipOver(s.box, row), tooltip);
+    }
+
+    // Where a dragged row lands: above the row under the pointer on its upper half, below it on
+    // its lower half, in the row's own place on its middle pixel row, last below all the rows.
+    void dropPlaces_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("onto");
+        QTest::addColumn<int>("offset"); // pixel rows down into the row; -1 below every row
+        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<int>("lineAtRow"); // the line under the row of that index, -1 none
+        QTest::addColumn<bool>("lineBelow");
+        const QStringList abcd{"a.txt", "b.txt", "c.txt", "d.txt"};
+        QTest::newRow("up, on the upper half: above it")
+            << 3 << 1 << 2 << QStringList{"a.txt", "d.txt", "b.txt", "c.txt"} << 1 << false;
+        QTest::newRow("up, on the lower half: below it")
+            << 3 << 1 << 10 << QStringList{"a.txt", "b.txt", "d.txt", "c.txt"} << 2 << false;
+        QTest::newRow("down, on the upper half: above it")
+            << 0 << 2 << 2 << QStringList{"b.txt", "a.txt", "c.txt", "d.txt"} << 1 << true;
+        QTest::newRow("down, on the lower half: below it")
+            << 0 << 2 << 10 << QStringList{"b.txt", "c.txt", "a.txt", "d.txt"} << 2 << true;
+        QTest::newRow("on the middle pixel row: its place")
+            << 0 << 2 << (TFileListBox::kRowHeight - 1) / 2 << QStringList{"b.txt", "c.txt", "a.txt", "d.txt"}
+            << 2 << true;
+        QTest::newRow("below every row: last")
+            << 1 << 0 << -1 << QStringList{"a.txt", "c.txt", "d.txt", "b.txt"} << 3 << true;
+        QTest::newRow("on its own lower half: nowhere else, no line") << 1 << 1 << 10 << abcd << -1 << false;
+        QTest::newRow("on the upper half of the row below it: nowhere else, no line")
+            << 1 << 2 << 2 << abcd << -1 << false;
+    }
+    void dropPlaces()
+    {
+        QFETCH(int, from);
+        QFETCH(int, onto);
+        QFETCH(int, offset);
+        QFETCH(QStringList, after);
+        QFETCH(int, lineAtRow);
+        QFETCH(bool, lineBelow);
+        QTemporaryDir four;
+        for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt"})
+            touch(four.filePath(QLatin1String(name)));
+        Shown s;
+        s.list.takePath(four.path());
+        QCOMPARE(s.list.count(), 4);
+        const QRect row = s.box.visualRect(s.box.model()->index(onto, 0));
+        const QPoint at = offset < 0 ? QPoint(10, s.box.visualRect(s.box.model()->index(3, 0)).bottom() + 20)
+                                     : QPoint(10, row.top() + offset);
+        std::unique_ptr<QMimeData> data(s.box.RowMimeData(from));
+        QDragEnterEvent enter(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(s.box.viewport(), &enter);
+        QDragMoveEvent move(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(s.box.viewport(), &move);
+        QVERIFY(move.isAccepted());
+        // The line stands where the row will land, and is drawn there.
+        if (lineAtRow < 0) {
+            QCOMPARE(s.box.DropLineY(), -1);
+        } else {
+            const QRect landing = s.box.visualRect(s.box.model()->index(lineAtRow, 0));
+            QCOMPARE(s.box.DropLineY(), lineBelow ? landing.bottom() + 1 : landing.top());
+            const QImage shown = s.box.viewport()->grab().toImage();
+            QCOMPARE(shown.pixelColor(s.box.viewport()->width() / 2, s.box.DropLineY()), QColor(Qt::black));
+        }
+        QDropEvent drop(QPointF(at), Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(s.box.viewport(), &drop);
+        QCOMPARE(ShownNames(&s.box), after);
+        // Gone with the drop.
+        QCOMPARE(s.box.DropLineY(), -1);
+    }
+
+    // The line goes when the drag leaves the list.
+    void dropLineGoesWithTheDrag()
+    {
+        Shown s;
+        s.list.takePath(dir.filePath(QStringLiteral("long")));
+        std::unique_ptr<QMimeData> data(s.box.RowMimeData(2));
+        const QPoint at(10, 2);
+        QDragEnterEvent enter(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(s.box.viewport(), &enter);
+        QDragMoveEvent move(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(s.box.viewport(), &move);
+        QCOMPARE(s.box.DropLineY(), 0);
+        QDragLeaveEvent leave;
+        QCoreApplication::sendEvent(s.box.viewport(), &leave);
+        QCOMPARE(s.box.DropLineY(), -1);
+    }
+
+    // F5 reads the folder again: a file made meanwhile shows, a file gone goes.
+    void f5ReadsTheFolderAgain()
+    {
+        QTemporaryDir folder;
+        touch(folder.filePath(QStringLiteral("a.txt")));
+        Shown s;
+        s.list.takePath(folder.path());
+        QCOMPARE(ShownNames(&s.box), QStringList{"a.txt"});
+        touch(folder.filePath(QStringLiteral("b.txt")));
+        QVERIFY(QFile::remove(folder.filePath(QStringLiteral("a.txt"))));
+        QCOMPARE(ShownNames(&s.box), QStringList{"a.txt"}); // nothing watches it
+        QTest::keyClick(&s.box, Qt::Key_F5);
+        QTRY_COMPARE(ShownNames(&s.box), QStringList{"b.txt"});
+    }
+
+    // Below the rows, the tooltip tells which folder is listed.
+    void emptyAreaTellsTheFolder()
+    {
+        Shown s;
+        s.list.takePath(dir.filePath(QStringLiteral("long")));
+        QCOMPARE(s.box.FolderToolTip(), QStringLiteral("Папка: ") + dir.filePath(QStringLiteral("long")));
+        QToolTip::hideText();
+        QVERIFY(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+        const QPoint below(10, s.box.viewport()->height() - 5);
+        QVERIFY(!s.box.indexAt(below).isValid());
+        QHelpEvent rest(QEvent::ToolTip, below, s.box.viewport()->mapToGlobal(below));
+        QCoreApplication::sendEvent(s.box.viewport(), &rest);
+        QVERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), s.box.FolderToolTip());
     }
 };
 

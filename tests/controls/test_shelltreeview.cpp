@@ -197,6 +197,48 @@ private slots:
         QVERIFY(QDir(desktop()).rmdir(QStringLiteral("beta/later")));
     }
 
+    void f5ReadsTheSelectedNodeAgain_data()
+    {
+        QTest::addColumn<QString>("node");
+        QTest::newRow("the Desktop: its own three nodes stay, its folders are read again") << QString();
+        QTest::newRow("a folder below it, selected inside") << QStringLiteral("beta");
+    }
+
+    // F5 reads the selected node's folders again: one made on the disk meanwhile shows, one
+    // removed goes; a folder found empty no longer shows an expand button.
+    void f5ReadsTheSelectedNodeAgain()
+    {
+        QFETCH(QString, node);
+        TShellTreeView tree;
+        tree.Populate();
+        QTreeWidgetItem* item = node.isEmpty() ? tree.topLevelItem(0) : expandedTo(tree, node);
+        QVERIFY(item);
+        item->setExpanded(true);
+        const QString folder = node.isEmpty() ? desktop() : desktop() + u'/' + node;
+        const QStringList before = childNames(item);
+        QVERIFY(QDir(folder).mkpath(QStringLiteral("made-later")));
+        const auto removed = qScopeGuard([&] { QDir(folder).rmdir(QStringLiteral("made-later")); });
+        tree.setCurrentItem(item);
+        QCOMPARE(childNames(item), before);
+        QSignalSpy changes(&tree, &TShellTreeView::Change);
+        QTest::keyClick(&tree, Qt::Key_F5);
+        QTRY_VERIFY(childNames(item).contains(QStringLiteral("made-later")));
+        QCOMPARE(childNames(item).size(), before.size() + 1);
+        QVERIFY(item->isExpanded());
+        // The selection stayed on the node.
+        QCOMPARE(tree.currentItem(), item);
+        QCOMPARE(changes.count(), 0);
+        if (node.isEmpty()) {
+            QCOMPARE(childNames(item).mid(0, 3),
+                     (QStringList{QStringLiteral("Домашняя папка"), QStringLiteral("Компьютер"),
+                                  QStringLiteral("Корзина")}));
+        }
+
+        QVERIFY(QDir(folder).rmdir(QStringLiteral("made-later")));
+        QTest::keyClick(&tree, Qt::Key_F5);
+        QTRY_COMPARE(childNames(item), before);
+    }
+
     void emptyFolderLosesItsExpandButton()
     {
         TShellTreeView tree;

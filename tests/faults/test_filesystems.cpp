@@ -22,6 +22,7 @@
 #include "WindowFixture.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRandomGenerator>
@@ -518,7 +519,8 @@ void TestFileSystems::markAtTheStartOfAName()
     QCOMPARE(rows->index(0, NewNamesModel::OldNameColumn).data().toString(), QStringLiteral("a.txt"));
     QCOMPARE(rows->index(0, NewNamesModel::NewNameColumn).data().toString(), QStringLiteral("1.txt"));
     QCOMPARE(rows->index(0, NewNamesModel::ReasonColumn).data().toString(), QString());
-    QCOMPARE(preview.Label1->text(), QStringLiteral("Будет переименовано: 1 из 1."));
+    QCOMPARE(preview.Label1->text(), QStringLiteral("Будет переименовано: 1 из 1 в папке «%1».")
+                                         .arg(QFileInfo(QFile::decodeName(folder)).fileName()));
     const QList<RenameResult> predicted =
         DryRunner().run(PlanListed(*form->Files(), QString(), QString(), form->SpinEdit1->Value()));
 

@@ -37,6 +37,7 @@ struct MessageRecord
     QString kind; // "warning" or "critical"
     QString title;
     QString text;
+    QString note; // shown under the text, apart from it
 };
 
 struct RecordingMessageBoxes : MessageBoxes
@@ -44,11 +45,15 @@ struct RecordingMessageBoxes : MessageBoxes
     QList<MessageRecord> shown;
     void warning(QWidget*, const QString& title, const QString& text) override
     {
-        shown.append({QStringLiteral("warning"), title, text});
+        shown.append({QStringLiteral("warning"), title, text, {}});
+    }
+    void warningWithNote(QWidget*, const QString& title, const QString& text, const QString& note) override
+    {
+        shown.append({QStringLiteral("warning"), title, text, note});
     }
     void critical(QWidget*, const QString& title, const QString& text) override
     {
-        shown.append({QStringLiteral("critical"), title, text});
+        shown.append({QStringLiteral("critical"), title, text, {}});
     }
 };
 

@@ -223,7 +223,10 @@ private slots:
         row("Label3", Role::StaticText, "Папка:");
         // Qt's item views answer every text but the description with their name.
         row("ShellTreeView1", Role::Tree, "Папка:", {}, true, "Папка:", "Label3", false);
-        row("Label4", Role::StaticText, "Файлы:");
+        // Its tooltip, which names the listed folder, is its description.
+        QTest::newRow("Label4") << "Label4" << int(Role::StaticText) << QStringLiteral("Файлы:")
+                                << QStringLiteral("Папка: ") + home.desktop() << QString() << QStringList()
+                                << false << "" << true;
         row("FileListBox1", Role::List, "Файлы:", {ShowMenu}, true, "Файлы:", "Label4", false);
         row("Label5", Role::StaticText, "Маска:");
         row("MaskEdit1", Role::EditableText, "Маска:", {SetFocus}, true, "*.*", "Label5");
@@ -288,13 +291,20 @@ private slots:
                                    << focusable << QString() << false;
         };
         row("Form3", Role::Window, "Новые имена");
-        row("Label1", Role::StaticText, "Будет переименовано: 1 из 2.");
+        // The folder's full path is the first line's tooltip, and so its description.
+        QTest::newRow("Label1") << "Label1" << int(Role::StaticText)
+                                << QStringLiteral("Будет переименовано: 1 из 2 в папке «Длинные».")
+                                << home.filePath(QStringLiteral("Длинные")) << QString() << QStringList()
+                                << false << "" << false;
         row("ListView1", Role::Tree, "Новые имена", "Новые имена", true);
     }
     // The preview as assistive technology reads it, down to a refused file's reason in its row.
     void previewWindowTree()
     {
-        QTemporaryDir dir;
+        // The first line names the folder.
+        QDir dir(home.filePath(QStringLiteral("Длинные")));
+        QVERIFY(dir.mkpath(QStringLiteral(".")));
+        const auto removed = qScopeGuard([&dir] { dir.removeRecursively(); });
         // a.txt's new name is held by b1.txt, which is renamed after it.
         for (const char* name : {"a.txt", "b1.txt"})
             QVERIFY(QFile(dir.filePath(QLatin1String(name))).open(QIODevice::WriteOnly));

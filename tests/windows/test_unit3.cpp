@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPaintEvent>
@@ -51,6 +52,15 @@ QStringList Rows(const TForm3& form)
         rows << text;
     }
     return rows;
+}
+
+// The preview's first line for `renamed` of `total` files in `folder`.
+QString FirstLine(int renamed, int total, const QString& folder)
+{
+    return QStringLiteral("Будет переименовано: %1 из %2 в папке «%3».")
+        .arg(renamed)
+        .arg(total)
+        .arg(QFileInfo(folder).fileName());
 }
 
 // Makes `folder` below the mount's backing folder with empty files of these names; gives its path
@@ -166,7 +176,7 @@ private slots:
             touch(dir.filePath(QLatin1String(name)));
         Windows w(dir.path());
         w.main->N1->trigger();
-        QCOMPARE(w.preview->Label1->text(), QStringLiteral("Будет переименовано: 3 из 3."));
+        QCOMPARE(w.preview->Label1->text(), FirstLine(3, 3, dir.path()));
         QCOMPARE(Rows(*w.preview), (QStringList{"a.txt → 1.txt", "b.txt → 2.txt", "c → 3"}));
 
         w.main->LabeledEdit1->setFocus();
@@ -180,7 +190,7 @@ private slots:
         QCOMPARE(Rows(*w.preview), (QStringList{"a.txt → img_001x.txt", "b.txt → img_002x.txt"}));
         w.main->LabeledEdit1->setText(QStringLiteral("фото_"));
         QCOMPARE(Rows(*w.preview), (QStringList{"a.txt → фото_001x.txt", "b.txt → фото_002x.txt"}));
-        QCOMPARE(w.preview->Label1->text(), QStringLiteral("Будет переименовано: 2 из 2."));
+        QCOMPARE(w.preview->Label1->text(), FirstLine(2, 2, dir.path()));
         // The texts and places of the main window are its own.
         QCOMPARE(w.main->LabeledEdit1->geometry(), QRect(224, 32, 169, 21));
     }
@@ -197,7 +207,7 @@ private slots:
         w.main->LabeledEdit1->setText(QStringLiteral("z"));
         w.main->N1->trigger();
 
-        QCOMPARE(w.preview->Label1->text(), QStringLiteral("Будет переименовано: 2 из 4."));
+        QCOMPARE(w.preview->Label1->text(), FirstLine(2, 4, dir.path()));
         QCOMPARE(Rows(*w.preview),
                  (QStringList{"a.txt → z1.txt: имя занято файлом «z1.txt», который станет «z3.txt»",
                               "b.txt → z2.txt", "z1.txt → z3.txt", "z2.doc → z4.doc: имя уже занято"}));
@@ -255,10 +265,13 @@ private slots:
 
         QTest::mouseClick(w.main->LbSpeedButton1, Qt::LeftButton);
         QCOMPARE(Rows(*w.preview), (QStringList{"n1.txt → n1.txt", "n2.txt → n2.txt"}));
-        QCOMPARE(w.preview->Label1->text(), QStringLiteral("Будет переименовано: 2 из 2."));
+        QCOMPARE(w.preview->Label1->text(),
+                 QStringLiteral("Все файлы в папке «%1» (2) уже носят новые имена.")
+                     .arg(QFileInfo(dir.path()).fileName()));
 
         w.main->N2->trigger();
         QCOMPARE(Rows(*w.preview), (QStringList{"a.txt → n1.txt", "b.txt → n2.txt"}));
+        QCOMPARE(w.preview->Label1->text(), FirstLine(2, 2, dir.path()));
     }
 
     // The preview follows the list's order, chosen or set by hand, and the numbering window.
@@ -316,7 +329,7 @@ private slots:
         QCOMPARE(w.preview->Label1->text(), kReading);
 
         mount.releaseReadings();
-        QTRY_COMPARE(w.preview->Label1->text(), QStringLiteral("Будет переименовано: 2 из 2."));
+        QTRY_COMPARE(w.preview->Label1->text(), FirstLine(2, 2, folder));
         QCOMPARE(Rows(*w.preview), (QStringList{"a.txt → x1.txt", "b.txt → x2.txt"}));
         QVERIFY(!w.preview->Running());
     }
@@ -343,7 +356,7 @@ private slots:
 
         QTRY_VERIFY(!w.preview->Running());
         QCOMPARE(rows.shown, QStringList{"a.txt → abc1.txt|b.txt → abc2.txt"});
-        QCOMPARE(w.preview->Label1->text(), QStringLiteral("Будет переименовано: 2 из 2."));
+        QCOMPARE(w.preview->Label1->text(), FirstLine(2, 2, folder));
     }
 
     // Closing the preview while a run waits drops the run: nothing of it shows later, and the
@@ -369,7 +382,7 @@ private slots:
         // Time for the dropped run to end and, were it still wanted, to show.
         QTest::qWait(300);
         QCOMPARE(rows.shown, QStringList());
-        QVERIFY(w.preview->Label1->text() != QStringLiteral("Будет переименовано: 2 из 2."));
+        QVERIFY(w.preview->Label1->text() != FirstLine(2, 2, folder));
 
         w.main->N1->trigger();
         QTRY_COMPARE(Rows(*w.preview), (QStringList{"a.txt → n1.txt", "b.txt → n2.txt"}));
@@ -434,8 +447,7 @@ private slots:
         mount.releaseReadings();
         QTRY_VERIFY(!w.preview->Running());
         QCOMPARE(Rows(*w.preview), otherFolder ? QStringList{"c.txt → 1.txt"} : rows);
-        QCOMPARE(w.preview->Label1->text(), otherFolder ? QStringLiteral("Будет переименовано: 1 из 1.")
-                                                        : QStringLiteral("Будет переименовано: 2 из 2."));
+        QCOMPARE(w.preview->Label1->text(), otherFolder ? FirstLine(1, 1, other) : FirstLine(2, 2, folder));
     }
 };
 

@@ -156,6 +156,9 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(progress->isVisible(), kPatience);
             QTRY_COMPARE(progress->Label1->text(), QStringLiteral("Переименовано: 2 из 6"));
             QCOMPARE(progress->windowTitle(), QStringLiteral("Переименование"));
+            // The folder it renames in, above the count.
+            QCOMPARE(progress->Label2->text(),
+                     QStringLiteral("Папка «%1»").arg(QFileInfo(dir.path()).fileName()));
             QCOMPARE(progress->ProgressBar1->maximum(), 6);
             QCOMPARE(progress->ProgressBar1->value(), 2);
             QCOMPARE(progress->SPCButton1->caption(), QStringLiteral("Остановить"));
@@ -180,6 +183,8 @@ private slots:
         QCOMPARE(recorders->messages->shown.first().text,
                  QStringLiteral("Не переименовано файлов: 3 из 6.\n\n«d.txt» → «n4.txt» и ещё 2 после него: "
                                 "переименование остановлено"));
+        // The folder, under the message.
+        QCOMPARE(recorders->messages->shown.first().note, QStringLiteral("Папка: ") + dir.path());
         QVERIFY(form->N2->isEnabled());
 
         form->N2->trigger();
@@ -209,7 +214,9 @@ private slots:
         DuringTheBatch(form.get(), calls, [&] {
             QVERIFY(QTest::qWaitFor([&] { return calls->started() == movesBefore + 2; }, kPatience));
             QTRY_VERIFY_WITH_TIMEOUT(progress->isVisible(), kPatience);
-            QTRY_COMPARE(progress->Label1->text(), QStringLiteral("Переименовано: 1 из 4"));
+            // An undo counts the files it has put back, in the batch's folder.
+            QTRY_COMPARE(progress->Label1->text(), QStringLiteral("Возвращено: 1 из 4"));
+            QCOMPARE(progress->Label2->toolTip(), dir.path());
             QTest::mouseClick(progress->SPCButton1, Qt::LeftButton);
         });
 
