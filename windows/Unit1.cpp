@@ -32,7 +32,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QScopeGuard>
 #include <QTimer>
 
 #include <exception>
@@ -202,6 +201,7 @@ TForm1::TForm1(QWidget* parent)
     N12 = PopupMenu1->addAction(QStringLiteral("Нумерация…"));
     Form4 = new TForm4(this);
     Form5 = new TForm5(this);
+    connect(Form5, &TForm5::batchTold, this, &TForm1::AfterTold);
     UpdateMoveItems();
 
     setTabOrder(FileListBox1, MaskEdit1);
@@ -276,8 +276,8 @@ void TForm1::SetRenameCalls(std::shared_ptr<const RenameCalls> calls)
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
-    // Not under a running batch, whose handler waits for it: the batch stops after the file in
-    // hand, and the window closes once it has ended and been told.
+    // Not under a running batch: it stops after the file in hand, and the window closes once it
+    // has ended and been told.
     if (Form5->Running()) {
         event->ignore();
         closeAfterBatch_ = true;
@@ -361,10 +361,12 @@ void TForm1::N1Click()
     Form3->activateWindow();
 }
 
-void TForm1::CloseIfAsked()
+void TForm1::AfterTold()
 {
+    LbSpeedButton1->releaseHold();
     if (std::exchange(closeAfterBatch_, false))
         QTimer::singleShot(0, this, [this] { close(); });
+    emit batchTold();
 }
 
 void TForm1::N2Click()
@@ -383,12 +385,10 @@ void TForm1::N2Click()
             return RunUndo(std::move(batch), *calls, stop, &done);
         },
         [this](UndoneBatch undone) { TellUndo(std::move(undone)); });
-    Form5->WaitUntilTold();
 }
 
 void TForm1::TellUndo(UndoneBatch undone)
 {
-    const auto closing = qScopeGuard([this] { CloseIfAsked(); });
     const ListedBatchOutcome undo = FinishUndo(*files_, history_, std::move(undone));
     N2->setEnabled(!history_.isEmpty());
     const QString report = UndoFailureText(undo.results);
@@ -435,13 +435,15 @@ void TForm1::LbSpeedButton1Click()
     if (Form5->Running())
         return;
     // The names as the list shows them now, taken at once; the plan and the renames run on a
-    // thread of their own while this handler waits, so ВЫПОЛНИТЬ stays drawn pressed until the
-    // batch has been told.
+    // thread of their own, and this handler returns. ВЫПОЛНИТЬ stays drawn pressed until the batch
+    // has been told.
     const ListedNames listed = TakeListed(*files_);
     if (listed.names.isEmpty()) {
         TellBatch({});
+        AfterTold();
         return;
     }
+    LbSpeedButton1->holdDown();
     Form5->Start<PlannedRun>(
         listed.names.size(),
         [listed, prefix = LabeledEdit1->text(), suffix = LabeledEdit2->text(),
@@ -450,12 +452,10 @@ void TForm1::LbSpeedButton1Click()
             return RunPlanned(PlanNames(listed, prefix, suffix, digitCount, numbering), *calls, stop, &done);
         },
         [this](PlannedRun planned) { TellBatch(std::move(planned)); });
-    Form5->WaitUntilTold();
 }
 
 void TForm1::TellBatch(PlannedRun planned)
 {
-    const auto closing = qScopeGuard([this] { CloseIfAsked(); });
     const ListedBatchOutcome batch = FinishListedBatch(*files_, std::move(planned), &history_);
     N2->setEnabled(!history_.isEmpty());
     // The failures are told even when the list cannot read its folder again afterwards; that

@@ -1,4 +1,5 @@
 #include "ApplicationTestMain.h"
+#include "BatchTold.h"
 #include "FileList.h"
 #include "NewNamesModel.h"
 #include "Recorders.h"
@@ -254,10 +255,12 @@ private slots:
         QCOMPARE(Rows(*w.preview), (QStringList{"a.txt → n1.txt", "b.txt → n2.txt"}));
 
         QTest::mouseClick(w.main->LbSpeedButton1, Qt::LeftButton);
+        QVERIFY(BatchTold(w.main.get()));
         QCOMPARE(Rows(*w.preview), (QStringList{"n1.txt → n1.txt", "n2.txt → n2.txt"}));
         QCOMPARE(w.preview->Label1->text(), QStringLiteral("Будет переименовано: 2 из 2."));
 
         w.main->N2->trigger();
+        QVERIFY(BatchTold(w.main.get()));
         QCOMPARE(Rows(*w.preview), (QStringList{"a.txt → n1.txt", "b.txt → n2.txt"}));
     }
 
