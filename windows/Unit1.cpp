@@ -363,6 +363,10 @@ void TForm1::N1Click()
 
 void TForm1::AfterTold()
 {
+    // A batch started while this one's message was shown (assistive technology's press passes a
+    // modal box) holds the button and the close for itself.
+    if (Form5->Running())
+        return;
     LbSpeedButton1->releaseHold();
     if (std::exchange(closeAfterBatch_, false))
         QTimer::singleShot(0, this, [this] { close(); });

@@ -532,6 +532,50 @@ private slots:
         QVERIFY(!form->LbSpeedButton1->isDown());
     }
 
+    // Assistive technology's press passes a modal message box: a batch started while the message
+    // of the one before is shown holds ВЫПОЛНИТЬ for itself, down until it has been told in turn.
+    void aBatchStartedUnderTheMessageOfTheOneBeforeKeepsTheHold()
+    {
+        QTemporaryDir dir;
+        const QByteArray folder = QFile::encodeName(dir.path());
+        auto calls = std::make_shared<SteppedRenameCalls>();
+        auto form = shownForm(folder, {"a.txt", "b.txt", "c.txt"}, calls);
+        form->LabeledEdit1->setText(QStringLiteral("n"));
+        int messages = 0;
+        bool secondRuns = false;
+        auto boxes = std::make_unique<NotingMessageBoxes>();
+        boxes->shown = [&] {
+            if (++messages > 1)
+                return;
+            calls->shut();
+            form->LabeledEdit1->setText(QStringLiteral("m"));
+            form->LbSpeedButton1->pressAndClick();
+            secondRuns = form->Form5->Running();
+        };
+        Platform::setMessageBoxes(std::move(boxes));
+        calls->shut();
+        QTest::mouseClick(form->LbSpeedButton1, Qt::LeftButton);
+        QVERIFY(calls->waitForStarted(1, kPatience));
+        form->Form5->Stop();
+        calls->open();
+
+        QTRY_COMPARE_WITH_TIMEOUT(messages, 1, kPatience);
+
+        QVERIFY(secondRuns);
+        QVERIFY(form->Form5->Running());
+        QVERIFY(form->LbSpeedButton1->isDown());
+        QVERIFY(InputLock::Refuses(form->LabeledEdit1));
+        // The close waits for the second batch, which stops after the file in hand.
+        QVERIFY(calls->waitForStarted(2, kPatience));
+        QCOMPARE(form->close(), false);
+        calls->open();
+        QVERIFY(BatchTold(form.get()));
+        QCOMPARE(messages, 2);
+        QCOMPARE(FileNamesIn(folder), (QByteArrayList{"c.txt", "m1.txt", "n1.txt"}));
+        QVERIFY(!form->LbSpeedButton1->isDown());
+        QTRY_VERIFY(!form->isVisible());
+    }
+
     // What the user does while the batch goes on after its click has returned is refused in every
     // window but "Переименование", and taken again once the batch has been told. Each row does
     // one thing twice: during the batch, and after it.
