@@ -8,9 +8,10 @@ class QWidget;
 // While it lives, what the user does (mouse, keys, wheel, touch, shortcuts, context menus, drops)
 // reaches one window only, the one it is made for; every other window of the program goes on
 // painting and answering the window manager, and looks as it did (nothing is greyed), but takes
-// nothing in. So a batch that runs while the window waits for it cannot have its folder, its
-// fields or its list changed under it, nor be started again. Escape, wherever it is pressed, is
-// told as `escapePressed` (perhaps more than once for one press). One lock at a time.
+// nothing in. So a batch that runs beside the windows, from the click that started it until it is
+// told, cannot have its folder, its fields or its list changed under it, nor be started again.
+// Escape, wherever it is pressed, is told as `escapePressed` (perhaps more than once for one
+// press). One lock at a time.
 class InputLock : public QObject
 {
     Q_OBJECT

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QScopeGuard>
 
+#include <utility>
+
 PaintedButton::PaintedButton(QWidget* parent) : QAbstractButton(parent)
 {
     InstallAccessibleControls();
@@ -31,11 +33,31 @@ void PaintedButton::pressAndClick()
     // it is on the screen while they run.
     repaint();
     const QPointer<PaintedButton> self(this);
+    // A hold let go by one handler leaves the button pressed for the handlers after it.
+    const bool outer = std::exchange(clicking_, true);
     const auto raise = qScopeGuard([&] {
-        if (self)
-            setDown(false);
+        if (!self)
+            return;
+        clicking_ = outer;
+        setDown(holding_ || clicking_);
     });
     emit clicked();
+}
+
+void PaintedButton::holdDown()
+{
+    holding_ = true;
+    setDown(true);
+}
+
+void PaintedButton::releaseHold()
+{
+    if (!std::exchange(holding_, false))
+        return;
+    // A press of the mouse going on keeps its own look until its move or release, a click until
+    // its handlers have run.
+    if (!held_ && !clicking_)
+        setDown(false);
 }
 
 // The press, move and release are handled here whole: QAbstractButton's own release clears the
@@ -57,7 +79,7 @@ void PaintedButton::mouseMoveEvent(QMouseEvent* event)
         return;
     }
     // The press grabs the mouse, so moves arrive from outside the button too.
-    setDown(hitButton(event->position().toPoint()));
+    setDown(holding_ || hitButton(event->position().toPoint()));
 }
 
 void PaintedButton::mouseReleaseEvent(QMouseEvent* event)
@@ -70,7 +92,7 @@ void PaintedButton::mouseReleaseEvent(QMouseEvent* event)
     if (hitButton(event->position().toPoint()))
         pressAndClick();
     else
-        setDown(false);
+        setDown(holding_);
 }
 
 void PaintedButton::mouseDoubleClickEvent(QMouseEvent* event)
@@ -94,6 +116,7 @@ void PaintedButton::hideEvent(QHideEvent* event)
 {
     // The mouse grab goes with the hiding, and the release with it.
     held_ = false;
+    holding_ = false;
     setDown(false);
     QAbstractButton::hideEvent(event);
 }

@@ -33,7 +33,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QScopeGuard>
 #include <QTimer>
 
 #include <exception>
@@ -203,6 +202,7 @@ TForm1::TForm1(QWidget* parent)
     N12 = PopupMenu1->addAction(QStringLiteral("Нумерация…"));
     Form4 = new TForm4(this);
     Form5 = new TForm5(this);
+    connect(Form5, &TForm5::batchTold, this, &TForm1::AfterTold);
     UpdateMoveItems();
 
     setTabOrder(FileListBox1, MaskEdit1);
@@ -280,8 +280,8 @@ void TForm1::SetRenameCalls(std::shared_ptr<const RenameCalls> calls)
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
-    // Not under a running batch, whose handler waits for it: the batch stops after the file in
-    // hand, and the window closes once it has ended and been told.
+    // Not under a running batch: it stops after the file in hand, and the window closes once it
+    // has ended and been told.
     if (Form5->Running()) {
         event->ignore();
         closeAfterBatch_ = true;
@@ -365,10 +365,16 @@ void TForm1::N1Click()
     Form3->activateWindow();
 }
 
-void TForm1::CloseIfAsked()
+void TForm1::AfterTold()
 {
+    // A batch started while this one's message was shown (assistive technology's press passes a
+    // modal box) holds the button and the close for itself.
+    if (Form5->Running())
+        return;
+    LbSpeedButton1->releaseHold();
     if (std::exchange(closeAfterBatch_, false))
         QTimer::singleShot(0, this, [this] { close(); });
+    emit batchTold();
 }
 
 void TForm1::N2Click()
@@ -390,12 +396,10 @@ void TForm1::N2Click()
             return RunUndo(std::move(batch), *calls, stop, &done);
         },
         [this, folder](UndoneBatch undone) { TellUndo(std::move(undone), folder); });
-    Form5->WaitUntilTold();
 }
 
 void TForm1::TellUndo(UndoneBatch undone, const QByteArray& folder)
 {
-    const auto closing = qScopeGuard([this] { CloseIfAsked(); });
     const ListedBatchOutcome undo = FinishUndo(*files_, history_, std::move(undone));
     N2->setEnabled(!history_.isEmpty());
     const QString report = UndoFailureText(undo.results);
@@ -442,14 +446,16 @@ void TForm1::LbSpeedButton1Click()
     if (Form5->Running())
         return;
     // The names as the list shows them now, taken at once; the plan and the renames run on a
-    // thread of their own while this handler waits, so ВЫПОЛНИТЬ stays drawn pressed until the
-    // batch has been told.
+    // thread of their own, and this handler returns. ВЫПОЛНИТЬ stays drawn pressed until the batch
+    // has been told.
     const ListedNames listed = TakeListed(*files_);
     Form5->SetBatch(QStringLiteral("Переименовано"), listed.folder);
     if (listed.names.isEmpty()) {
         TellBatch({}, listed.folder);
+        AfterTold();
         return;
     }
+    LbSpeedButton1->holdDown();
     Form5->Start<PlannedRun>(
         listed.names.size(),
         [listed, prefix = LabeledEdit1->text(), suffix = LabeledEdit2->text(),
@@ -458,12 +464,10 @@ void TForm1::LbSpeedButton1Click()
             return RunPlanned(PlanNames(listed, prefix, suffix, digitCount, numbering), *calls, stop, &done);
         },
         [this, folder = listed.folder](PlannedRun planned) { TellBatch(std::move(planned), folder); });
-    Form5->WaitUntilTold();
 }
 
 void TForm1::TellBatch(PlannedRun planned, const QByteArray& folder)
 {
-    const auto closing = qScopeGuard([this] { CloseIfAsked(); });
     const ListedBatchOutcome batch = FinishListedBatch(*files_, std::move(planned), &history_);
     N2->setEnabled(!history_.isEmpty());
     // The failures are told even when the list cannot read its folder again afterwards; that

@@ -96,6 +96,11 @@ public:
     void LbSpeedButton3Click();
     void LbSpeedButton4Click();
 
+signals:
+    // A batch or an undo has been told: the list read again and its messages shown, ВЫПОЛНИТЬ
+    // drawn raised again. Its handler has returned long before when the batch ran a while.
+    void batchTold();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -110,8 +115,9 @@ private:
     // The list read again and the messages, once a batch or an undo has ended.
     void TellBatch(PlannedRun planned, const QByteArray& folder);
     void TellUndo(UndoneBatch undone, const QByteArray& folder);
-    // Closes the window when it was closed while a batch ran.
-    void CloseIfAsked();
+    // Once a batch or an undo has been told: ВЫПОЛНИТЬ is let up, and the window closes when it
+    // was closed while the batch ran.
+    void AfterTold();
 
     FileList* files_;
     // The batches of this run, for taking them back.

@@ -8,7 +8,6 @@
 #include "WindowFont.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTimer>
@@ -121,14 +120,6 @@ void TForm5::End()
     running_ = false;
     stopWork_ = nullptr;
     done_.reset();
-}
-
-void TForm5::WaitUntilTold()
-{
-    // The work's end is queued to this thread, and tells the batch from there; between events
-    // the wait sleeps.
-    while (running_)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 void TForm5::ShowOverMainWindow()

@@ -2,6 +2,7 @@
 
 #include "BackgroundJob.h"
 
+#include <QScopeGuard>
 #include <QWidget>
 
 #include <atomic>
@@ -19,7 +20,8 @@ class TSPCButton;
 // The window "Переименование": how far a batch (or its undo) has come, and "Остановить". The batch
 // runs on a BackgroundJob of its own, so that every window goes on painting and answering the
 // window manager; the window shows over the main window only when the batch is still running after
-// kShowAfter, and goes when it ends. While the batch runs, only this window takes input.
+// kShowAfter, and goes when it ends. While the batch runs, only this window takes input; the
+// handler that started it has returned, and what follows the batch is told from its result.
 class TForm5 : public QWidget
 {
     Q_OBJECT
@@ -27,9 +29,9 @@ public:
     static constexpr std::chrono::milliseconds kShowAfter{500};
     // The count is read this often: a few times a second, which costs the batch nothing.
     static constexpr std::chrono::milliseconds kUpdateEvery{200};
-    // How long the handler waits for the batch before it takes events: a batch of a few files has
-    // ended by then, and is told exactly as a batch on the window's own thread would be, with no
-    // event handled between the click and the list read again.
+    // How long Start waits for the batch before it returns: a batch of a few files has ended by
+    // then, and is told exactly as a batch on the window's own thread would be, with no event
+    // handled between the click and the list read again.
     static constexpr std::chrono::milliseconds kQuickWait{20};
 
     // The main window, over which this one shows.
@@ -46,11 +48,12 @@ public:
     // outlive this window: it holds what it needs itself.
     template <class T> using Work = std::function<T(std::stop_token stop, std::atomic<qsizetype>& done)>;
 
-    // Starts `work` on a thread of its own; `told` is called on this window's thread with what it
-    // gives back once it has ended: before Start returns when it ends within kQuickWait, otherwise
-    // once this window has gone and the input lock with it. The stop (Остановить, Esc, a close)
-    // goes through the job's own stop token; the work still gives back its results. A fault the
-    // work lets out is thrown where `told` would be called. Not while another runs.
+    // Starts `work` on a thread of its own and returns; `told` is called on this window's thread
+    // with what it gives back once it has ended: before Start returns when it ends within
+    // kQuickWait, otherwise from the event loop once this window has gone and the input lock with
+    // it. batchTold follows `told` either way. The stop (Остановить, Esc, a close) goes through the
+    // job's own stop token; the work still gives back its results. A fault the work lets out is
+    // thrown where `told` would be called, and batchTold still follows. Not while another runs.
     template <class T> void Start(qsizetype total, Work<T> work, std::function<void(T)> told)
     {
         Q_ASSERT(!running_);
@@ -58,6 +61,7 @@ public:
         const auto job = BackgroundJob<T>::start(
             [work = std::move(work), done](std::stop_token stop) { return work(stop, *done); });
         if (job->waitFor(kQuickWait)) {
+            const auto after = qScopeGuard([this] { emit batchTold(); });
             told(job->take());
             return;
         }
@@ -67,26 +71,26 @@ public:
         job->whenFinished(this, std::function<void()>([this, weak, told = std::move(told)] {
                               const std::shared_ptr<BackgroundJob<T>> ended = weak.lock();
                               End();
+                              const auto after = qScopeGuard([this] { emit batchTold(); });
                               told(ended->take());
                           }));
     }
-
-    // Handles events until the batch started last has been told: the handler that started it
-    // returns only then, with ВЫПОЛНИТЬ drawn pressed all the while. The one nested loop left: the
-    // callers of a click (the window tests, assistive technology's press) read the batch's outcome
-    // as the click returns.
-    void WaitUntilTold();
 
     // What the next Run does, as its count says it ("Переименовано", "Возвращено"), and in which
     // folder (its full path in the tooltip).
     void SetBatch(const QString& counted, const QByteArray& folder);
 
-    // A batch runs, and the handler that started it waits.
+    // A batch runs beside the windows, from the end of the quick wait until its end comes to be
+    // told; the handler that started it has returned.
     bool Running() const { return running_; }
     // The running batch ends after the file in hand; the files after it stay as they are.
     void Stop();
 
     void SPCButton1Click();
+
+signals:
+    // The batch started last has been told (its `told` has returned, or a fault took its place).
+    void batchTold();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -177,6 +177,70 @@ private slots:
         QVERIFY(!f.button->isChecked());
     }
 
+    // A click whose work goes on after its handler returns holds the button down: drawn pressed
+    // until the hold is let go, and then raised.
+    void aHoldKeepsTheButtonPressedPastItsClick_data() { addKinds(); }
+    void aHoldKeepsTheButtonPressedPastItsClick()
+    {
+        QFETCH(QString, kind);
+        Fixture f(kind);
+        const QImage raised = f.button->grab().toImage();
+        connect(f.button, &PaintedButton::clicked, f.button, &PaintedButton::holdDown);
+        QTest::mouseClick(f.button, Qt::LeftButton, {}, QPoint(10, 10));
+        QVERIFY(f.button->isDown());
+        QVERIFY(f.button->heldDown());
+        const QImage pressed = f.button->grab().toImage();
+        QVERIFY(pressed != raised);
+        // The mouse pressed again, moved away and released over another place raises nothing.
+        press(f.button);
+        moveHeld(f.button, {150, 10});
+        QVERIFY(f.button->isDown());
+        release(f.button, {150, 10});
+        QVERIFY(f.button->isDown());
+        QCOMPARE(f.button->grab().toImage(), pressed);
+
+        f.button->releaseHold();
+
+        QVERIFY(!f.button->isDown());
+        QVERIFY(!f.button->heldDown());
+        QCOMPARE(f.button->grab().toImage(), raised);
+    }
+
+    // A hold let go within the click (its work ended at once) leaves the button pressed for the
+    // click's other handlers, and raised after them.
+    void aHoldLetGoWithinTheClickRaisesAfterIt_data() { addKinds(); }
+    void aHoldLetGoWithinTheClickRaisesAfterIt()
+    {
+        QFETCH(QString, kind);
+        Fixture f(kind);
+        connect(f.button, &PaintedButton::clicked, this, [&] {
+            f.button->holdDown();
+            f.button->releaseHold();
+        });
+        bool downInTheNextHandler = false;
+        connect(f.button, &PaintedButton::clicked, this, [&] { downInTheNextHandler = f.button->isDown(); });
+        f.button->pressAndClick();
+        QVERIFY(downInTheNextHandler);
+        QVERIFY(!f.button->isDown());
+    }
+
+    // Hiding the button ends a hold as it ends a press: shown again, it is raised.
+    void hidingEndsAHold_data() { addKinds(); }
+    void hidingEndsAHold()
+    {
+        QFETCH(QString, kind);
+        Fixture f(kind);
+        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+        f.button->holdDown();
+        QVERIFY(f.button->isDown());
+        f.window->hide();
+        f.window->show();
+        QVERIFY(!f.button->isDown());
+        QVERIFY(!f.button->heldDown());
+        f.button->releaseHold();
+        QVERIFY(!f.button->isDown());
+    }
+
     void handlerHidesTheWindow_data() { addKinds(); }
     void handlerHidesTheWindow()
     {

@@ -1,4 +1,5 @@
 #include "ApplicationTestMain.h"
+#include "BatchTold.h"
 #include "DiskFiles.h"
 #include "FaultTexts.h"
 #include "FileList.h"
@@ -72,6 +73,7 @@ void TestDefaultErrorHandler::executeOnAGoneFolder()
     const FolderSnapshot before = FolderSnapshot::Take(root);
 
     QTest::mouseClick(form->LbSpeedButton1, Qt::LeftButton);
+    QVERIFY(BatchTold(form.get()));
 
     QVERIFY2(before.lossesAfter(FolderSnapshot::Take(root), "list", {}).isEmpty(), "files changed");
     QCOMPARE(ToldMessages(fixture->messages()),
@@ -85,6 +87,7 @@ void TestDefaultErrorHandler::executeOnAGoneFolder()
     QVERIFY(MakeFolder(folder));
     WriteFile(folder + "/c.txt", "c");
     QTest::mouseClick(form->LbSpeedButton1, Qt::LeftButton);
+    QVERIFY(BatchTold(form.get()));
     QCOMPARE(ShownNames(form->FileListBox1), QStringList{"c.txt"});
     QCOMPARE(fixture->messages().shown.size(), 2);
 }

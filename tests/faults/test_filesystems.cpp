@@ -1,4 +1,5 @@
 #include "ApplicationTestMain.h"
+#include "BatchTold.h"
 #include "DiskFiles.h"
 #include "DryRun.h"
 #include "DryRunCheck.h"
@@ -222,6 +223,7 @@ void TestFileSystems::window()
     const FolderSnapshot before = FolderSnapshot::Take(root);
 
     QTest::mouseClick(form->LbSpeedButton1, Qt::LeftButton);
+    QVERIFY(BatchTold(form.get()));
 
     const FolderSnapshot after = FolderSnapshot::Take(root);
     const QString losses = before.lossesAfter(after, "list", WindowFixture::ResultsFromDisk(plan));
@@ -331,6 +333,7 @@ void TestFileSystems::readOnly()
     } writable{mount};
 
     QTest::mouseClick(form->LbSpeedButton1, Qt::LeftButton);
+    QVERIFY(BatchTold(form.get()));
 
     QCOMPARE(ToldMessages(fixture->messages()),
              QStringList{"warning: " + FailureText(2, 2,
@@ -525,6 +528,7 @@ void TestFileSystems::markAtTheStartOfAName()
         DryRunner().run(PlanListed(*form->Files(), QString(), QString(), form->SpinEdit1->Value()));
 
     QTest::mouseClick(form->LbSpeedButton1, Qt::LeftButton);
+    QVERIFY(BatchTold(form.get()));
 
     QCOMPARE(FileNamesIn(folder), (QByteArrayList{"1.txt", marked}));
     QCOMPARE(ReadFile(folder + "/1.txt"), QByteArray("a"));

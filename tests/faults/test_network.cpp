@@ -1,4 +1,5 @@
 #include "ApplicationTestMain.h"
+#include "BatchTold.h"
 #include "DiskFiles.h"
 #include "DryRun.h"
 #include "DryRunCheck.h"
@@ -247,6 +248,7 @@ void TestNetwork::window()
     const FolderSnapshot before = FolderSnapshot::Take(onServer);
 
     QTest::mouseClick(form->LbSpeedButton1, Qt::LeftButton);
+    QVERIFY(BatchTold(form.get()));
 
     const FolderSnapshot after = FolderSnapshot::Take(onServer);
     const QString losses = before.lossesAfter(after, "list", WindowFixture::ResultsFromDisk(plan));
@@ -379,10 +381,12 @@ void TestNetwork::undo()
     form->LabeledEdit1->setText(prefix);
 
     QTest::mouseClick(form->LbSpeedButton1, Qt::LeftButton);
+    QVERIFY(BatchTold(form.get()));
     QCOMPARE(ToldMessages(fixture->messages()), QStringList{});
     QVERIFY(FileNamesIn(onServer) != Sorted(files));
     QVERIFY(form->N2->isEnabled());
     form->N2->trigger();
+    QVERIFY(BatchTold(form.get()));
 
     QCOMPARE(ToldMessages(fixture->messages()), QStringList{});
     const QString losses = before.lossesAfter(FolderSnapshot::Take(onServer), {}, {});
@@ -449,6 +453,7 @@ void TestNetwork::serverStopsMidBatch()
     });
 
     QTest::mouseClick(form->LbSpeedButton1, Qt::LeftButton);
+    QVERIFY(BatchTold(form.get()));
 
     QVERIFY(stopped);
     QVERIFY(answered);
@@ -472,6 +477,7 @@ void TestNetwork::serverStopsMidBatch()
 
     fixture->record();
     form->N2->trigger();
+    QVERIFY(BatchTold(form.get()));
     QCOMPARE(ToldMessages(fixture->messages()), QStringList{});
     const QString back = before.lossesAfter(FolderSnapshot::Take(onServer), {}, {});
     QVERIFY2(back.isEmpty(), qPrintable(back));

@@ -1,4 +1,5 @@
 #include "ApplicationTestMain.h"
+#include "BatchTold.h"
 #include "DiskFiles.h"
 #include "FaultTexts.h"
 #include "FileList.h"
@@ -162,6 +163,7 @@ void TestTreeFaults::folderRemovedAfterExpansion()
 
     // The window goes on: ВЫПОЛНИТЬ renames the desktop folder's file as usual.
     QTest::mouseClick(form->LbSpeedButton1, Qt::LeftButton);
+    QVERIFY(BatchTold(form.get()));
     QCOMPARE(ShownNames(form->FileListBox1), QStringList{"1.txt"});
     QCOMPARE(ReadFile(desktop() + "/1.txt"), QByteArray("on the desktop"));
     QCOMPARE(::rename((desktop() + "/1.txt").constData(), (desktop() + "/on-desktop.txt").constData()), 0);
@@ -218,6 +220,7 @@ void TestTreeFaults::linkToItselfIsAFileOfTheList()
     const FolderSnapshot before = FolderSnapshot::Take(folder);
 
     QTest::mouseClick(form->LbSpeedButton1, Qt::LeftButton);
+    QVERIFY(BatchTold(form.get()));
 
     QCOMPARE(ShownNames(form->FileListBox1), (QStringList{"1.txt", "2"}));
     RenameResult a, knot;

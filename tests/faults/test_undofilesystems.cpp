@@ -1,4 +1,5 @@
 #include "ApplicationTestMain.h"
+#include "BatchTold.h"
 #include "DiskFiles.h"
 #include "FaultTexts.h"
 #include "FileList.h"
@@ -294,6 +295,7 @@ void TestUndoFileSystems::stickLetGo()
     auto form = fixture->shownForm(folder);
     form->LabeledEdit1->setText(QStringLiteral("u"));
     QTest::mouseClick(form->LbSpeedButton1, Qt::LeftButton);
+    QVERIFY(BatchTold(form.get()));
     QCOMPARE(FileNamesIn(folder), (QByteArrayList{"u1.jpg", "u2.jpg"}));
     QVERIFY(form->N2->isEnabled());
     // The list's folder is the working directory: that one is expected to hold it.
@@ -308,6 +310,7 @@ void TestUndoFileSystems::stickLetGo()
     QVERIFY2(Unmount(mount->path(), output), qPrintable(output));
     QVERIFY(form->N2->isEnabled());
     form->N2->trigger();
+    QVERIFY(BatchTold(form.get()));
     QCOMPARE(ToldMessages(fixture->messages()),
              QStringList{QStringLiteral("warning: Не возвращено файлов: 2 из 2.\n"
                                         "\n«u2.jpg» → «b.jpg»: папка перемещена или удалена"

@@ -1,4 +1,5 @@
 #include "ApplicationTestMain.h"
+#include "BatchTold.h"
 #include "DiskFiles.h"
 #include "FaultTexts.h"
 #include "FileList.h"
@@ -88,6 +89,7 @@ void TestWindowFaults::execute()
     QVERIFY(ApplyMeddle(meddle, folder, meddled));
 
     QTest::mouseClick(form->LbSpeedButton1, Qt::LeftButton);
+    QVERIFY(BatchTold(form.get()));
 
     QCOMPARE(FolderSnapshot::Take(root).files(), tree);
     QCOMPARE(ToldMessages(fixture->messages()), told);
@@ -119,6 +121,8 @@ void TestWindowFaults::noWritePermission()
 
     const std::optional<QByteArray> childSaw = RunAsNobody([&] {
         QTest::mouseClick(form->LbSpeedButton1, Qt::LeftButton);
+        if (!BatchTold(form.get()))
+            return QByteArray("the batch was not told");
         return (ToldMessages(fixture->messages()) + ShownNames(form->FileListBox1)).join(u'\0').toUtf8();
     });
 

@@ -1,5 +1,6 @@
 #include "Accessibility.h"
 #include "ApplicationTestMain.h"
+#include "BatchTold.h"
 #include "FileList.h"
 #include "LinkLabel.h"
 #include "NewNamesModel.h"
@@ -139,6 +140,7 @@ private slots:
             ->actionInterface()
             ->doAction(QAccessibleActionInterface::pressAction());
         QTRY_COMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList{"p1.txt", "p2.txt"}));
+        QVERIFY(BatchTold(&form));
 
         const QList<Heard> resets = heardFrom(form.FileListBox1, QAccessible::TableModelChanged);
         QVERIFY(!resets.isEmpty());

@@ -1,4 +1,5 @@
 #include "BatchReport.h"
+#include "BatchTold.h"
 #include "DiskFiles.h"
 #include "ErrorText.h"
 #include "FileList.h"
@@ -138,6 +139,7 @@ private slots:
         QVERIFY(RemoveTree(folder));
 
         QTest::mouseClick(form->LbSpeedButton1, Qt::LeftButton);
+        QVERIFY(BatchTold(form.get()));
 
         QCOMPARE(application()->thrown, 0);
         QCOMPARE(recorders->messages->shown.size(), 2);

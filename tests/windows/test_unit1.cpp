@@ -1,5 +1,6 @@
 #include "Accessibility.h"
 #include "ApplicationTestMain.h"
+#include "BatchTold.h"
 #include "DiskFiles.h"
 #include "FileList.h"
 #include "HelpViewer.h"
@@ -246,6 +247,7 @@ private slots:
                               QStringLiteral("\uFEFFc.txt")}));
         form->LabeledEdit1->setText(QStringLiteral("n"));
         QTest::mouseClick(form->LbSpeedButton1, Qt::LeftButton);
+        QVERIFY(BatchTold(form.get()));
 
         QCOMPARE(FileNamesIn(folder), (QByteArrayList{"n1.txt", "n2.txt", "n3.txt"}));
         QCOMPARE(ReadFile(folder + "/n1.txt"), QByteArray("a"));
@@ -385,6 +387,7 @@ private slots:
 
         // The press action's click runs from the event loop.
         QTRY_COMPARE(clicks, 1);
+        QVERIFY(BatchTold(form.get()));
         QVERIFY(drawnPressed);
         QVERIFY(!form->LbSpeedButton1->isDown());
         QCOMPARE(filesIn(dir.path()), after);
@@ -426,6 +429,7 @@ private slots:
         form->SpinEdit1->setText(QStringLiteral("3"));
 
         QTest::mouseClick(form->LbSpeedButton1, Qt::LeftButton);
+        QVERIFY(BatchTold(form.get()));
         QCoreApplication::processEvents(); // the list lays out its new rows
 
         QCOMPARE(ShownNames(list).first(), QStringLiteral("b001.txt"));
@@ -641,10 +645,12 @@ private slots:
         form->PopupMenu1->close();
 
         QTest::mouseClick(form->LbSpeedButton1, Qt::LeftButton);
+        QVERIFY(BatchTold(form.get()));
         openMenu();
         QVERIFY(form->N2->isEnabled());
         form->PopupMenu1->close();
         form->N2->trigger();
+        QVERIFY(BatchTold(form.get()));
         QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("a.txt")});
         openMenu();
         QVERIFY(!form->N2->isEnabled());
@@ -670,6 +676,7 @@ private slots:
         form->LabeledEdit1->setFocus();
         QTest::keyClicks(form->LabeledEdit1, QStringLiteral("n"));
         QTest::mouseClick(form->LbSpeedButton1, Qt::LeftButton);
+        QVERIFY(BatchTold(form.get()));
         QCOMPARE(filesIn(dir.path()), (QStringList{"n1.txt", "n2.txt"}));
 
         QTest::keyClick(form->LabeledEdit1, Qt::Key_Z, Qt::ControlModifier);
@@ -679,6 +686,7 @@ private slots:
         form->FileListBox1->setFocus();
         QVERIFY(QTest::qWaitFor([&] { return form->FileListBox1->hasFocus(); }));
         QTest::keyClick(form->FileListBox1, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(BatchTold(form.get()));
         QCOMPARE(filesIn(dir.path()), (QStringList{"a.txt", "b.txt"}));
         QCOMPARE(ShownNames(form->FileListBox1), (QStringList{"a.txt", "b.txt"}));
         QVERIFY(recorders->messages->shown.isEmpty());
@@ -699,10 +707,12 @@ private slots:
         auto form = shownForm();
         form->Files()->takePath(dir.path());
         QTest::mouseClick(form->LbSpeedButton1, Qt::LeftButton);
+        QVERIFY(BatchTold(form.get()));
         touch(dir.filePath(QStringLiteral("a.txt")), "another a");
         form->Files()->takePath(other.path());
 
         form->N2->trigger();
+        QVERIFY(BatchTold(form.get()));
 
         QCOMPARE(filesIn(dir.path()), (QStringList{"1.txt", "a.txt", "b.txt"}));
         QCOMPARE(ShownNames(form->FileListBox1), QStringList{"x.txt"});
@@ -791,6 +801,7 @@ private slots:
 
         // The batch numbers in the order set by hand.
         QTest::mouseClick(form->LbSpeedButton1, Qt::LeftButton);
+        QVERIFY(BatchTold(form.get()));
         QFile second(dir.filePath(QStringLiteral("2.txt")));
         QVERIFY(second.open(QIODevice::ReadOnly));
         QCOMPARE(second.readAll(), QByteArray("c.txt"));
@@ -880,6 +891,7 @@ private slots:
         numbering->SpinEdit2->setText(QStringLiteral("10"));
         form->SpinEdit1->setText(QStringLiteral("2"));
         QTest::mouseClick(form->LbSpeedButton1, Qt::LeftButton);
+        QVERIFY(BatchTold(form.get()));
         QCOMPARE(filesIn(dir.path()), (QStringList{"00.txt", "10.txt"}));
         numbering->close();
         QVERIFY(!numbering->isVisible());
@@ -897,6 +909,7 @@ private slots:
         form->Files()->takePath(dir.path());
         form->LabeledEdit1->setText(QStringLiteral("u"));
         QTest::mouseClick(form->LbSpeedButton1, Qt::LeftButton);
+        QVERIFY(BatchTold(form.get()));
         QCOMPARE(filesIn(dir.path()), (QStringList{"u1.jpg", "u2.jpg"}));
         // As an editor saves: a new file written beside, then put in the old one's place.
         touch(dir.filePath(QStringLiteral("saving.tmp")), "picture X");
@@ -905,6 +918,7 @@ private slots:
         form->FileListBox1->setFocus();
 
         QTest::keyClick(form->FileListBox1, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(BatchTold(form.get()));
 
         QCOMPARE(filesIn(dir.path()), (QStringList{"b.jpg", "u1.jpg"}));
         QFile saved(dir.filePath(QStringLiteral("u1.jpg")));

@@ -1,4 +1,5 @@
 #include "ApplicationTestMain.h"
+#include "BatchTold.h"
 #include "FileList.h"
 #include "NewNamesModel.h"
 #include "Recorders.h"
@@ -264,12 +265,14 @@ private slots:
         QCOMPARE(Rows(*w.preview), (QStringList{"a.txt → n1.txt", "b.txt → n2.txt"}));
 
         QTest::mouseClick(w.main->LbSpeedButton1, Qt::LeftButton);
+        QVERIFY(BatchTold(w.main.get()));
         QCOMPARE(Rows(*w.preview), (QStringList{"n1.txt → n1.txt", "n2.txt → n2.txt"}));
         QCOMPARE(w.preview->Label1->text(),
                  QStringLiteral("Все файлы в папке «%1» (2) уже носят новые имена.")
                      .arg(QFileInfo(dir.path()).fileName()));
 
         w.main->N2->trigger();
+        QVERIFY(BatchTold(w.main.get()));
         QCOMPARE(Rows(*w.preview), (QStringList{"a.txt → n1.txt", "b.txt → n2.txt"}));
         QCOMPARE(w.preview->Label1->text(), FirstLine(2, 2, dir.path()));
     }

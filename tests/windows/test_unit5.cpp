@@ -1,7 +1,11 @@
 #include "Accessibility.h"
 #include "ApplicationTestMain.h"
+#include "BatchTold.h"
 #include "DiskFiles.h"
 #include "FileList.h"
+#include "InputLock.h"
+#include "MessageBoxes.h"
+#include "Platform.h"
 #include "Recorders.h"
 #include "SteppedRenameCalls.h"
 #include "TFileListBox.h"
@@ -13,6 +17,7 @@
 #include "TestFuseMount.h"
 #include "TestHome.h"
 #include "Unit1.h"
+#include "Unit4.h"
 #include "Unit5.h"
 #include "WidgetEvents.h"
 
@@ -23,6 +28,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -53,6 +59,14 @@ protected:
     }
 };
 
+// Shows no message; `shown` looks at the windows as each one comes.
+struct NotingMessageBoxes : MessageBoxes
+{
+    std::function<void()> shown;
+    void warning(QWidget*, const QString&, const QString&) override { shown(); }
+    void critical(QWidget*, const QString&, const QString&) override { shown(); }
+};
+
 // The names of a folder with each file's content, so that nothing lost or doubled goes unseen.
 QStringList Contents(const QByteArray& folder)
 {
@@ -74,9 +88,10 @@ QStringList ContentsOnly(const QByteArray& folder)
 
 } // namespace
 
-// The batch and its undo run on a thread of their own while ВЫПОЛНИТЬ's handler waits: a batch
+// The batch and its undo run on a thread of their own, and ВЫПОЛНИТЬ's handler returns: a batch
 // still running after half a second shows "Переименование" over the main window, which counts
-// the files and stops the batch; meanwhile the main window takes no input.
+// the files and stops the batch; meanwhile the main window takes no input, and ВЫПОЛНИТЬ stays
+// drawn pressed until the batch has been told.
 class TestUnit5 : public QObject
 {
     Q_OBJECT
@@ -100,14 +115,14 @@ class TestUnit5 : public QObject
         return form;
     }
 
-    // Runs `during` from the event loop once a batch's handler waits for it, then opens the gate,
-    // however `during` ended, so that the batch ends and the handler returns.
+    // Runs `during` from the event loop while a batch goes on (the test waits for it to be told),
+    // then opens the gate, however `during` ended, so that the batch ends and is told.
     static void DuringTheBatch(TForm1* form, const std::shared_ptr<SteppedRenameCalls>& calls,
                                std::function<void()> during)
     {
         QTimer::singleShot(0, form, [form, calls, during] {
             const auto open = qScopeGuard([&] { calls->open(); });
-            QVERIFY2(form->Form5->Running(), "the batch runs while its handler waits");
+            QVERIFY2(form->Form5->Running(), "the batch runs while the test waits for it");
             during();
         });
     }
@@ -126,6 +141,7 @@ private slots:
         form->LabeledEdit1->setText(QStringLiteral("n"));
 
         QTest::mouseClick(form->LbSpeedButton1, Qt::LeftButton);
+        QVERIFY(BatchTold(form.get()));
 
         QCOMPARE(FileNamesIn(folder), (QByteArrayList{"n1.txt", "n2.txt", "n3.txt"}));
         QCOMPARE(counter.shown, 0);
@@ -170,6 +186,7 @@ private slots:
         });
 
         QTest::mouseClick(form->LbSpeedButton1, Qt::LeftButton);
+        QVERIFY(BatchTold(form.get()));
 
         QVERIFY(stopped);
         QVERIFY(!progress->isVisible());
@@ -188,6 +205,7 @@ private slots:
         QVERIFY(form->N2->isEnabled());
 
         form->N2->trigger();
+        QVERIFY(BatchTold(form.get()));
 
         QCOMPARE(Contents(folder), before);
         QCOMPARE(recorders->messages->shown.size(), 1);
@@ -206,6 +224,7 @@ private slots:
         const QStringList before = Contents(folder);
         form->LabeledEdit1->setText(QStringLiteral("n"));
         QTest::mouseClick(form->LbSpeedButton1, Qt::LeftButton);
+        QVERIFY(BatchTold(form.get()));
         QCOMPARE(FileNamesIn(folder), (QByteArrayList{"n1.txt", "n2.txt", "n3.txt", "n4.txt"}));
         TForm5* progress = form->Form5;
         const int movesBefore = calls->started();
@@ -221,6 +240,7 @@ private slots:
         });
 
         form->N2->trigger();
+        QVERIFY(BatchTold(form.get()));
 
         QVERIFY(!progress->isVisible());
         QCOMPARE(FileNamesIn(folder), (QByteArrayList{"c.txt", "d.txt", "n1.txt", "n2.txt"}));
@@ -231,6 +251,7 @@ private slots:
         QVERIFY(form->N2->isEnabled());
 
         form->N2->trigger();
+        QVERIFY(BatchTold(form.get()));
 
         QCOMPARE(Contents(folder), before);
         QCOMPARE(recorders->messages->shown.size(), 1);
@@ -261,6 +282,7 @@ private slots:
         // A batch before, that Ctrl+Z would take back.
         form->LabeledEdit1->setText(QStringLiteral("m"));
         QTest::mouseClick(form->LbSpeedButton1, Qt::LeftButton);
+        QVERIFY(BatchTold(form.get()));
         QCOMPARE(FileNamesIn(folder), (QByteArrayList{"m1.txt", "m2.txt", "sub"}));
         form->LabeledEdit1->setText(QStringLiteral("n"));
         QTreeWidgetItem* desktop = form->ShellTreeView1->topLevelItem(0);
@@ -299,6 +321,7 @@ private slots:
         });
 
         QTest::mouseClick(form->LbSpeedButton1, Qt::LeftButton);
+        QVERIFY(BatchTold(form.get()));
 
         QCOMPARE(clicks, 1);
         QCOMPARE(form->LabeledEdit1->text(), QStringLiteral("n"));
@@ -328,6 +351,7 @@ private slots:
         });
 
         QTest::mouseClick(form->LbSpeedButton1, Qt::LeftButton);
+        QVERIFY(BatchTold(form.get()));
 
         QCOMPARE(FileNamesIn(folder), (QByteArrayList{"b.txt", "c.txt", "n1.txt"}));
         QCOMPARE(recorders->messages->shown.size(), 1);
@@ -365,6 +389,7 @@ private slots:
         });
 
         QTest::mouseClick(form->LbSpeedButton1, Qt::LeftButton);
+        QVERIFY(BatchTold(form.get()));
 
         const QByteArrayList after = FileNamesIn(backing);
         const qsizetype renamed = std::count_if(
@@ -381,9 +406,309 @@ private slots:
             recorders->messages->shown.first().text.contains(QStringLiteral("переименование остановлено")));
 
         form->N2->trigger();
+        QVERIFY(BatchTold(form.get()));
 
         QCOMPARE(Contents(backing), before);
         QCOMPARE(recorders->messages->shown.size(), 1);
+    }
+
+    // The click returns while the batch goes on beside the windows: no event is handled inside
+    // it, and ВЫПОЛНИТЬ stays drawn pressed, also for assistive technology, while the windows go on
+    // (the progress window shows) and until the batch has been told; then it is drawn raised.
+    void theClickReturnsWhileTheBatchGoesOn()
+    {
+        QTemporaryDir dir;
+        const QByteArray folder = QFile::encodeName(dir.path());
+        auto calls = std::make_shared<SteppedRenameCalls>();
+        auto form = shownForm(folder, {"a.txt", "b.txt", "c.txt"}, calls);
+        form->LabeledEdit1->setText(QStringLiteral("n"));
+        TLbSpeedButton* execute = form->LbSpeedButton1;
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        const QImage raised = execute->grab().toImage();
+        QSignalSpy told(form.get(), &TForm1::batchTold);
+        calls->shut();
+        // Handled only after the click, unless the click waits in a loop of its own: then the gate
+        // opens, so that the click returns and the case fails rather than hangs.
+        bool clickReturned = false;
+        bool handledInTheClick = false;
+        QTimer::singleShot(0, form.get(), [&] {
+            handledInTheClick = !clickReturned;
+            if (handledInTheClick)
+                calls->open();
+        });
+
+        QTest::mouseClick(execute, Qt::LeftButton);
+        clickReturned = true;
+
+        QVERIFY(!handledInTheClick);
+        QVERIFY(form->Form5->Running());
+        QCOMPARE(told.count(), 0);
+        QVERIFY(execute->isDown());
+        QVERIFY(Accessible(execute)->state().pressed);
+        const QImage pressed = execute->grab().toImage();
+        QVERIFY(pressed != raised);
+        QVERIFY(calls->waitForStarted(1, kPatience));
+        QTRY_VERIFY_WITH_TIMEOUT(form->Form5->isVisible(), kPatience);
+        QCOMPARE(execute->grab().toImage(), pressed);
+        QCOMPARE(ShownNames(form->FileListBox1), (QStringList{"a.txt", "b.txt", "c.txt"}));
+        QCOMPARE(told.count(), 0);
+
+        calls->open();
+        QVERIFY(BatchTold(form.get()));
+
+        QCOMPARE(told.count(), 1);
+        QVERIFY(!form->Form5->Running());
+        QVERIFY(!form->Form5->isVisible());
+        QVERIFY(!execute->isDown());
+        QVERIFY(!Accessible(execute)->state().pressed);
+        QCOMPARE(execute->grab().toImage(), raised);
+        QCOMPARE(FileNamesIn(folder), (QByteArrayList{"n1.txt", "n2.txt", "n3.txt"}));
+        QCOMPARE(ShownNames(form->FileListBox1), (QStringList{"n1.txt", "n2.txt", "n3.txt"}));
+        QVERIFY(recorders->messages->shown.isEmpty());
+    }
+
+    // An undo's handler returns as the batch's does, and leaves ВЫПОЛНИТЬ as it is; the undo is
+    // told once it has ended.
+    void theUndoReturnsWhileItGoesOn()
+    {
+        QTemporaryDir dir;
+        const QByteArray folder = QFile::encodeName(dir.path());
+        auto calls = std::make_shared<SteppedRenameCalls>();
+        auto form = shownForm(folder, {"a.txt", "b.txt"}, calls);
+        form->LabeledEdit1->setText(QStringLiteral("n"));
+        QTest::mouseClick(form->LbSpeedButton1, Qt::LeftButton);
+        QVERIFY(BatchTold(form.get()));
+        QCOMPARE(FileNamesIn(folder), (QByteArrayList{"n1.txt", "n2.txt"}));
+        QSignalSpy told(form.get(), &TForm1::batchTold);
+        calls->shut();
+
+        form->N2->trigger();
+
+        QVERIFY(form->Form5->Running());
+        QCOMPARE(told.count(), 0);
+        QVERIFY(!form->LbSpeedButton1->isDown());
+        QVERIFY(form->N2->isEnabled());
+        calls->open();
+        QVERIFY(BatchTold(form.get()));
+        QCOMPARE(told.count(), 1);
+        QCOMPARE(FileNamesIn(folder), (QByteArrayList{"a.txt", "b.txt"}));
+        QCOMPARE(ShownNames(form->FileListBox1), (QStringList{"a.txt", "b.txt"}));
+        QVERIFY(!form->N2->isEnabled());
+        QVERIFY(recorders->messages->shown.isEmpty());
+    }
+
+    // A batch that went on past its click is told in the order of a quick one: the progress window
+    // gone and input taken again, the list read again, then the message, with ВЫПОЛНИТЬ still
+    // drawn pressed under it; raised once the batch has been told.
+    void aBatchThatWentOnIsToldInOrder()
+    {
+        QTemporaryDir dir;
+        const QByteArray folder = QFile::encodeName(dir.path());
+        auto calls = std::make_shared<SteppedRenameCalls>();
+        auto form = shownForm(folder, {"a.txt", "b.txt", "c.txt"}, calls);
+        form->LabeledEdit1->setText(QStringLiteral("n"));
+        int messages = 0;
+        QStringList listed;
+        bool progressShown = true;
+        bool inputRefused = true;
+        bool executeDown = false;
+        auto boxes = std::make_unique<NotingMessageBoxes>();
+        boxes->shown = [&] {
+            ++messages;
+            listed = ShownNames(form->FileListBox1);
+            progressShown = form->Form5->isVisible();
+            inputRefused = InputLock::Refuses(form->LabeledEdit1);
+            executeDown = form->LbSpeedButton1->isDown();
+        };
+        Platform::setMessageBoxes(std::move(boxes));
+        calls->shut();
+        QTest::mouseClick(form->LbSpeedButton1, Qt::LeftButton);
+        QVERIFY(calls->waitForStarted(1, kPatience));
+        QTRY_VERIFY_WITH_TIMEOUT(form->Form5->isVisible(), kPatience);
+        QVERIFY(InputLock::Refuses(form->LabeledEdit1));
+        form->Form5->Stop();
+        calls->open();
+
+        QVERIFY(BatchTold(form.get()));
+
+        QCOMPARE(messages, 1);
+        QCOMPARE(listed, (QStringList{"b.txt", "c.txt", "n1.txt"}));
+        QVERIFY(!progressShown);
+        QVERIFY(!inputRefused);
+        QVERIFY(executeDown);
+        QVERIFY(!form->LbSpeedButton1->isDown());
+    }
+
+    // Assistive technology's press passes a modal message box: a batch started while the message
+    // of the one before is shown holds ВЫПОЛНИТЬ for itself, down until it has been told in turn.
+    void aBatchStartedUnderTheMessageOfTheOneBeforeKeepsTheHold()
+    {
+        QTemporaryDir dir;
+        const QByteArray folder = QFile::encodeName(dir.path());
+        auto calls = std::make_shared<SteppedRenameCalls>();
+        auto form = shownForm(folder, {"a.txt", "b.txt", "c.txt"}, calls);
+        form->LabeledEdit1->setText(QStringLiteral("n"));
+        int messages = 0;
+        bool secondRuns = false;
+        auto boxes = std::make_unique<NotingMessageBoxes>();
+        boxes->shown = [&] {
+            if (++messages > 1)
+                return;
+            calls->shut();
+            form->LabeledEdit1->setText(QStringLiteral("m"));
+            form->LbSpeedButton1->pressAndClick();
+            secondRuns = form->Form5->Running();
+        };
+        Platform::setMessageBoxes(std::move(boxes));
+        calls->shut();
+        QTest::mouseClick(form->LbSpeedButton1, Qt::LeftButton);
+        QVERIFY(calls->waitForStarted(1, kPatience));
+        form->Form5->Stop();
+        calls->open();
+
+        QTRY_COMPARE_WITH_TIMEOUT(messages, 1, kPatience);
+
+        QVERIFY(secondRuns);
+        QVERIFY(form->Form5->Running());
+        QVERIFY(form->LbSpeedButton1->isDown());
+        QVERIFY(InputLock::Refuses(form->LabeledEdit1));
+        // The close waits for the second batch, which stops after the file in hand.
+        QVERIFY(calls->waitForStarted(2, kPatience));
+        QCOMPARE(form->close(), false);
+        calls->open();
+        QVERIFY(BatchTold(form.get()));
+        QCOMPARE(messages, 2);
+        QCOMPARE(FileNamesIn(folder), (QByteArrayList{"c.txt", "m1.txt", "n1.txt"}));
+        QVERIFY(!form->LbSpeedButton1->isDown());
+        QTRY_VERIFY(!form->isVisible());
+    }
+
+    // What the user does while the batch goes on after its click has returned is refused in every
+    // window but "Переименование", and taken again once the batch has been told. Each row does
+    // one thing twice: during the batch, and after it.
+    void inputWhileTheBatchGoesOnIsRefusedUntilTold_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::newRow("a key in the prefix field") << "prefix key";
+        QTest::newRow("a click on ПОМОЩЬ") << "help click";
+        QTest::newRow("a press of ПОМОЩЬ by assistive technology") << "help press";
+        QTest::newRow("a second click on ВЫПОЛНИТЬ") << "execute click";
+        QTest::newRow("Ctrl+Z on the list") << "undo shortcut";
+        QTest::newRow("a key in the numbering window") << "numbering key";
+    }
+    void inputWhileTheBatchGoesOnIsRefusedUntilTold()
+    {
+        QFETCH(QString, what);
+        QTemporaryDir dir;
+        const QByteArray folder = QFile::encodeName(dir.path());
+        auto calls = std::make_shared<SteppedRenameCalls>();
+        auto form = shownForm(folder, {"a.txt", "b.txt"}, calls);
+        // A batch before, that Ctrl+Z would take back.
+        form->LabeledEdit1->setText(QStringLiteral("m"));
+        QTest::mouseClick(form->LbSpeedButton1, Qt::LeftButton);
+        QVERIFY(BatchTold(form.get()));
+        form->LabeledEdit1->setText(QStringLiteral("n"));
+        int clicks = 0;
+        connect(form->LbSpeedButton1, &TLbSpeedButton::clicked, this, [&] { ++clicks; });
+        TForm4* numbering = form->Form4;
+        // What the row does, and what shows that it was taken.
+        std::function<void()> act;
+        std::function<QString()> seen;
+        if (what == u"prefix key") {
+            act = [&] {
+                QTest::keyClicks(form->LabeledEdit1, QStringLiteral("x"));
+            };
+            seen = [&] {
+                return form->LabeledEdit1->text();
+            };
+        } else if (what == u"help click" || what == u"help press") {
+            act = [&] {
+                if (what == u"help click")
+                    QTest::mouseClick(form->LbSpeedButton2, Qt::LeftButton);
+                else
+                    PressAction(form->LbSpeedButton2);
+            };
+            seen = [&] {
+                return QString::number(recorders->help->requests.size());
+            };
+        } else if (what == u"execute click") {
+            act = [&] {
+                QTest::mouseClick(form->LbSpeedButton1, Qt::LeftButton);
+            };
+            seen = [&] {
+                return QString::number(clicks);
+            };
+        } else if (what == u"undo shortcut") {
+            form->FileListBox1->setFocus();
+            QVERIFY(QTest::qWaitFor([&] { return form->FileListBox1->hasFocus(); }));
+            act = [&] {
+                QTest::keyClick(form->FileListBox1, Qt::Key_Z, Qt::ControlModifier);
+            };
+            seen = [&] {
+                return QString::fromUtf8(FileNamesIn(folder).join(' '));
+            };
+        } else if (what == u"numbering key") {
+            form->N12->trigger();
+            QVERIFY(numbering->isVisible());
+            act = [&] {
+                QTest::keyClicks(numbering->SpinEdit1, QStringLiteral("5"));
+            };
+            seen = [&] {
+                return numbering->SpinEdit1->text();
+            };
+        }
+        calls->shut();
+        QTest::mouseClick(form->LbSpeedButton1, Qt::LeftButton);
+        QVERIFY(form->Form5->Running());
+        QCOMPARE(clicks, 1);
+        QVERIFY(calls->waitForStarted(1, kPatience));
+        const QString during = seen();
+
+        act();
+        QTest::qWait(50);
+
+        QCOMPARE(seen(), during);
+        QCOMPARE(clicks, 1);
+        QVERIFY(form->Form5->Running());
+        QVERIFY(form->LbSpeedButton1->isDown());
+        calls->open();
+        QVERIFY(BatchTold(form.get()));
+        QCOMPARE(FileNamesIn(folder), (QByteArrayList{"n1.txt", "n2.txt"}));
+        const QString told = seen();
+
+        act();
+
+        QTRY_VERIFY(seen() != told);
+        QVERIFY(BatchTold(form.get()));
+        QVERIFY(recorders->messages->shown.isEmpty());
+    }
+
+    // Closing the main window after the click has returned, while the batch goes on: the window
+    // stays until the batch has stopped after the file in hand and been told, and closes then.
+    void closingWhileTheBatchGoesOnClosesOnceTold()
+    {
+        QTemporaryDir dir;
+        const QByteArray folder = QFile::encodeName(dir.path());
+        auto calls = std::make_shared<SteppedRenameCalls>();
+        auto form = shownForm(folder, {"a.txt", "b.txt", "c.txt"}, calls);
+        form->LabeledEdit1->setText(QStringLiteral("n"));
+        calls->shut();
+        QTest::mouseClick(form->LbSpeedButton1, Qt::LeftButton);
+        QVERIFY(calls->waitForStarted(1, kPatience));
+
+        QVERIFY(!form->close());
+
+        QTest::qWait(50);
+        QVERIFY(form->isVisible());
+        QVERIFY(form->Form5->Running());
+        QVERIFY(form->LbSpeedButton1->isDown());
+        calls->open();
+        QVERIFY(BatchTold(form.get()));
+        QCOMPARE(FileNamesIn(folder), (QByteArrayList{"b.txt", "c.txt", "n1.txt"}));
+        QCOMPARE(recorders->messages->shown.size(), 1);
+        QVERIFY(
+            recorders->messages->shown.first().text.contains(QStringLiteral("переименование остановлено")));
+        QTRY_VERIFY(!form->isVisible());
     }
 
     // Closing the main window while a batch runs stops the batch after the file in hand; the
@@ -405,6 +730,7 @@ private slots:
         });
 
         QTest::mouseClick(form->LbSpeedButton1, Qt::LeftButton);
+        QVERIFY(BatchTold(form.get()));
 
         QVERIFY(!closedAtOnce);
         QCOMPARE(FileNamesIn(folder), (QByteArrayList{"b.txt", "c.txt", "n1.txt"}));
