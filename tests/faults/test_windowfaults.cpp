@@ -3,6 +3,7 @@
 #include "FaultTexts.h"
 #include "FileList.h"
 #include "FolderSnapshot.h"
+#include "ListedFolder.h"
 #include "Meddle.h"
 #include "TFileListBox.h"
 #include "TLabeledEdit.h"
@@ -11,6 +12,7 @@
 #include "WidgetEvents.h"
 #include "WindowFixture.h"
 
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -29,6 +31,8 @@ private slots:
     void execute_data();
     void execute();
     void noWritePermission();
+    void pastedLongMask_data();
+    void pastedLongMask();
 };
 
 // Every file below the test's root afterwards, with what it holds.
@@ -130,6 +134,50 @@ void TestWindowFaults::noWritePermission()
                  "a.txt", "b.txt"}));
     const QString losses = before.lossesAfter(FolderSnapshot::Take(root), "list", {});
     QVERIFY2(losses.isEmpty(), qPrintable(losses));
+}
+
+void TestWindowFaults::pastedLongMask_data()
+{
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<QStringList>("listed");
+    constexpr qsizetype kPasted = 1000000;
+
+    // A list of names pasted from elsewhere, the last of them far beyond Qt's cut at 32,767.
+    QString names;
+    for (int i = 0; names.size() < kPasted; ++i)
+        names += QStringLiteral("photo_%1.jpg;").arg(i, 7, 10, QLatin1Char('0'));
+    // "photo_0001820.jpg" spans the 32,767th character, "b.txt" comes after the millionth.
+    QTest::newRow("names of a million characters")
+        << names + QStringLiteral("b.txt") << QStringList{"b.txt", "photo_0001820.jpg", "photo_0055000.jpg"};
+    QTest::newRow("one pattern of a million characters")
+        << QStringLiteral("*") + QString(kPasted, u'a') + QStringLiteral("*;a.txt") << QStringList{"a.txt"};
+    QTest::newRow("a million wildcards")
+        << QString(kPasted / 2, u'?') + QString(kPasted / 2, u'*') + QStringLiteral(".txt")
+        << QStringList{"a.txt", "b.txt", "c.txt"};
+}
+
+// A mask pasted into its field is taken whole, however long: every pattern of it finds its files.
+void TestWindowFaults::pastedLongMask()
+{
+    QFETCH(QString, mask);
+    QFETCH(QStringList, listed);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray folder = QFile::encodeName(dir.path());
+    for (const QByteArray name : {"a.txt", "b.txt", "c.txt", "photo_0001820.jpg", "photo_0055000.jpg"})
+        WriteFile(folder + '/' + name, name);
+    auto form = fixture->shownForm(folder);
+    form->MaskEdit1->setFocus();
+    form->MaskEdit1->selectAll();
+
+    form->MaskEdit1->insert(mask); // what a paste does
+
+    QCOMPARE(form->MaskEdit1->text().size(), mask.size());
+    QVERIFY(form->MaskEdit1->text() == mask);
+    // The list takes a long mask on the next turn of the loop.
+    QTRY_COMPARE(form->Files()->mask().size(), mask.size());
+    WaitForReading(*form->Files());
+    QCOMPARE(ShownNames(form->FileListBox1), listed);
 }
 
 KVILTON_APPLICATION_TEST_MAIN(TestWindowFaults)
