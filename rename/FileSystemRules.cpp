@@ -133,6 +133,7 @@ FileSystemRules FileSystemRules::ForType(QByteArrayView type)
     if (type == "vfat" || type == "exfat") {
         otherSystems(false);
         rules.hardLinks_ = false;
+        rules.inodeNumbersLast_ = false;
     } else if (type == "ntfs3") {
         otherSystems(true);
         rules.deviceNames_ = true;
@@ -142,9 +143,12 @@ FileSystemRules FileSystemRules::ForType(QByteArrayView type)
         rules.noReplaceFlag_ = false;
     } else if (type == "exfat-fuse" || type == "fusefat" || type == "fuseblk") {
         otherSystems(false);
+        rules.inodeNumbersLast_ = false;
         rules.noReplaceFlag_ = false;
         rules.hardLinks_ = false;
         rules.asciiOnly_ = type == "fusefat"; // it has no character set for other names
+        rules.caseInTwoSteps_ = type == "fusefat";
+        rules.modificationTimesLast_ = type != "fusefat";
         if (type == "fuseblk")
             rules.caseSensitive_.reset();
     } else if (type == "sshfs" || type == "fuse" || type.startsWith("fuse")) {

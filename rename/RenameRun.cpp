@@ -59,7 +59,8 @@ RenameRun::RenameRun(const QByteArray& folder, const RenameCalls& calls)
       move_(folder_.get(), RenameNoReplace::Way::Flag, calls)
 {
     if (folder_.isOpen())
-        folderIdentity_ = FileSignature::Of(folder_.get(), {});
+        folderIdentity_ =
+            FileSignature::Of(folder_.get(), {}, {rules_.inodeNumbersLast(), rules_.modificationTimesLast()});
 }
 
 RenameRun::RenameRun(FileDescriptor folder)
@@ -82,6 +83,7 @@ RenameRun::RenameRun(FileDescriptor folder, const RenameCalls& calls, const File
 QList<RenameResult> RenameRun::run(const QList<RenamePair>& pairs, std::stop_token stop,
                                    std::atomic<qsizetype>* done)
 {
+    move_.setCaseInTwoSteps(rules_.renamesCaseInTwoSteps());
     QList<RenameResult> results;
     results.reserve(pairs.size());
     for (const RenamePair& pair : pairs) {
@@ -100,13 +102,16 @@ QList<RenameResult> RenameRun::run(const QList<RenamePair>& pairs, std::stop_tok
             // there already has its new name.
             if (pair.newName == pair.oldName)
                 error = Presence(calls_, folder_.get(), pair.oldName);
-            else if ((error = rules_.refusal(LastPart(pair.newName))) == 0)
+            else if ((error = rules_.refusal(LastPart(pair.newName))) == 0) {
                 error = move_(pair.oldName, pair.newName);
+                result.unverified = error != 0 && move_.lastUnverified();
+            }
             result.sourceMissing = error == ENOENT && IsGone(calls_, folder_.get(), pair.oldName);
             // At once, so that a file put at the name later is not taken for the one moved here;
             // only where the move was real, not in the preview's model of the folder.
             if (error == 0 && pair.newName != pair.oldName && real_)
-                result.identity = FileSignature::Of(folder_.get(), pair.newName);
+                result.identity = FileSignature::Of(
+                    folder_.get(), pair.newName, {rules_.inodeNumbersLast(), rules_.modificationTimesLast()});
         }
         result.renamed = error == 0;
         if (error != 0) {
