@@ -2,6 +2,7 @@
 
 #include "BatchReport.h"
 #include "FileList.h"
+#include "FolderWatch.h"
 #include "FormLook.h"
 #include "ListedBatch.h"
 #include "NewNamesModel.h"
@@ -32,7 +33,7 @@ TForm3::TForm3(QWidget* mainWindow)
     : QWidget(mainWindow,
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       model_(new NewNamesModel(this)), dryRunner_(std::make_shared<DryRunner>()),
-      readingTimer_(new QTimer(this))
+      readingTimer_(new QTimer(this)), watch_(new FolderWatch(this))
 {
     setWindowTitle(QStringLiteral("Новые имена"));
     SetFormLook(this);
@@ -83,6 +84,11 @@ void TForm3::ShowNewNames(const FileList& list, const QString& prefix, const QSt
                           Numbering numbering)
 {
     Request request{list.folderBytes(), list.names(), prefix, suffix, digitCount, numbering};
+    // A change there is shown as a keystroke would be, with the folder read anew.
+    watch_->watch(request.folder, [this, request] {
+        dryRunner_ = std::make_shared<DryRunner>();
+        startRun(request, kRunWait);
+    });
     if (job_ && !job_->finished() && jobFolder_ == request.folder) {
         // The runner is the running job's until it ends, which it does soon once told to stop
         // (unless the disk holds it); the newest request then takes its place.
@@ -174,6 +180,7 @@ void TForm3::setVisible(bool visible)
     // A hidden preview is not kept up to date: a run still going is dropped, and what it knew of
     // the folder goes (with the runner, which that run may still be using).
     if (!visible) {
+        watch_->stop();
         dropRun();
         dryRunner_ = std::make_shared<DryRunner>();
     }

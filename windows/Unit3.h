@@ -15,6 +15,7 @@
 #include <optional>
 
 class FileList;
+class FolderWatch;
 class NewNamesModel;
 class QLabel;
 class QTimer;
@@ -95,6 +96,7 @@ private:
     std::optional<Request> pending_;  // the newest request, waiting for job_ to stop
     QByteArray shownFolder_;          // of the rows shown
     QTimer* readingTimer_;
+    FolderWatch* watch_; // the folder shown, while shown: another program's changes show too
     bool placed_ = false;
 };
 

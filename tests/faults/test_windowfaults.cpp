@@ -5,14 +5,20 @@
 #include "FolderSnapshot.h"
 #include "ListedFolder.h"
 #include "Meddle.h"
+#include "NewNamesModel.h"
 #include "TFileListBox.h"
 #include "TLabeledEdit.h"
 #include "TLbSpeedButton.h"
 #include "TemporaryFolder.h"
+#include "Unit3.h"
 #include "WidgetEvents.h"
 #include "WindowFixture.h"
 
+#include <QAction>
+#include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -31,6 +37,7 @@ private slots:
     void execute_data();
     void execute();
     void noWritePermission();
+    void previewFollowsAnotherProgram();
     void pastedLongMask_data();
     void pastedLongMask();
 };
@@ -134,6 +141,35 @@ void TestWindowFaults::noWritePermission()
                  "a.txt", "b.txt"}));
     const QString losses = before.lossesAfter(FolderSnapshot::Take(root), "list", {});
     QVERIFY2(losses.isEmpty(), qPrintable(losses));
+}
+
+// With the preview open, another program removes a listed file and makes one at a new name: the
+// preview shows it without a keystroke, as the batch would now find the folder.
+void TestWindowFaults::previewFollowsAnotherProgram()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray folder = QFile::encodeName(dir.path());
+    for (int i = 1; i <= 10; ++i)
+        WriteFile(folder + "/f" + QByteArray::number(i).rightJustified(2, '0') + ".txt", "f");
+    auto form = fixture->shownForm(folder);
+    auto preview = std::make_unique<TForm3>(form.get());
+    Form3 = preview.get();
+    const auto forget = qScopeGuard([] { Form3 = nullptr; });
+    form->LabeledEdit1->setText(QStringLiteral("n"));
+    form->N1->trigger();
+    QTRY_COMPARE(preview->Label1->text(), QStringLiteral("Будет переименовано: 10 из 10."));
+
+    QProcess other;
+    other.start(QStringLiteral("sh"),
+                {QStringLiteral("-c"), QStringLiteral("rm f03.txt && echo other > n5.txt")});
+    other.setWorkingDirectory(dir.path());
+    QVERIFY(other.waitForFinished() && other.exitCode() == 0);
+
+    QTRY_COMPARE(preview->Label1->text(), QStringLiteral("Будет переименовано: 8 из 10."));
+    const NewNamesModel* rows = preview->Model();
+    QCOMPARE(rows->index(2, NewNamesModel::ReasonColumn).data().toString(), QStringLiteral("файл не найден"));
+    QCOMPARE(rows->index(4, NewNamesModel::ReasonColumn).data().toString(), QStringLiteral("имя уже занято"));
 }
 
 void TestWindowFaults::pastedLongMask_data()
