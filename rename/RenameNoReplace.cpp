@@ -120,6 +120,14 @@ int RenameCalls::unlink(int dirFd, const char* name) const
 
 int RenameCalls::createFile(int dirFd, const char* name, FileIdentity& made) const
 {
+    // mknodat makes the file without opening it: on a FUSE disk no open, flush and release go to
+    // the file system between the claim and the rename onto it, which keeps the moment in which a
+    // crash leaves the claim behind short. The kernel's FAT and exFAT make no nodes (EPERM): there
+    // an exclusive open makes it.
+    if (::mknodat(dirFd, name, S_IFREG | 0666, 0) == 0)
+        return Identify(dirFd, name, made);
+    if (errno != EPERM && errno != ENOSYS && errno != ENOTSUP)
+        return errno;
     const int fd = ::openat(dirFd, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
         return errno;
