@@ -106,6 +106,12 @@ bool FileSignature::isSameObject(const FileSignature& other) const
     return sameMount ? inode_ == other.inode_ : mount_ != other.mount_;
 }
 
+bool FileSignature::isSameNumber(const FileSignature& other) const
+{
+    return known_ && other.known_ && type_ == other.type_ && device_ == other.device_ &&
+           inode_ == other.inode_;
+}
+
 bool FileSignature::isUnchanged(const FileSignature& other) const
 {
     const bool timesLast = lasting_.modificationTimes && other.lasting_.modificationTimes;

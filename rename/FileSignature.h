@@ -47,6 +47,9 @@ public:
 
     // The same file or folder, whatever was done to it: same device, inode number, type and birth.
     bool isSameObject(const FileSignature& other) const;
+    // The same device, type and inode number: on a file system whose numbers do not last, the same
+    // file only within moments on one mount.
+    bool isSameNumber(const FileSignature& other) const;
     // The same file, and not written to since: also the same size and time of modification.
     bool isUnchanged(const FileSignature& other) const;
 

@@ -149,8 +149,10 @@ QList<RenameResult> RenameHistory::undo(Batch& batch, const RenameCalls& calls, 
         // Another program may have put a file at the new name between the look and the move: then
         // that file is what moved, and it goes back where it was. Asked by the old name's own
         // spelling, which the moved file now has; a file system that renumbers files as they are
-        // looked up keeps the number of a file it has just renamed.
-        if (!FileSignature::Of(folder.get(), it->oldName, lasting).isSameObject(found)) {
+        // looked up keeps the number of a file it has just renamed, which tells there without the
+        // fingerprint read again.
+        const FileSignature moved = FileSignature::Of(folder.get(), it->oldName);
+        if (lasting.inodeNumbers ? !moved.isSameObject(found) : !moved.isSameNumber(found)) {
             move(it->oldName, it->newName);
             Refuse(result, false);
             continue;
