@@ -383,6 +383,7 @@ struct GuiStalls
     double reading = 0;
     double treeExpansion = 0;
     double previewKeystroke = 0;
+    double pastedMask = 0;
 };
 
 // The longest time the GUI thread is held, during each of the main window's long steps on the
@@ -462,6 +463,26 @@ GuiStalls MeasureGuiStalls(const QByteArray& path, const Options& options)
     }
     QDir::setCurrent(workingDirectory);
     {
+        // A mask of a million characters pasted over "*.txt", until the list holds every file: the
+        // field takes the text whole, and its one long pattern is matched against each name.
+        StallRounds paste{QStringLiteral("pasted mask"), {}};
+        TForm1 form;
+        form.show();
+        form.Files()->takePath(QFile::decodeName(path));
+        const QAbstractItemModel* list = form.FileListBox1->model();
+        WaitFor(QStringLiteral("the folder's list"), [&] { return list->rowCount() == options.files; });
+        const QString pasted = QStringLiteral("*") + QString(1000000, u'a') + QStringLiteral("*;*.*");
+        for (int round = 0; round < options.rounds; ++round) {
+            form.MaskEdit1->setText(QStringLiteral("*.none"));
+            WaitFor(QStringLiteral("the empty list"), [&] { return list->rowCount() == 0; });
+            form.MaskEdit1->selectAll();
+            paste.measure([&] { form.MaskEdit1->insert(pasted); },
+                          [&] { return list->rowCount() == options.files; });
+        }
+        stalls.pastedMask = paste.median();
+    }
+    QDir::setCurrent(workingDirectory);
+    {
         // ВЫПОЛНИТЬ with a prefix and 6 digits, until the list shows the new names: the batch, and
         // the list read again after it. Each round renames the names of the round before.
         StallRounds batch{QStringLiteral("batch"), {}};
@@ -537,10 +558,10 @@ WindowFigures MeasureWindowInChild(const BenchFolder& folder, const Options& opt
         child.waitForFinished(-1) && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
     const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
     WindowFigures result;
-    double* const into[] = {&result.maskKeystrokeMs,        &result.treeExpandMs,
-                            &result.previewKeystrokeMs,     &result.stalls.batch,
-                            &result.stalls.reading,         &result.stalls.treeExpansion,
-                            &result.stalls.previewKeystroke};
+    double* const into[] = {&result.maskKeystrokeMs,         &result.treeExpandMs,
+                            &result.previewKeystrokeMs,      &result.stalls.batch,
+                            &result.stalls.reading,          &result.stalls.treeExpansion,
+                            &result.stalls.previewKeystroke, &result.stalls.pastedMask};
     constexpr int kFigures = sizeof into / sizeof *into;
     bool numbers = figures.size() == kFigures;
     if (numbers) {
@@ -677,6 +698,8 @@ QByteArrayList MeasureReading(const QByteArray& root, const Options& options, Me
     measurements.add(QStringLiteral("gui_stall_ms tree"), window.stalls.treeExpansion, QStringLiteral("ms"),
                      kStallBound);
     measurements.add(QStringLiteral("gui_stall_ms preview"), window.stalls.previewKeystroke,
+                     QStringLiteral("ms"), kStallBound);
+    measurements.add(QStringLiteral("gui_stall_ms pasted_mask"), window.stalls.pastedMask,
                      QStringLiteral("ms"), kStallBound);
     return order;
 }
@@ -1059,7 +1082,7 @@ int main(int argc, char** argv)
         const GuiStalls stalls = MeasureGuiStalls(QByteArray(argv[2]), options);
         QTextStream(stdout) << keystroke << " " << expand << " " << preview << " " << stalls.batch << " "
                             << stalls.reading << " " << stalls.treeExpansion << " " << stalls.previewKeystroke
-                            << "\n";
+                            << " " << stalls.pastedMask << "\n";
         for (const QString& problem : problems)
             QTextStream(stderr) << problem << "\n";
         return problems.isEmpty() ? 0 : 1;

@@ -126,6 +126,9 @@ WildcardPattern::WildcardPattern(const QString& pattern)
     }
     if (kind_ == Kind::General)
         literal_.clear();
+    // Every character of the expression that is no wildcard takes one or two units of the name.
+    minimumLength_ =
+        std::count_if(expression_.begin(), expression_.end(), [](char32_t e) { return e < AnyRun; });
 }
 
 QString WildcardPattern::expression() const
@@ -172,16 +175,25 @@ bool WildcardPattern::matches(QStringView name) const
 }
 
 // FsRtlIsNameInExpression's rules, run as a set of expression positions that advances one
-// character of the name at a time, so no pattern takes more than (name × pattern) steps.
+// character of the name at a time. The set is kept as a sorted list of the positions alive, not
+// as a flag per position, so that a step costs what is alive and not the pattern's length: a
+// pasted pattern of a million characters is given up on within a few steps of the name.
 bool WildcardPattern::matchesGeneral(QStringView name) const
 {
     const qsizetype n = qsizetype(expression_.size());
+    if (name.size() < minimumLength_)
+        return false;
     const qsizetype lastDot = name.lastIndexOf(u'.');
-    QVarLengthArray<quint8, 128> states(2 * (n + 1));
-    quint8* current = states.data();
-    quint8* next = current + n + 1;
-    std::fill(current, current + n + 1, quint8(0));
-    current[0] = 1;
+    QVarLengthArray<qsizetype, 64> current{0};
+    QVarLengthArray<qsizetype, 64> passed; // current, with the positions passed over
+    QVarLengthArray<qsizetype, 64> next;
+
+    // Appends `to` unless it is there already: positions come in rising order, and a duplicate
+    // can only be the last one taken.
+    const auto add = [](QVarLengthArray<qsizetype, 64>& list, qsizetype to) {
+        if (list.isEmpty() || list.back() < to)
+            list.append(to);
+    };
 
     const char16_t* units = name.utf16();
     const qsizetype length = name.size();
@@ -195,19 +207,24 @@ bool WildcardPattern::matchesGeneral(QStringView name) const
         c = foldCase(c);
         const bool dot = c == u'.';
 
-        // Positions that may be passed over without using this character.
-        for (qsizetype i = 0; i < n; ++i) {
-            if (!current[i])
+        // Positions that may be passed over without using this character, each run of them once:
+        // a position at or below the last one taken was reached by the same run.
+        passed.clear();
+        for (qsizetype i : current) {
+            if (!passed.isEmpty() && i <= passed.back())
                 continue;
-            const char32_t e = expression_[size_t(i)];
-            if (e == AnyRun || e == DosStar || (e == DosQm && dot))
-                current[i + 1] = 1;
+            passed.append(i);
+            while (i < n) {
+                const char32_t e = expression_[size_t(i)];
+                if (!(e == AnyRun || e == DosStar || (e == DosQm && dot)))
+                    break;
+                passed.append(++i);
+            }
         }
 
-        std::fill(next, next + n + 1, quint8(0));
-        bool alive = false;
-        for (qsizetype i = 0; i < n; ++i) {
-            if (!current[i])
+        next.clear();
+        for (const qsizetype i : passed) {
+            if (i == n)
                 continue;
             const char32_t e = expression_[size_t(i)];
             qsizetype to = -1;
@@ -232,21 +249,21 @@ bool WildcardPattern::matchesGeneral(QStringView name) const
                 if (e == c)
                     to = i + 1;
             }
-            if (to >= 0) {
-                next[to] = 1;
-                alive = true;
-            }
+            if (to >= 0)
+                add(next, to);
         }
-        if (!alive)
+        if (next.isEmpty())
             return false;
         std::swap(current, next);
         pos += step;
     }
 
     // At the end of the name every wildcard may match nothing.
-    for (qsizetype i = 0; i < n; ++i) {
-        if (current[i] && expression_[size_t(i)] >= AnyRun)
-            current[i + 1] = 1;
+    for (qsizetype i : current) {
+        while (i < n && expression_[size_t(i)] >= AnyRun)
+            ++i;
+        if (i == n)
+            return true;
     }
-    return current[n] != 0;
+    return false;
 }

@@ -46,5 +46,6 @@ private:
 
     Kind kind_ = Kind::Nothing;
     std::vector<char32_t> expression_;
-    std::u16string literal_; // folded ext (without the dot) or prefix for the fast kinds
+    std::u16string literal_;      // folded ext (without the dot) or prefix for the fast kinds
+    qsizetype minimumLength_ = 0; // of a name it may match, in UTF-16 units
 };

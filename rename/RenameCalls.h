@@ -17,7 +17,7 @@ public:
     virtual int renameNoReplace(int dirFd, const char* oldName, const char* newName) const; // renameat2
     virtual int link(int dirFd, const char* oldName, const char* newName) const;
     virtual int unlink(int dirFd, const char* name) const;
-    // An empty file made only if the name is free (O_CREAT | O_EXCL), and what it is.
+    // An empty file made only if the name is free (mknodat, or O_CREAT | O_EXCL), and what it is.
     virtual int createFile(int dirFd, const char* name, FileIdentity& made) const;
     // An empty folder made only if the name is free, and what it is.
     virtual int createFolder(int dirFd, const char* name, FileIdentity& made) const;

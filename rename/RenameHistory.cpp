@@ -91,9 +91,12 @@ QList<RenameResult> RenameHistory::undo(Batch& batch, const RenameCalls& calls, 
                                         std::atomic<qsizetype>* done)
 {
     const FileDescriptor folder = OpenFolderHandle(batch.folder);
+    const FileSystemRules rules = folder.isOpen() ? FileSystemRules::Of(folder.get()) : FileSystemRules();
+    const FileSignature::Lasting lasting{rules.inodeNumbersLast(), rules.modificationTimesLast()};
     const bool sameFolder =
-        folder.isOpen() && FileSignature::Of(folder.get(), {}).isSameObject(batch.folderIdentity);
+        folder.isOpen() && FileSignature::Of(folder.get(), {}, lasting).isSameObject(batch.folderIdentity);
     RenameNoReplace move(folder.get(), RenameNoReplace::Way::Flag, calls);
+    move.setCaseInTwoSteps(rules.renamesCaseInTwoSteps());
     QHash<QByteArray, bool> intoSame; // the folders new names led into, looked at once each
 
     QList<RenameResult> results;
@@ -126,7 +129,7 @@ QList<RenameResult> RenameHistory::undo(Batch& batch, const RenameCalls& calls, 
                 continue;
             }
         }
-        const FileSignature found = FileSignature::Of(folder.get(), it->newName);
+        const FileSignature found = FileSignature::Of(folder.get(), it->newName, lasting);
         if (!found.isKnown()) {
             const int error = errno;
             Fail(result, error);
@@ -140,15 +143,18 @@ QList<RenameResult> RenameHistory::undo(Batch& batch, const RenameCalls& calls, 
         const int error = move(it->newName, it->oldName);
         if (error != 0) {
             Fail(result, error);
+            result.unverified = move.lastUnverified();
             continue;
         }
         // Another program may have put a file at the new name between the look and the move: then
         // that file is what moved, and it goes back where it was. Asked by the old name's own
         // spelling, which the moved file now has; a file system that renumbers files as they are
-        // looked up keeps the number of a file it has just renamed.
-        // Moved by a link, on sshfs the file has a new number: there what it was found to be tells.
+        // looked up keeps the number of a file it has just renamed, which tells there without the
+        // fingerprint read again. Moved by a link, on sshfs the file has a new number: there what it
+        // was found to be tells.
         const FileSignature moved = FileSignature::Of(folder.get(), it->oldName);
-        if (!moved.isSameObject(found) &&
+        const bool same = lasting.inodeNumbers ? moved.isSameObject(found) : moved.isSameNumber(found);
+        if (!same &&
             !(move.firstWay() == RenameNoReplace::Way::Link && moved.isUnchangedButRenumbered(found))) {
             move(it->oldName, it->newName);
             Refuse(result, false);

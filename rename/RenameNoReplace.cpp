@@ -54,6 +54,42 @@ bool LinksRefused(int error)
     return error == EPERM || error == ENOTSUP || error == ENOSYS || error == EMLINK;
 }
 
+// Errors of a disk that fails or goes, after which a step may have been done all the same.
+bool DiskFault(int error)
+{
+    switch (error) {
+    case EIO:
+    case EUCLEAN: // EFSCORRUPTED
+    case ENOTCONN:
+    case ENODEV:
+    case ENXIO:
+    case ENOMEDIUM:
+    case ESHUTDOWN:
+    case ETIMEDOUT:
+    case ECONNABORTED:
+    case ECONNRESET:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// How many free names a rename in two steps tries before it gives up.
+constexpr int kTemporaryNames = 100;
+
+// A name of this program's own for a file between two steps: "~kv1~" and the file's old name,
+// which tells whoever finds it after a crash what it was; where that would be too long for any
+// file system, "~kv1~.tmp". Only ASCII is added: FAT without a character set takes it.
+QByteArray TemporaryName(const QByteArray& oldName, int attempt)
+{
+    constexpr qsizetype kLongest = 255; // bytes of UTF-8, never fewer UTF-16 units
+    const QByteArray mark = "~kv" + QByteArray::number(attempt) + '~';
+    const qsizetype slash = oldName.lastIndexOf('/');
+    const QByteArray folder = oldName.left(slash + 1);
+    const QByteArray name = oldName.mid(slash + 1);
+    return folder + mark + (mark.size() + name.size() <= kLongest ? name : QByteArray(".tmp"));
+}
+
 } // namespace
 
 int RenameCalls::renameNoReplace(int dirFd, const char* oldName, const char* newName) const
@@ -73,6 +109,14 @@ int RenameCalls::unlink(int dirFd, const char* name) const
 
 int RenameCalls::createFile(int dirFd, const char* name, FileIdentity& made) const
 {
+    // mknodat makes the file without opening it: on a FUSE disk no open, flush and release go to
+    // the file system between the claim and the rename onto it, which keeps the moment in which a
+    // crash leaves the claim behind short. The kernel's FAT and exFAT make no nodes (EPERM): there
+    // an exclusive open makes it.
+    if (::mknodat(dirFd, name, S_IFREG | 0666, 0) == 0)
+        return Identify(dirFd, name, made);
+    if (errno != EPERM && errno != ENOSYS && errno != ENOTSUP)
+        return errno;
     const int fd = ::openat(dirFd, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
         return errno;
@@ -134,6 +178,27 @@ RenameNoReplace::RenameNoReplace(int dirFd, Way first, const RenameCalls& calls)
 
 int RenameNoReplace::operator()(const QByteArray& oldName, const QByteArray& newName)
 {
+    unverified_ = false;
+    const int error = move(oldName, newName);
+    return error != 0 && DiskFault(error) ? verified(oldName, newName, error) : error;
+}
+
+int RenameNoReplace::verified(const QByteArray& oldName, const QByteArray& newName, int error)
+{
+    // A disk that fails may have taken the rename before it failed: the names tell, while they
+    // can be looked at.
+    FileIdentity found;
+    const int atOld = calls_.identify(dirFd_, oldName.constData(), found);
+    if (atOld == 0)
+        return error; // still at its old name
+    if (atOld == ENOENT && calls_.identify(dirFd_, newName.constData(), found) == 0)
+        return 0;
+    unverified_ = true;
+    return error;
+}
+
+int RenameNoReplace::move(const QByteArray& oldName, const QByteArray& newName)
+{
     if (HoldsNul(oldName) || HoldsNul(newName))
         return EINVAL;
     const char* from = oldName.constData();
@@ -182,11 +247,12 @@ int RenameNoReplace::byClaim(const char* oldName, const char* newName, bool& ont
     // rename could replace a file another program made in between.
     FileIdentity claim;
     int error = calls_.createFile(dirFd_, newName, claim);
-    // Asked for a name it cannot hold (Cyrillic or ":" on FAT), fusefat says EPERM. File systems
-    // get here only without rename flags and hard links, FUSE ones, where a folder the user may
-    // not write to is EACCES, from the kernel or from the file system.
+    // Asked for a name it cannot hold (Cyrillic or ":" on FAT), fusefat says EPERM, and so it
+    // does when the folder or the disk has no room for the name's entries. File systems get here
+    // only without rename flags and hard links, FUSE ones, where a folder the user may not write
+    // to is EACCES, from the kernel or from the file system.
     if (error == EPERM)
-        return EINVAL;
+        return refusedOrFull(newName);
     if (error != 0)
         return error;
     error = calls_.rename(dirFd_, oldName, newName);
@@ -206,6 +272,32 @@ int RenameNoReplace::byClaim(const char* oldName, const char* newName, bool& ont
     return error;
 }
 
+int RenameNoReplace::refusedOrFull(const char* newName) const
+{
+    // A free name of the same length, of characters that every file system takes, needs as many
+    // entries: where it cannot be made either, the name is not what is refused.
+    const QByteArrayView name(newName);
+    const qsizetype slash = name.lastIndexOf('/');
+    const QByteArrayView folder = name.first(slash + 1);
+    const qsizetype length = name.size() - folder.size();
+    for (int attempt = 1; attempt <= kTemporaryNames; ++attempt) {
+        QByteArray probe = "~kv" + QByteArray::number(attempt) + '~';
+        if (probe.size() < length)
+            probe.append(length - probe.size(), 'x');
+        probe.prepend(folder.toByteArray());
+        FileIdentity made;
+        const int error = calls_.createFile(dirFd_, probe.constData(), made);
+        if (error == EEXIST)
+            continue;
+        if (error == 0) {
+            removeClaim(probe.constData(), made);
+            return EINVAL;
+        }
+        return error == EPERM ? ENOSPC : error;
+    }
+    return EINVAL;
+}
+
 bool RenameNoReplace::removeClaim(const char* name, const FileIdentity& claim) const
 {
     // Asked by the claim's own spelling: some FUSE file systems number one file differently for
@@ -219,11 +311,34 @@ bool RenameNoReplace::removeClaim(const char* name, const FileIdentity& claim) c
     return now.emptyFile && calls_.unlink(dirFd_, name) == 0;
 }
 
-int RenameNoReplace::taken(const QByteArray& oldName, const QByteArray& newName) const
+int RenameNoReplace::taken(const QByteArray& oldName, const QByteArray& newName)
 {
     if (!SpellingOnly(dirFd_, oldName, newName, calls_))
         return EEXIST;
+    if (caseInTwoSteps_)
+        return throughFreeName(oldName, newName);
     return calls_.rename(dirFd_, oldName.constData(), newName.constData());
+}
+
+int RenameNoReplace::throughFreeName(const QByteArray& oldName, const QByteArray& newName)
+{
+    // Neither step only changes case, and each never replaces a file. A name another program
+    // holds is passed by for the next.
+    for (int attempt = 1; attempt <= kTemporaryNames; ++attempt) {
+        const QByteArray temporary = TemporaryName(oldName, attempt);
+        int error = move(oldName, temporary);
+        if (error == EEXIST)
+            continue;
+        if (error != 0)
+            return error;
+        error = move(temporary, newName);
+        // The new spelling taken meanwhile: the file goes back to the name it had, or, where
+        // that fails too, keeps the temporary one, which says what it was.
+        if (error != 0)
+            move(temporary, oldName);
+        return error;
+    }
+    return EEXIST;
 }
 
 bool SpellingOnly(int dirFd, QByteArrayView oldName, QByteArrayView newName, const RenameCalls& calls)

@@ -37,15 +37,30 @@ public:
     // The way the next file starts with.
     Way firstWay() const { return first_; }
 
+    // Where the file system hangs in a rename that only changes case (fusefat): such a rename
+    // goes through a free name of this program's own ("~kv1~" and the old name), in two steps.
+    void setCaseInTwoSteps(bool twoSteps) { caseInTwoSteps_ = twoSteps; }
+
+    // Whether the last call failed on a disk fault (EIO, a disk gone) and what the two names hold
+    // could not be looked at afterwards: the move may have been done. A failed step that the
+    // names show done counts as done.
+    bool lastUnverified() const { return unverified_; }
+
 private:
+    int move(const QByteArray& oldName, const QByteArray& newName);
+    int verified(const QByteArray& oldName, const QByteArray& newName, int error);
+    int throughFreeName(const QByteArray& oldName, const QByteArray& newName);
     int unlinkOld(const char* oldName, const char* newName) const;
     int byClaim(const char* oldName, const char* newName, bool& ontoFile) const;
+    int refusedOrFull(const char* newName) const;
     bool removeClaim(const char* name, const FileIdentity& claim) const;
-    int taken(const QByteArray& oldName, const QByteArray& newName) const;
+    int taken(const QByteArray& oldName, const QByteArray& newName);
 
     int dirFd_;
     Way first_;
     const RenameCalls& calls_;
+    bool caseInTwoSteps_ = false;
+    bool unverified_ = false;
 };
 
 // Whether a rename from `oldName` to `newName` (both relative to the folder open as `dirFd`) only

@@ -40,7 +40,8 @@ RenameRun::RenameRun(const QByteArray& folder, const RenameCalls& calls)
       move_(folder_.get(), RenameNoReplace::Way::Flag, calls)
 {
     if (folder_.isOpen())
-        folderIdentity_ = FileSignature::Of(folder_.get(), {});
+        folderIdentity_ =
+            FileSignature::Of(folder_.get(), {}, {rules_.inodeNumbersLast(), rules_.modificationTimesLast()});
 }
 
 RenameRun::RenameRun(FileDescriptor folder)
@@ -63,6 +64,7 @@ RenameRun::RenameRun(FileDescriptor folder, const RenameCalls& calls, const File
 QList<RenameResult> RenameRun::run(const QList<RenamePair>& pairs, std::stop_token stop,
                                    std::atomic<qsizetype>* done)
 {
+    move_.setCaseInTwoSteps(rules_.renamesCaseInTwoSteps());
     QList<RenameResult> results;
     results.reserve(pairs.size());
     for (const RenamePair& pair : pairs) {
@@ -83,12 +85,15 @@ QList<RenameResult> RenameRun::run(const QList<RenamePair>& pairs, std::stop_tok
             // "/" typed into it leads into folders.
             if (pair.newName == pair.oldName)
                 error = Presence(calls_, folder_.get(), pair.oldName);
-            else if ((error = rules_.refusal(SplitPath(pair.newName).last)) == 0)
+            else if ((error = rules_.refusal(SplitPath(pair.newName).last)) == 0) {
                 error = move_(pair.oldName, pair.newName);
+                result.unverified = error != 0 && move_.lastUnverified();
+            }
             result.sourceMissing = error == ENOENT && IsGone(calls_, folder_.get(), pair.oldName);
             // At once, so that a file put at the name later is not taken for the one moved here.
             if (error == 0 && pair.newName != pair.oldName && identities_ == Identities::Recorded)
-                result.identity = FileSignature::Of(folder_.get(), pair.newName);
+                result.identity = FileSignature::Of(
+                    folder_.get(), pair.newName, {rules_.inodeNumbersLast(), rules_.modificationTimesLast()});
         }
         result.renamed = error == 0;
         result.error = error;

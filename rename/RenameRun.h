@@ -31,6 +31,8 @@ struct RenameResult
     bool folderGone = false;
     // Not tried: the run was stopped before it came to this file (with ECANCELED).
     bool stopped = false;
+    // Failed on a disk fault, after which the names could not be looked at: it may have moved.
+    bool unverified = false;
 };
 
 // Marks `result` as one that a stopped run never came to.

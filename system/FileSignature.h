@@ -16,21 +16,40 @@
 // cannot tell two files apart (a file made anew in the same second with the same size on a file
 // system without birth times and with numbers that do not last), the inode number has to: then a
 // file that the kernel has renumbered meanwhile counts as another one, which leaves it where it is.
+//
+// exFAT and FAT number a file anew once the kernel has forgotten it (after a remount, say): on
+// them a file is told by what it holds instead, its size and a short fingerprint of its first
+// bytes, read when the signature is taken, and where the time of modification lasts, by that
+// too (fusefat shows another time after a remount). A folder is told by its number while it is on
+// the same mount, and taken for the one at its path once the disk has been mounted anew (which
+// the kernel tells from Linux 6.8 on; before, such an undo is refused as of a folder gone).
 class FileSignature
 {
 public:
+    // What the file system keeps of a file from one mount to the next.
+    struct Lasting
+    {
+        bool inodeNumbers = true;
+        bool modificationTimes = true;
+    };
+
     // Known of nothing: the same as nothing.
     FileSignature() = default;
 
     // What `name` (relative to the folder open as `dirFd`) holds, a link not followed; with an
     // empty name, the folder itself. Unknown when it cannot be looked at, errno then telling why.
     static FileSignature Of(int dirFd, const QByteArray& name);
+    // The same on a file system that keeps only what `lasting` says.
+    static FileSignature Of(int dirFd, const QByteArray& name, Lasting lasting);
 
     bool isKnown() const { return known_; }
     bool isFolder() const;
 
     // The same file or folder, whatever was done to it: same device, inode number, type and birth.
     bool isSameObject(const FileSignature& other) const;
+    // The same device, type and inode number: on a file system whose numbers do not last, the same
+    // file only within moments on one mount.
+    bool isSameNumber(const FileSignature& other) const;
     // The same file, and not written to since: also the same size and time of modification.
     bool isUnchanged(const FileSignature& other) const;
     // All of that but the inode number: a file moved by a hard link and an unlink where the file
@@ -46,4 +65,7 @@ private:
     int64_t size_ = 0;
     int64_t modifiedNs_ = 0;
     int64_t bornNs_ = 0;
+    Lasting lasting_;
+    uint64_t fingerprint_ = 0; // of the first bytes of a file, where inode numbers do not last
+    uint64_t mount_ = 0;       // statx's unique mount id; 0 when not told
 };

@@ -41,6 +41,9 @@ struct KindRow
     bool windowsCharacters = false;
     bool deviceNames = false;
     bool asciiOnly = false;
+    bool caseInTwoSteps = false;
+    bool inodeNumbersLast = true;
+    bool modificationTimesLast = true;
 };
 
 using enum FileSystemKind;
@@ -56,14 +59,16 @@ constexpr KindRow kKinds[] = {
      .unit = Unit::Utf16,
      .caseSensitive = false,
      .hardLinks = false,
-     .windowsCharacters = true},
+     .windowsCharacters = true,
+     .inodeNumbersLast = false},
     {.kind = Exfat,
      .name = "exfat",
      .magic = 0x2011BAB0,
      .unit = Unit::Utf16,
      .caseSensitive = false,
      .hardLinks = false,
-     .windowsCharacters = true},
+     .windowsCharacters = true,
+     .inodeNumbersLast = false},
     {.kind = Ntfs3,
      .name = "ntfs3",
      .magic = 0x7366746e,
@@ -84,8 +89,10 @@ constexpr KindRow kKinds[] = {
      .caseSensitive = false,
      .noReplaceFlag = false,
      .hardLinks = false,
-     .windowsCharacters = true},
-    // It has no character set for names beyond ASCII.
+     .windowsCharacters = true,
+     .inodeNumbersLast = false},
+    // It has no character set for names beyond ASCII, waits for ever on its own lock in a rename
+    // that only changes case, and shows another time of modification after a remount.
     {.kind = Fusefat,
      .name = "fusefat",
      .unit = Unit::Utf16,
@@ -93,14 +100,18 @@ constexpr KindRow kKinds[] = {
      .noReplaceFlag = false,
      .hardLinks = false,
      .windowsCharacters = true,
-     .asciiOnly = true},
+     .asciiOnly = true,
+     .caseInTwoSteps = true,
+     .inodeNumbersLast = false,
+     .modificationTimesLast = false},
     {.kind = Fuseblk,
      .name = "fuseblk",
      .unit = Unit::Utf16,
      .caseSensitive = std::nullopt,
      .noReplaceFlag = false,
      .hardLinks = false,
-     .windowsCharacters = true},
+     .windowsCharacters = true,
+     .inodeNumbersLast = false},
     // sshfs refuses the flag (EINVAL) and links only through the server's hardlink@openssh.com
     // (EPERM without it, or with -o disable_hardlink); -o workaround=rename only changes a rename
     // onto a taken name on servers without posix-rename@openssh.com.
@@ -223,6 +234,9 @@ FileSystemRules FileSystemRules::ForKind(FileSystemKind kind, QByteArrayView typ
     rules.windowsCharacters_ = row.windowsCharacters;
     rules.deviceNames_ = row.deviceNames;
     rules.asciiOnly_ = row.asciiOnly;
+    rules.caseInTwoSteps_ = row.caseInTwoSteps;
+    rules.inodeNumbersLast_ = row.inodeNumbersLast;
+    rules.modificationTimesLast_ = row.modificationTimesLast;
     return rules;
 }
 

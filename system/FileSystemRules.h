@@ -61,6 +61,14 @@ public:
     // made: the kernel's own file systems take the flag, FUSE ones mostly do not.
     bool takesNoReplaceFlag() const { return noReplaceFlag_; }
     bool takesHardLinks() const { return hardLinks_; }
+    // Whether a rename that only changes a name's case must go through another name: fusefat
+    // waits for ever on its own lock in such a rename.
+    bool renamesCaseInTwoSteps() const { return caseInTwoSteps_; }
+    // Whether a file keeps its inode number, and its time of modification as shown, once the
+    // kernel has forgotten it (a remount): exFAT and FAT number files anew, fusefat shows
+    // another time.
+    bool inodeNumbersLast() const { return inodeNumbersLast_; }
+    bool modificationTimesLast() const { return modificationTimesLast_; }
 
     // 0 when the file system takes `name`, the last part of a path; else the errno it gives:
     // ENAMETOOLONG for a name too long in its unit, EINVAL for a character or a name it refuses.
@@ -78,6 +86,9 @@ private:
     std::optional<bool> caseSensitive_ = true;
     bool noReplaceFlag_ = true;
     bool hardLinks_ = true;
+    bool caseInTwoSteps_ = false;
+    bool inodeNumbersLast_ = true;
+    bool modificationTimesLast_ = true;
     bool windowsCharacters_ = false; // refuses " * : < > ? \ | and control characters
     bool deviceNames_ = false;       // refuses CON, PRN, AUX, NUL, COM1-9 and LPT1-9, with any extension
     bool asciiOnly_ = false;         // keeps no names beyond ASCII

@@ -9,7 +9,11 @@ class FolderError;
 
 // The words of every failure the user is told of; the libraries below report failures as data.
 
-// Why a file was not renamed, in Russian for the common cases and in the system's words otherwise.
+// What `error`, an errno met renaming or reading a folder, means, in Russian, whatever the locale:
+// never the system's own text.
+QString ErrorReason(int error);
+
+// Why a file was not renamed, in Russian.
 QString FailureReason(const RenameResult& result);
 
 // Why the file of `results[index]` was not renamed, as the message after a batch tells it: a name
@@ -35,5 +39,5 @@ QString PredictedFailureReason(const QList<RenameResult>& predicted, qsizetype i
 // The preview's first line: how many of the listed files the batch will rename.
 QString PreviewSummaryText(const QList<RenameResult>& predicted);
 
-// A folder the file list could not enter or read, with the folder and the system's reason.
+// A folder the file list could not enter or read, with the folder and the reason.
 QString FolderFailureText(const FolderError& error);

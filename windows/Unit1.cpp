@@ -36,6 +36,7 @@
 #include <QTimer>
 
 #include <exception>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -98,6 +99,8 @@ TForm1::TForm1(QWidget* parent)
     Label5 = MakeLabel(this, {24, 356, 43, 13}, QStringLiteral("Маска:"), labelFont, labelColor);
     MaskEdit1 = new QLineEdit(QStringLiteral("*.*"), this);
     MaskEdit1->setGeometry(21, 370, 177, 21);
+    // A pasted list of names is taken whole: Qt's default cuts a text at 32,767 characters.
+    MaskEdit1->setMaxLength(std::numeric_limits<int>::max());
 
     LabeledEdit1 = new TLabeledEdit(this);
     LabeledEdit1->setGeometry(224, 32, 169, 21);
@@ -305,8 +308,22 @@ void TForm1::ShellTreeView1Change()
         files_->takePathBytes(path);
 }
 
+namespace {
+
+// The longest mask the list takes in the same turn of the loop as the field's change.
+constexpr qsizetype kMaskTakenAtOnce = 32767;
+
+} // namespace
+
 void TForm1::MaskEdit1Change()
 {
+    // The field has just laid out a long pasted text, which takes it a while (some 80 ms for a
+    // million characters): the list takes the mask on the next turn of the loop, so that the
+    // window answers in between.
+    if (MaskEdit1->text().size() > kMaskTakenAtOnce) {
+        QTimer::singleShot(0, this, [this] { files_->setMask(MaskEdit1->text()); });
+        return;
+    }
     files_->setMask(MaskEdit1->text());
 }
 

@@ -3,6 +3,7 @@
 #include "BatchReport.h"
 #include "FileList.h"
 #include "FolderNaming.h"
+#include "FolderWatch.h"
 #include "FormLook.h"
 #include "ListedBatch.h"
 #include "NameText.h"
@@ -48,7 +49,7 @@ TForm3::TForm3(QWidget* mainWindow)
                   readingTimer_->start();
           },
           kLongestRunWait),
-      readingTimer_(new QTimer(this))
+      readingTimer_(new QTimer(this)), watch_(new FolderWatch(this))
 {
     setWindowTitle(QStringLiteral("Новые имена"));
     SetFormLook(this);
@@ -98,7 +99,13 @@ TForm3::~TForm3()
 void TForm3::ShowNewNames(const FileList& list, const QString& prefix, const QString& suffix, int digitCount,
                           Numbering numbering)
 {
-    runs_.request({list.folderBytes(), list.names(), prefix, suffix, digitCount, numbering}, kRunWait);
+    Request request{list.folderBytes(), list.names(), prefix, suffix, digitCount, numbering};
+    // A change there is shown as a keystroke would be, with the folder read anew.
+    watch_->watch(request.folder, [this, request] {
+        dryRunner_ = std::make_shared<DryRunner>();
+        runs_.request(request, kRunWait);
+    });
+    runs_.request(std::move(request), kRunWait);
 }
 
 std::shared_ptr<BackgroundJob<TForm3::Preview>> TForm3::startRun(const Request& request,
@@ -153,6 +160,7 @@ void TForm3::setVisible(bool visible)
     // A hidden preview is not kept up to date: a run still going is dropped, and what it knew of
     // the folder goes (with the runner, which that run may still be using).
     if (!visible) {
+        watch_->stop();
         dropRun();
         dryRunner_ = std::make_shared<DryRunner>();
     }

@@ -15,6 +15,7 @@
 #include <optional>
 
 class FileList;
+class FolderWatch;
 class NewNamesModel;
 class QLabel;
 class QTimer;
@@ -97,6 +98,7 @@ private:
     NewestRequest<Request, Preview> runs_;
     QByteArray shownFolder_; // of the rows shown
     QTimer* readingTimer_;
+    FolderWatch* watch_; // the folder shown, while shown: another program's changes show too
     bool placed_ = false;
 };
 

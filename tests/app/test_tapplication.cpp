@@ -75,7 +75,7 @@ private slots:
         QCOMPARE(recorders.messages->shown.size(), 1);
         QCOMPARE(recorders.messages->shown[0].kind, QStringLiteral("critical"));
         QCOMPARE(recorders.messages->shown[0].text,
-                 QStringLiteral("Не удаётся перейти в папку \"/home/u/gone\": No such file or directory."));
+                 QStringLiteral("Не удаётся перейти в папку \"/home/u/gone\": папка не найдена."));
     }
 
     void aButtonWhoseHandlerFailsComesBackRaised_data()

@@ -7,11 +7,6 @@
 #include <cerrno>
 #include <cstring>
 
-QString SystemWords(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
 QString FailureText(int failed, int of, const QStringList& lines)
 {
     return QStringLiteral("Не переименовано файлов: %1 из %2.\n\n").arg(failed).arg(of) + lines.join(u'\n');
@@ -20,7 +15,7 @@ QString FailureText(int failed, int of, const QStringList& lines)
 QString FolderGoneText(const QByteArray& folder)
 {
     return QStringLiteral("Не удаётся перейти в папку \"%1\": %2.")
-        .arg(QFile::decodeName(folder), SystemWords(ENOENT));
+        .arg(QFile::decodeName(folder), QStringLiteral("папка не найдена"));
 }
 
 QStringList ToldMessages(const RecordingMessageBoxes& boxes)

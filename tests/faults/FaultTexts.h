@@ -6,9 +6,6 @@
 
 struct RecordingMessageBoxes;
 
-// The system's own words for an errno, as the messages quote them.
-QString SystemWords(int error);
-
 // The main window's message after a batch with failures.
 QString FailureText(int failed, int of, const QStringList& lines);
 

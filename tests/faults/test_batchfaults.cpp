@@ -255,7 +255,7 @@ void TestBatchFaults::faults()
     if (readFails) {
         QCOMPARE(ReadFailureText(batch.readFailure),
                  QStringLiteral("Не удаётся перейти в папку \"%1\": %2")
-                     .arg(QFile::decodeName(folder), SystemWords(ENOENT)));
+                     .arg(QFile::decodeName(folder), QStringLiteral("папка не найдена")));
         QCOMPARE(list.count(), 0);
     } else {
         QCOMPARE(ReadFailureText(batch.readFailure), QString());

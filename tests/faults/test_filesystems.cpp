@@ -453,6 +453,11 @@ void TestFileSystems::rules()
     QCOMPARE(rules.type(), type);
     QCOMPARE(rules.unit(), unit);
     QCOMPARE(rules.caseSensitive(), std::optional<bool>(caseSensitive));
+    // fusefat hangs in a rename that only changes case; exFAT and FAT number their files anew once
+    // the kernel forgets them, and fusefat then shows another time of modification.
+    QCOMPARE(rules.renamesCaseInTwoSteps(), fs == kFat);
+    QCOMPARE(rules.inodeNumbersLast(), fs == kExt4 || fs == kNtfs);
+    QCOMPARE(rules.modificationTimesLast(), fs != kFat);
 
     const auto made = [&](const QByteArray& name) {
         const int fd =

@@ -327,7 +327,8 @@ void TestNetwork::preview()
     preview.ShowNewNames(*form->Files(), form->LabeledEdit1->text(), form->LabeledEdit2->text(),
                          form->SpinEdit1->Value());
     // The first line names the folder, whose name is the run's own.
-    const QString firstLine = summary.chopped(1) + QStringLiteral(" в папке «%1».").arg(QString::fromUtf8(root));
+    const QString firstLine =
+        summary.chopped(1) + QStringLiteral(" в папке «%1».").arg(QString::fromUtf8(root));
     QTRY_COMPARE_WITH_TIMEOUT(preview.Label1->text(), firstLine, kPatience);
     const QAbstractItemModel* rows = preview.ListView1->model();
     QStringList shownReasons;

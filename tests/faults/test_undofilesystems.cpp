@@ -137,11 +137,10 @@ void TestUndoFileSystems::roundTrip_data()
             << fs << QByteArrayList{"a.txt", "b.txt", "c.doc"} << QStringLiteral("n");
         QTest::addRow("%s: names freed for later files", qPrintable(fs))
             << fs << QByteArrayList{"2.txt", "3.txt", "a.txt"} << QString();
-        // fusefat never finishes a rename from "img1.JPG" to "IMG1.JPG", whoever asks for it.
-        if (fs != kFat) {
-            QTest::addRow("%s: a change of case only", qPrintable(fs))
-                << fs << QByteArrayList{"IMG1.JPG", "IMG2.JPG"} << QStringLiteral("img");
-        }
+        // fusefat never finishes a rename from "img1.JPG" to "IMG1.JPG": the undo goes through
+        // a name of its own there.
+        QTest::addRow("%s: a change of case only", qPrintable(fs))
+            << fs << QByteArrayList{"IMG1.JPG", "IMG2.JPG"} << QStringLiteral("img");
         QTest::addRow("%s: into a folder below", qPrintable(fs))
             << fs << QByteArrayList{"a.txt", "b.txt"} << QStringLiteral("sub/n");
         // fusefat has no character set for names beyond ASCII.

@@ -4,14 +4,23 @@
 #include "FaultTexts.h"
 #include "FileList.h"
 #include "FolderSnapshot.h"
+#include "ListedFolder.h"
 #include "Meddle.h"
+#include "NewNamesModel.h"
 #include "TFileListBox.h"
 #include "TLabeledEdit.h"
 #include "TLbSpeedButton.h"
 #include "TemporaryFolder.h"
+#include "Unit3.h"
 #include "WidgetEvents.h"
 #include "WindowFixture.h"
 
+#include <QAction>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -30,6 +39,9 @@ private slots:
     void execute_data();
     void execute();
     void noWritePermission();
+    void previewFollowsAnotherProgram();
+    void pastedLongMask_data();
+    void pastedLongMask();
 };
 
 // Every file below the test's root afterwards, with what it holds.
@@ -134,6 +146,81 @@ void TestWindowFaults::noWritePermission()
                  "a.txt", "b.txt"}));
     const QString losses = before.lossesAfter(FolderSnapshot::Take(root), "list", {});
     QVERIFY2(losses.isEmpty(), qPrintable(losses));
+}
+
+// With the preview open, another program removes a listed file and makes one at a new name: the
+// preview shows it without a keystroke, as the batch would now find the folder.
+void TestWindowFaults::previewFollowsAnotherProgram()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray folder = QFile::encodeName(dir.path());
+    for (int i = 1; i <= 10; ++i)
+        WriteFile(folder + "/f" + QByteArray::number(i).rightJustified(2, '0') + ".txt", "f");
+    auto form = fixture->shownForm(folder);
+    auto preview = std::make_unique<TForm3>(form.get());
+    Form3 = preview.get();
+    const auto forget = qScopeGuard([] { Form3 = nullptr; });
+    form->LabeledEdit1->setText(QStringLiteral("n"));
+    form->N1->trigger();
+    // The first line names the folder.
+    const QString inFolder = QStringLiteral(" в папке «%1».").arg(QFileInfo(dir.path()).fileName());
+    QTRY_COMPARE(preview->Label1->text(), QStringLiteral("Будет переименовано: 10 из 10") + inFolder);
+
+    QProcess other;
+    other.setWorkingDirectory(dir.path());
+    other.start(QStringLiteral("sh"),
+                {QStringLiteral("-c"), QStringLiteral("rm f03.txt && echo other > n5.txt")});
+    QVERIFY(other.waitForFinished() && other.exitCode() == 0);
+
+    QTRY_COMPARE(preview->Label1->text(), QStringLiteral("Будет переименовано: 8 из 10") + inFolder);
+    const NewNamesModel* rows = preview->Model();
+    QCOMPARE(rows->index(2, NewNamesModel::ReasonColumn).data().toString(), QStringLiteral("файл не найден"));
+    QCOMPARE(rows->index(4, NewNamesModel::ReasonColumn).data().toString(), QStringLiteral("имя уже занято"));
+}
+
+void TestWindowFaults::pastedLongMask_data()
+{
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<QStringList>("listed");
+    constexpr qsizetype kPasted = 1000000;
+
+    // A list of names pasted from elsewhere, the last of them far beyond Qt's cut at 32,767.
+    QString names;
+    for (int i = 0; names.size() < kPasted; ++i)
+        names += QStringLiteral("photo_%1.jpg;").arg(i, 7, 10, QLatin1Char('0'));
+    // "photo_0001820.jpg" spans the 32,767th character, "b.txt" comes after the millionth.
+    QTest::newRow("names of a million characters")
+        << names + QStringLiteral("b.txt") << QStringList{"b.txt", "photo_0001820.jpg", "photo_0055000.jpg"};
+    QTest::newRow("one pattern of a million characters")
+        << QStringLiteral("*") + QString(kPasted, u'a') + QStringLiteral("*;a.txt") << QStringList{"a.txt"};
+    QTest::newRow("a million wildcards")
+        << QString(kPasted / 2, u'?') + QString(kPasted / 2, u'*') + QStringLiteral(".txt")
+        << QStringList{"a.txt", "b.txt", "c.txt"};
+}
+
+// A mask pasted into its field is taken whole, however long: every pattern of it finds its files.
+void TestWindowFaults::pastedLongMask()
+{
+    QFETCH(QString, mask);
+    QFETCH(QStringList, listed);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray folder = QFile::encodeName(dir.path());
+    for (const QByteArray name : {"a.txt", "b.txt", "c.txt", "photo_0001820.jpg", "photo_0055000.jpg"})
+        WriteFile(folder + '/' + name, name);
+    auto form = fixture->shownForm(folder);
+    form->MaskEdit1->setFocus();
+    form->MaskEdit1->selectAll();
+
+    form->MaskEdit1->insert(mask); // what a paste does
+
+    QCOMPARE(form->MaskEdit1->text().size(), mask.size());
+    QVERIFY(form->MaskEdit1->text() == mask);
+    // The list takes a long mask on the next turn of the loop.
+    QTRY_COMPARE(form->Files()->mask().size(), mask.size());
+    WaitForReading(*form->Files());
+    QCOMPARE(ShownNames(form->FileListBox1), listed);
 }
 
 KVILTON_APPLICATION_TEST_MAIN(TestWindowFaults)

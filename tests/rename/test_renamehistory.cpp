@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <stop_token>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -392,6 +393,59 @@ private slots:
         QCOMPARE(FileNamesIn(folder.path), names);
         const QString losses = before.lossesAfter(FolderSnapshot::Take(folder.root), "list", {});
         QVERIFY2(losses.isEmpty(), qPrintable(losses));
+    }
+
+    void signatureByContent_data()
+    {
+        QTest::addColumn<QByteArray>("after"); // what the file holds when it is looked at again
+        QTest::addColumn<bool>("touched");     // its time of modification changed
+        QTest::addColumn<bool>("timesLast");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("untouched") << QByteArray("first bytes") << false << false << true;
+        QTest::newRow("its first bytes written over, same size, same time")
+            << QByteArray("FIRST bytes") << false << false << false;
+        QTest::newRow("grown") << QByteArray("first bytes and more") << false << false << false;
+        QTest::newRow("touched where times last") << QByteArray("first bytes") << true << true << false;
+        QTest::newRow("touched where times do not last")
+            << QByteArray("first bytes") << true << false << true;
+    }
+    // Where inode numbers do not last (exFAT, FAT), a file is told by its size and first bytes, and
+    // by its time of modification where that lasts (fusefat shows another time after a remount).
+    void signatureByContent()
+    {
+        QFETCH(QByteArray, after);
+        QFETCH(bool, touched);
+        QFETCH(bool, timesLast);
+        QFETCH(bool, same);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QByteArray path = QFile::encodeName(dir.path());
+        WriteFile(path + "/a.txt", "first bytes");
+        const FileDescriptor folder = OpenFolderHandle(path);
+        const FileSignature::Lasting lasting{false, timesLast};
+        const FileSignature before = FileSignature::Of(folder.get(), "a.txt", lasting);
+        QVERIFY(before.isKnown());
+        struct statx then;
+        QVERIFY(::statx(folder.get(), "a.txt", 0, STATX_MTIME, &then) == 0);
+
+        // Written over in place, the same file as far as its number and birth go.
+        QFile file(QFile::decodeName(path + "/a.txt"));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.write(after) == after.size() && file.resize(after.size()));
+        file.close();
+        const struct timespec times[2] = {
+            {0, UTIME_OMIT}, {then.stx_mtime.tv_sec + (touched ? 5 : 0), long(then.stx_mtime.tv_nsec)}};
+        QVERIFY(::utimensat(folder.get(), "a.txt", times, 0) == 0);
+        const FileSignature now = FileSignature::Of(folder.get(), "a.txt", lasting);
+
+        QCOMPARE(now.isUnchanged(before), same);
+        QVERIFY(now.isSameNumber(before));
+        // The folder, on the same mount, by its number.
+        const FileDescriptor above = OpenFolderHandle(path + "/..");
+        QVERIFY(FileSignature::Of(folder.get(), {}, lasting)
+                    .isSameObject(FileSignature::Of(folder.get(), {}, lasting)));
+        QVERIFY(!FileSignature::Of(folder.get(), {}, lasting)
+                     .isSameObject(FileSignature::Of(above.get(), {}, lasting)));
     }
 };
 

@@ -265,9 +265,14 @@ private slots:
         row("the claim's error is the answer, never the link's EPERM", onlyA,
             {{"flag", EINVAL}, {"link", EPERM}, {"createFile", EACCES}})
             << EACCES << QStringList{"flag", "link", "createFile"} << kept;
+        // fusefat says EPERM of a name it cannot hold and of a folder with no room alike; a free
+        // name of the same length, made and removed, tells which.
         row("the claim refused with EPERM: the file system does not take the name", onlyA,
+            {{"flag", EINVAL}, {"link", EPERM}, {"createFile b.txt", EPERM}})
+            << EINVAL << QStringList{"flag", "link", "createFile", "createFile", "identify", "unlink"} << kept;
+        row("the claim refused with EPERM, and so is a free name: no room", onlyA,
             {{"flag", EINVAL}, {"link", EPERM}, {"createFile", EPERM}})
-            << EINVAL << QStringList{"flag", "link", "createFile"} << kept;
+            << ENOSPC << QStringList{"flag", "link", "createFile", "createFile"} << kept;
         row("no space for the claim", onlyA, {{"flag", EINVAL}, {"link", EPERM}, {"createFile", ENOSPC}})
             << ENOSPC << QStringList{"flag", "link", "createFile"} << kept;
         row("the final rename fails: the claim goes", onlyA,

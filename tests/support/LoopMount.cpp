@@ -55,6 +55,12 @@ KindTools ToolsOf(LoopMount::Kind kind)
                 {QStringLiteral("-q"), QStringLiteral("-F"), QStringLiteral("-f")},
                 QStringLiteral("ntfs-3g"),
                 QStringLiteral("ntfs-3g")};
+    case LoopMount::Kind::Fat16:
+        return {QStringLiteral("FAT16 (fusefat)"),
+                QStringLiteral("mkfs.fat"),
+                {QStringLiteral("-F"), QStringLiteral("16")},
+                QStringLiteral("fusefat"),
+                QStringLiteral("dosfstools, fusefat")};
     case LoopMount::Kind::Fat:
         return {QStringLiteral("FAT (fusefat)"),
                 QStringLiteral("mkfs.fat"),
@@ -63,6 +69,12 @@ KindTools ToolsOf(LoopMount::Kind kind)
                 QStringLiteral("dosfstools, fusefat")};
     }
     return {};
+}
+
+// fusefat reads the image itself.
+bool ReadsImage(LoopMount::Kind kind)
+{
+    return kind == LoopMount::Kind::Fat || kind == LoopMount::Kind::Fat16;
 }
 
 } // namespace
@@ -108,16 +120,17 @@ LoopMount::LoopMount(Kind kind, const QStringList& options) : kind_(kind)
     }
     // exfat-fuse wants a block device ("Block device required" with -o loop): attach one. Other
     // developers' tests take loop devices too; a device taken in between is tried again.
-    for (int attempt = 0; kind != Kind::Fat && attempt < 5 && device_.isEmpty(); ++attempt) {
+    for (int attempt = 0; !ReadsImage(kind) && attempt < 5 && device_.isEmpty(); ++attempt) {
         if (run(QStringLiteral("losetup"), {QStringLiteral("-f"), QStringLiteral("--show"), image}, &output))
             device_ = output.trimmed();
         else
             QThread::msleep(100);
     }
-    if (kind != Kind::Fat && device_.isEmpty()) {
+    if (!ReadsImage(kind) && device_.isEmpty()) {
         skipReason_ = QStringLiteral("no loop device could be attached: %1").arg(output);
         return;
     }
+    options_ = options;
     if (!QDir(work_.path()).mkdir(QStringLiteral("mnt")) || !mount(options))
         return;
     mounted_ = true;
@@ -147,6 +160,19 @@ bool LoopMount::remount(bool readOnly)
     return run(QStringLiteral("mount"), {QStringLiteral("-o"), options, QFile::decodeName(path())});
 }
 
+bool LoopMount::mountAgain()
+{
+    if (!mounted_)
+        return false;
+    const QString where = QFile::decodeName(path());
+    if (QDir::currentPath() == where || QDir::currentPath().startsWith(where + u'/'))
+        QDir::setCurrent(QDir::rootPath());
+    if (!run(QStringLiteral("umount"), {where}))
+        return false;
+    mounted_ = mount(options_);
+    return mounted_;
+}
+
 bool LoopMount::run(const QString& program, const QStringList& arguments, QString* output)
 {
     QProcess process;
@@ -165,12 +191,12 @@ bool LoopMount::mount(const QStringList& options)
     QStringList allOptions = options;
     if (kind_ == Kind::Ext4)
         arguments << QStringLiteral("-t") << QStringLiteral("ext4");
-    if (kind_ == Kind::Fat)
+    if (ReadsImage(kind_))
         allOptions.prepend(QStringLiteral("rw+")); // fusefat mounts read-only unless told
     if (!allOptions.isEmpty())
         arguments << QStringLiteral("-o") << allOptions.join(u',');
     const QString where = QFile::decodeName(path());
-    arguments << (kind_ == Kind::Fat ? work_.filePath(QStringLiteral("image")) : device_) << where;
+    arguments << (ReadsImage(kind_) ? work_.filePath(QStringLiteral("image")) : device_) << where;
     QString output;
     if (!run(tools.mount, arguments, &output) || !IsMountPoint(where)) {
         skipReason_ = QStringLiteral("%1 could not be mounted: %2").arg(tools.name, output.trimmed());

@@ -18,6 +18,7 @@ public:
         ExFat, // exfat-fuse: no rename flags, no hard links, case-insensitive
         Ntfs,  // ntfs-3g: no rename flags, hard links
         Fat,   // fusefat: no rename flags, no hard links, case-insensitive, no Cyrillic
+        Fat16, // the same on FAT16, whose root folder has room for 512 entries only
     };
 
     // `options` go to the mount as "-o" options.
@@ -33,6 +34,9 @@ public:
 
     // Mounts it again read-only or writable, where the kind allows (ext4); false when it failed.
     bool remount(bool readOnly);
+    // Unmounts it and mounts it again, as a stick pulled out and put back: FUSE file systems
+    // number their files anew. False when it failed.
+    bool mountAgain();
 
 private:
     bool run(const QString& program, const QStringList& arguments, QString* output = nullptr);
@@ -42,6 +46,7 @@ private:
     Kind kind_;
     QTemporaryDir work_;
     QString device_;
+    QStringList options_;
     bool mounted_ = false;
     QString skipReason_;
 };

@@ -94,6 +94,15 @@ void TestFuseMount::holdRenames()
     writeControl(QStringLiteral("hold-renames"), "held\n");
 }
 
+void TestFuseMount::failAfterRenames(int renames)
+{
+    if (renames >= 0)
+        writeControl(QStringLiteral("fail-after-renames"),
+                     QByteArray::number(renamesFinished() + renames) + '\n');
+    else
+        removeControl(QStringLiteral("fail-after-renames"));
+}
+
 void TestFuseMount::releaseRenames()
 {
     removeControl(QStringLiteral("hold-renames"));

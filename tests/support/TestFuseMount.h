@@ -47,6 +47,9 @@ public:
     // Every rename waits until released.
     void holdRenames();
     void releaseRenames();
+    // After `renames` more renames have ended, the next one is done and answered EIO, and every
+    // call after it is EIO, as on a disk that dies; a negative count brings the disk back.
+    void failAfterRenames(int renames);
     // How many renames have reached the file system, and how many of them have ended.
     int renamesStarted() const;
     int renamesFinished() const;

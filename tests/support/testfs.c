@@ -11,6 +11,9 @@
 //   hold-renames      while it exists, every rename waits
 //   rename-delay-ms   every rename waits that many milliseconds first (counted from its start
 //                     while it waits, so a shorter delay or none ends the wait)
+//   fail-after-renames  a count of renames-finished: the rename that finds that many finished is
+//                     done and answered EIO, and from then on every call is EIO, as a disk
+//                     that dies; while the file exists
 // and the file system tells it in files of the same folder:
 //   readings-held     how many openings and readings of a folder met a hold
 //   renames-started   how many renames reached the file system
@@ -156,6 +159,28 @@ static void WaitBeforeRename(void)
     }
 }
 
+// The count of renames after which the disk is dead, or -1.
+static long FailAfter(void)
+{
+    char text[32];
+    return ReadControl("fail-after-renames", text, sizeof text) > 0 ? strtol(text, NULL, 10) : -1;
+}
+
+static unsigned long FinishedRenames(void)
+{
+    pthread_mutex_lock(&countersLock);
+    unsigned long finished = renamesFinished;
+    pthread_mutex_unlock(&countersLock);
+    return finished;
+}
+
+// Whether the disk has died: every call but those on open files answers EIO.
+static int Dead(void)
+{
+    long after = FailAfter();
+    return after >= 0 && FinishedRenames() > (unsigned long)after;
+}
+
 static int Result(int status)
 {
     return status < 0 ? -errno : 0;
@@ -179,6 +204,8 @@ static void* Init(struct fuse_conn_info* connection, struct fuse_config* config)
 
 static int GetAttr(const char* path, struct stat* status, struct fuse_file_info* file)
 {
+    if (Dead())
+        return -EIO;
     if (file)
         return Result(fstat((int)file->fh, status));
     return Result(fstatat(backingFd, Relative(path), status, AT_SYMLINK_NOFOLLOW));
@@ -186,6 +213,8 @@ static int GetAttr(const char* path, struct stat* status, struct fuse_file_info*
 
 static int Access(const char* path, int mode)
 {
+    if (Dead())
+        return -EIO;
     return Result(faccessat(backingFd, Relative(path), mode, 0));
 }
 
@@ -200,6 +229,8 @@ static int ReadLink(const char* path, char* target, size_t size)
 
 static int OpenDir(const char* path, struct fuse_file_info* file)
 {
+    if (Dead())
+        return -EIO;
     WaitWhileReadingHeld(path);
     int fd = openat(backingFd, Relative(path), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
@@ -253,6 +284,8 @@ static int ReleaseDir(const char* path, struct fuse_file_info* file)
 
 static int MakeDir(const char* path, mode_t mode)
 {
+    if (Dead())
+        return -EIO;
     return Result(mkdirat(backingFd, Relative(path), mode));
 }
 
@@ -263,6 +296,8 @@ static int RemoveDir(const char* path)
 
 static int Unlink(const char* path)
 {
+    if (Dead())
+        return -EIO;
     return Result(unlinkat(backingFd, Relative(path), 0));
 }
 
@@ -273,15 +308,23 @@ static int SymLink(const char* target, const char* path)
 
 static int Link(const char* from, const char* to)
 {
+    if (Dead())
+        return -EIO;
     return Result(linkat(backingFd, Relative(from), backingFd, Relative(to), 0));
 }
 
 static int Rename(const char* from, const char* to, unsigned int flags)
 {
     WaitBeforeRename();
-    // RENAME_NOREPLACE and RENAME_EXCHANGE reach the backing folder as they were asked for.
-    int status = renameat2(backingFd, Relative(from), backingFd, Relative(to), flags);
-    int result = Result(status);
+    long after = FailAfter();
+    unsigned long finished = FinishedRenames();
+    int result = -EIO;
+    // RENAME_NOREPLACE and RENAME_EXCHANGE reach the backing folder as they were asked for. The
+    // rename the disk dies in is done before it fails.
+    if (after < 0 || finished <= (unsigned long)after) {
+        int status = renameat2(backingFd, Relative(from), backingFd, Relative(to), flags);
+        result = after >= 0 && finished == (unsigned long)after ? -EIO : Result(status);
+    }
     Count("renames-finished", &renamesFinished);
     return result;
 }
@@ -321,6 +364,8 @@ static int SetTimes(const char* path, const struct timespec times[2], struct fus
 
 static int Create(const char* path, mode_t mode, struct fuse_file_info* file)
 {
+    if (Dead())
+        return -EIO;
     int fd = openat(backingFd, Relative(path), file->flags | O_CLOEXEC, mode);
     if (fd < 0)
         return -errno;
@@ -330,6 +375,8 @@ static int Create(const char* path, mode_t mode, struct fuse_file_info* file)
 
 static int Open(const char* path, struct fuse_file_info* file)
 {
+    if (Dead())
+        return -EIO;
     int fd = openat(backingFd, Relative(path), file->flags | O_CLOEXEC);
     if (fd < 0)
         return -errno;

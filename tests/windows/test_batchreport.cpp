@@ -1,6 +1,7 @@
 #include "BatchReport.h"
 #include "FolderError.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 #include <cerrno>
@@ -83,8 +84,18 @@ private slots:
             << ENOTSUP << false << QByteArray("b") << "файловая система не поддерживает такое переименование";
         QTest::newRow("every way missing")
             << ENOSYS << false << QByteArray("b") << "файловая система не поддерживает такое переименование";
-        QTest::newRow("other errors in the system's words")
-            << EIO << false << QByteArray("b") << QString::fromLocal8Bit(std::strerror(EIO));
+        QTest::newRow("a disk that fails")
+            << EIO << false << QByteArray("b") << "ошибка чтения или записи на диске";
+        QTest::newRow("a FUSE disk whose program ended")
+            << ENOTCONN << false << QByteArray("b") << "диск отключён";
+        QTest::newRow("a damaged file system")
+            << EUCLEAN << false << QByteArray("b") << "файловая система на диске повреждена";
+        QTest::newRow("a new name on another disk")
+            << EXDEV << false << QByteArray("/mnt/b") << "новое имя ведёт на другой диск";
+        QTest::newRow("a name not in the file system's character set")
+            << EILSEQ << false << QByteArray("b") << "файловая система не принимает такое имя";
+        QTest::newRow("an error no renaming meets, by its code")
+            << EDOM << false << QByteArray("b") << "ошибка системы EDOM";
     }
     void reasons()
     {
@@ -93,6 +104,46 @@ private slots:
         QFETCH(QByteArray, newName);
         QFETCH(QString, reason);
         QCOMPARE(FailureReason(failed("a", newName.constData(), error, sourceMissing)), reason);
+    }
+
+    // Whatever the locale, no errno is told in the system's words: each has Russian words, or, for
+    // one that no renaming meets, its code.
+    void everyErrnoInRussian()
+    {
+        const QRegularExpression code(QStringLiteral("^ошибка системы E[A-Z0-9]+$"));
+        const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+        for (int error = 1; error < 134; ++error) {
+            const QString reason = ErrorReason(error);
+            QVERIFY2(!reason.isEmpty(), strerrorname_np(error));
+            QVERIFY2(!reason.contains(latin) || code.match(reason).hasMatch(), qPrintable(reason));
+            RenameResult r = failed("a", "b", error);
+            QVERIFY2(!FailureReason(r).contains(latin) || code.match(FailureReason(r)).hasMatch(),
+                     qPrintable(FailureReason(r)));
+            QVERIFY2(!FolderFailureText(FolderError(FolderError::Operation::Read, "/f", error))
+                             .mid(QStringLiteral("Не удаётся прочитать папку \"/f\": ").size())
+                             .contains(latin) ||
+                         code.match(ErrorReason(error)).hasMatch(),
+                     strerrorname_np(error));
+        }
+    }
+
+    // Files whose fate a failing disk hid are counted apart from those not renamed, and told so.
+    void filesNotVerifiedAreToldApart()
+    {
+        RenameResult lost = failed("c.txt", "n3.txt", EIO);
+        lost.unverified = true;
+        RenameResult lostToo = failed("d.txt", "n4.txt", EIO);
+        lostToo.unverified = true;
+        QCOMPARE(
+            BatchFailureText({done("a.txt", "n1.txt"), failed("b.txt", "n2.txt", EIO), lost, lostToo}),
+            QStringLiteral("Не переименовано файлов: 1 из 4.\n"
+                           "Не удалось проверить файлов: 2 из 4.\n"
+                           "\n«b.txt» → «n2.txt»: ошибка чтения или записи на диске"
+                           "\n«c.txt» → «n3.txt»: не удалось проверить (ошибка чтения или записи на диске)"
+                           "\n«d.txt» → «n4.txt»: не удалось проверить (ошибка чтения или записи на диске)"));
+        QCOMPARE(UndoFailureText({lost}), QStringLiteral("Не удалось проверить файлов: 1 из 1.\n"
+                                                         "\n«c.txt» → «n3.txt»: не удалось проверить (ошибка "
+                                                         "чтения или записи на диске)"));
     }
 
     void nothingToSayWhenAllWereRenamed()
@@ -205,13 +256,17 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("a folder gone")
             << int(FolderError::Operation::Enter) << QByteArray("/home/u/Фото") << ENOENT
-            << "Не удаётся перейти в папку \"/home/u/Фото\": No such file or directory";
+            << "Не удаётся перейти в папку \"/home/u/Фото\": папка не найдена";
         QTest::newRow("a folder that may not be listed")
             << int(FolderError::Operation::Read) << QByteArray("/srv/closed") << EACCES
-            << "Не удаётся прочитать папку \"/srv/closed\": Permission denied";
+            << "Не удаётся прочитать папку \"/srv/closed\": нет доступа";
+        QTest::newRow("a disk that fails")
+            << int(FolderError::Operation::Read) << QByteArray("/media/u/stick") << EIO
+            << "Не удаётся прочитать папку \"/media/u/stick\": ошибка чтения или "
+               "записи на диске";
         QTest::newRow("a folder name that is not UTF-8")
             << int(FolderError::Operation::Enter) << QByteArray("/tmp/caf\xE9") << ENOTDIR
-            << "Не удаётся перейти в папку \"/tmp/caf\uFFFD\": Not a directory";
+            << "Не удаётся перейти в папку \"/tmp/caf\uFFFD\": это не папка";
     }
     void folderFailures()
     {
