@@ -94,8 +94,16 @@ void TestFuseMount::holdRenames()
     writeControl(QStringLiteral("hold-renames"), "held\n");
 }
 
+void TestFuseMount::holdRenamesOf(const QString& path)
+{
+    heldRenames_ << path;
+    writeControl(QStringLiteral("hold-renames-of"), QFile::encodeName(heldRenames_.join(u'\n')) + '\n');
+}
+
 void TestFuseMount::releaseRenames()
 {
+    heldRenames_.clear();
+    removeControl(QStringLiteral("hold-renames-of"));
     removeControl(QStringLiteral("hold-renames"));
 }
 

@@ -46,7 +46,10 @@ public:
     void setRenameDelay(std::chrono::milliseconds delay);
     // Every rename waits until released.
     void holdRenames();
-    void releaseRenames();
+    // A rename of the file `path` (relative to the root, its old name) waits until released, as
+    // one the kernel never gives back does.
+    void holdRenamesOf(const QString& path);
+    void releaseRenames(); // both holds
     // How many renames have reached the file system, and how many of them have ended.
     int renamesStarted() const;
     int renamesFinished() const;
@@ -64,6 +67,7 @@ private:
     TemporaryFolder work_;
     QString mountPoint_;
     QStringList heldFolders_;
+    QStringList heldRenames_;
     QProcess process_;
     bool mounted_ = false;
     QString skipReason_;
