@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "ApplicationSettings.h"
+#include "BatchProgress.h"
 #include "BatchReport.h"
 #include "ErrorText.h"
 #include "FileList.h"
@@ -20,6 +21,7 @@
 #include "TLbSpeedButton.h"
 #include "TShellTreeView.h"
 #include "TSpinEdit.h"
+#include "UndoProgress.h"
 #include "Unit2.h"
 #include "Unit3.h"
 #include "Unit4.h"
@@ -277,7 +279,8 @@ void TForm1::SetRenameCalls(std::shared_ptr<const RenameCalls> calls)
 void TForm1::closeEvent(QCloseEvent* event)
 {
     // Not under a running batch, whose handler waits for it: the batch stops after the file in
-    // hand, and the window closes once it has ended and been told.
+    // hand, and the window closes once it has ended and been told (or been let go in a rename
+    // that does not come back, TForm5::kHungGrace after the stop).
     if (Form5->Running()) {
         event->ignore();
         closeAfterBatch_ = true;
@@ -376,13 +379,16 @@ void TForm1::N2Click()
     if (!last)
         return;
     const qsizetype count = last->moved.size();
+    // Told from what it has done so far when a file's rename does not come back.
+    auto progress = std::make_shared<UndoProgress>(*last);
     Form5->Start<UndoneBatch>(
         count,
-        [batch = std::move(*last), calls = renameCalls_](std::stop_token stop,
-                                                         std::atomic<qsizetype>& done) mutable {
-            return RunUndo(std::move(batch), *calls, stop, &done);
+        [batch = std::move(*last), calls = renameCalls_, progress](std::stop_token stop,
+                                                                   std::atomic<qsizetype>& done) mutable {
+            return RunUndo(std::move(batch), *calls, stop, &done, progress.get());
         },
-        [this](UndoneBatch undone) { TellUndo(std::move(undone)); });
+        [this](UndoneBatch undone) { TellUndo(std::move(undone)); },
+        [progress] { return std::optional<UndoneBatch>(progress->soFar()); });
     Form5->WaitUntilTold();
 }
 
@@ -442,14 +448,18 @@ void TForm1::LbSpeedButton1Click()
         TellBatch({});
         return;
     }
+    // Told from what it has done so far when a file's rename does not come back.
+    auto progress = std::make_shared<BatchProgress>();
     Form5->Start<PlannedRun>(
         listed.names.size(),
         [listed, prefix = LabeledEdit1->text(), suffix = LabeledEdit2->text(),
-         digitCount = SpinEdit1->Value(), numbering = Form4->Value(),
-         calls = renameCalls_](std::stop_token stop, std::atomic<qsizetype>& done) {
-            return RunPlanned(PlanNames(listed, prefix, suffix, digitCount, numbering), *calls, stop, &done);
+         digitCount = SpinEdit1->Value(), numbering = Form4->Value(), calls = renameCalls_,
+         progress](std::stop_token stop, std::atomic<qsizetype>& done) {
+            return RunPlanned(PlanNames(listed, prefix, suffix, digitCount, numbering), *calls, stop, &done,
+                              progress.get());
         },
-        [this](PlannedRun planned) { TellBatch(std::move(planned)); });
+        [this](PlannedRun planned) { TellBatch(std::move(planned)); },
+        [progress] { return progress->soFar(); });
     Form5->WaitUntilTold();
 }
 
