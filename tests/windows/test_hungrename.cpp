@@ -204,7 +204,8 @@ void TestHungRename::stopLetsGoOfAHungBatch()
 }
 
 // Closing the main window while the third file's rename does not come back: the window closes
-// after the grace, the batch told first, with the call still out.
+// after the grace, the batch told first, with the call still out; the call comes back only once
+// the windows are gone.
 void TestHungRename::closingLetsGoOfAHungBatch()
 {
     TestFuseMount mount;
@@ -229,8 +230,14 @@ void TestHungRename::closingLetsGoOfAHungBatch()
     QCOMPARE(recorders->messages->shown.size(), 1);
     QVERIFY(recorders->messages->shown.first().text.contains(
         QStringLiteral("«c.txt» → «n3.txt»: диск не отвечает")));
+
+    // The windows go before the call comes back: the thread let go owns what it touches after it
+    // (a sanitizer build sees anything freed), and ends on its own.
+    form.reset();
     mount.releaseRenames();
     QTRY_COMPARE_WITH_TIMEOUT(mount.renamesFinished(), 3, kPatience);
+    QTest::qWait(200);
+    QCOMPARE(recorders->messages->shown.size(), 1);
     QCOMPARE(FileNamesIn(backing), (QByteArrayList{"d.txt", "e.txt", "n1.txt", "n2.txt", "n3.txt"}));
 }
 
