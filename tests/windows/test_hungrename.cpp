@@ -141,6 +141,8 @@ private slots:
     void cleanup() { QDir::setCurrent(QDir::tempPath()); }
 
     void stopLetsGoOfAHungBatch();
+    void everyStopLetsGo_data();
+    void everyStopLetsGo();
     void closingLetsGoOfAHungBatch();
     void stopLetsGoOfAHungUndo();
     void programEndsWithABatchHanging();
@@ -201,6 +203,48 @@ void TestHungRename::stopLetsGoOfAHungBatch()
     QCOMPARE(Contents(backing),
              (QByteArrayList{"a.txt=a.txt", "b.txt=b.txt", "d.txt=d.txt", "e.txt=e.txt", "n3.txt=c.txt"}));
     QVERIFY(!form->N2->isEnabled());
+}
+
+void TestHungRename::everyStopLetsGo_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Esc in the main window") << "escape";
+    QTest::newRow("the progress window closed") << "close";
+}
+
+// Esc and closing "Переименование" stop as Остановить does, and let the hung rename go alike.
+void TestHungRename::everyStopLetsGo()
+{
+    QFETCH(QString, how);
+    TestFuseMount mount;
+    if (!mount.skipReason().isEmpty())
+        QSKIP(qPrintable(mount.skipReason()));
+    const QByteArray backing = MakeFiles(mount);
+    const auto release = qScopeGuard([&] { mount.releaseRenames(); });
+    auto form = shownForm(mount);
+    form->LabeledEdit1->setFocus();
+    mount.holdRenamesOf(QStringLiteral("c.txt"));
+    bool stopped = false;
+    QTimer::singleShot(0, form.get(), [&] {
+        QTRY_VERIFY_WITH_TIMEOUT(TwoDone(*form), kPatience);
+        if (how == QStringLiteral("escape"))
+            QTest::keyClick(form->LabeledEdit1, Qt::Key_Escape);
+        else
+            QVERIFY(!form->Form5->close());
+        stopped = true;
+    });
+
+    QTest::mouseClick(form->LbSpeedButton1, Qt::LeftButton);
+
+    QTRY_VERIFY_WITH_TIMEOUT(stopped && !form->Form5->Running(), kPatience);
+    QCOMPARE(mount.renamesFinished(), 2);
+    QTRY_COMPARE(recorders->messages->shown.size(), 1);
+    QVERIFY(recorders->messages->shown.first().text.contains(
+        QStringLiteral("«c.txt» → «n3.txt»: диск не отвечает")));
+    QVERIFY(form->isVisible());
+    mount.releaseRenames();
+    QTRY_COMPARE_WITH_TIMEOUT(mount.renamesFinished(), 3, kPatience);
+    QCOMPARE(FileNamesIn(backing), (QByteArrayList{"d.txt", "e.txt", "n1.txt", "n2.txt", "n3.txt"}));
 }
 
 // Closing the main window while the third file's rename does not come back: the window closes
