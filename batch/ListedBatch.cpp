@@ -1,5 +1,8 @@
 #include "ListedBatch.h"
 
+#include "BatchProgress.h"
+#include "UndoProgress.h"
+
 #include "FileList.h"
 #include "RenameHistory.h"
 
@@ -48,14 +51,22 @@ ListedBatchOutcome RunListedBatch(FileList& list, const QString& prefix, const Q
 }
 
 PlannedRun RunPlanned(const RenamePlan& plan, const RenameCalls& calls, std::stop_token stop,
-                      std::atomic<qsizetype>* done)
+                      std::atomic<qsizetype>* done, BatchProgress* progress)
 {
     PlannedRun planned;
     if (plan.pairs.isEmpty())
         return planned;
+    // Before the folder is opened: that may wait on the disk too.
+    if (progress)
+        progress->begin(plan.pairs);
     RenameRun run(plan.folder, calls);
-    planned.results = run.run(plan.pairs, stop, done);
-    planned.kept = RenameHistory::batchOf(run, planned.results);
+    // The batch is kept file by file, so that what is moved can be taken back also when the run
+    // is let go inside a call that does not come back.
+    planned.results = run.run(plan.pairs, stop, done, [&](const RenameResult& result) {
+        RenameHistory::addMoved(planned.kept, run, result);
+        if (progress)
+            progress->finished(result, planned.kept);
+    });
     return planned;
 }
 
@@ -78,10 +89,15 @@ ListedBatchOutcome UndoLastBatch(FileList& list, RenameHistory& history)
 }
 
 UndoneBatch RunUndo(RenameHistory::Batch batch, const RenameCalls& calls, std::stop_token stop,
-                    std::atomic<qsizetype>* done)
+                    std::atomic<qsizetype>* done, UndoProgress* progress)
 {
     UndoneBatch undone;
-    undone.results = RenameHistory::undo(batch, calls, stop, done);
+    FileFinished finished;
+    if (progress)
+        finished = [progress](const RenameResult& result) {
+            progress->finished(result);
+        };
+    undone.results = RenameHistory::undo(batch, calls, stop, done, finished);
     undone.rest = std::move(batch);
     return undone;
 }

@@ -13,7 +13,9 @@
 #include <memory>
 #include <stop_token>
 
+class BatchProgress;
 class FileList;
+class UndoProgress;
 
 // The batch of the main window's EXECUTE button, without the window: the names the list shows,
 // taken once in its order, planned, renamed one after the other, and the list read again. The
@@ -54,7 +56,9 @@ ListedBatchOutcome UndoLastBatch(FileList& list, RenameHistory& history);
 
 // The same two in steps, so that the renames can run on another thread while the window waits:
 // the middle step touches neither the list nor the history, and holds nothing of the window's.
-// `done` and `stop` follow and stop the renames as RenameRun::run tells.
+// `done` and `stop` follow and stop the renames as RenameRun::run tells; `progress`, when given,
+// is told each file's result as soon as it is final, so that the window can tell the batch without
+// waiting for a rename that does not come back.
 
 // The renames of a planned batch, in its folder, through `calls`, and the batch as the history
 // keeps it (its folder let go already).
@@ -64,7 +68,8 @@ struct PlannedRun
     QList<RenameResult> results;
 };
 PlannedRun RunPlanned(const RenamePlan& plan, const RenameCalls& calls = RenameCalls::System(),
-                      std::stop_token stop = {}, std::atomic<qsizetype>* done = nullptr);
+                      std::stop_token stop = {}, std::atomic<qsizetype>* done = nullptr,
+                      BatchProgress* progress = nullptr);
 // Keeps the batch in `history`, when given, and reads the list again.
 ListedBatchOutcome FinishListedBatch(FileList& list, PlannedRun planned, RenameHistory* history);
 
@@ -76,7 +81,8 @@ struct UndoneBatch
     QList<RenameResult> results;
 };
 UndoneBatch RunUndo(RenameHistory::Batch batch, const RenameCalls& calls = RenameCalls::System(),
-                    std::stop_token stop = {}, std::atomic<qsizetype>* done = nullptr);
+                    std::stop_token stop = {}, std::atomic<qsizetype>* done = nullptr,
+                    UndoProgress* progress = nullptr);
 // Keeps what a stop left of the batch in `history`, to be taken back later, and reads the list
 // again.
 ListedBatchOutcome FinishUndo(FileList& list, RenameHistory& history, UndoneBatch undone);

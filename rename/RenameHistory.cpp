@@ -41,22 +41,26 @@ void RenameHistory::remember(std::unique_ptr<RenameRun> run, const QList<RenameR
 RenameHistory::Batch RenameHistory::batchOf(const RenameRun& run, const QList<RenameResult>& results)
 {
     Batch batch;
+    for (const RenameResult& result : results)
+        addMoved(batch, run, result);
+    return batch;
+}
+
+void RenameHistory::addMoved(Batch& batch, const RenameRun& run, const RenameResult& result)
+{
     // A run given an open folder has no path to find that folder by again.
     if (run.folderPath().isEmpty() || !run.folderIdentity().isKnown())
-        return batch;
-    for (const RenameResult& result : results) {
-        if (!result.renamed || result.newName == result.oldName)
-            continue;
-        batch.moved.append({result.oldName, result.newName, result.identity});
-        const QByteArray into = FolderPart(result.newName);
-        if (!into.isEmpty() && !batch.movedInto.contains(into))
-            batch.movedInto.insert(into, FileSignature::Of(run.folderHandle(), into));
-    }
-    if (!batch.moved.isEmpty()) {
+        return;
+    if (!result.renamed || result.newName == result.oldName)
+        return;
+    batch.moved.append({result.oldName, result.newName, result.identity});
+    const QByteArray into = FolderPart(result.newName);
+    if (!into.isEmpty() && !batch.movedInto.contains(into))
+        batch.movedInto.insert(into, FileSignature::Of(run.folderHandle(), into));
+    if (batch.folder.isEmpty()) {
         batch.folder = run.folderPath();
         batch.folderIdentity = run.folderIdentity();
     }
-    return batch;
 }
 
 QList<RenameResult> RenameHistory::undoLast(const RenameCalls& calls)
@@ -88,7 +92,7 @@ void RenameHistory::keep(Batch batch)
 }
 
 QList<RenameResult> RenameHistory::undo(Batch& batch, const RenameCalls& calls, std::stop_token stop,
-                                        std::atomic<qsizetype>* done)
+                                        std::atomic<qsizetype>* done, const FileFinished& finished)
 {
     const FileDescriptor folder = OpenFolderHandle(batch.folder);
     const FileSystemRules rules = folder.isOpen() ? FileSystemRules::Of(folder.get()) : FileSystemRules();
@@ -111,6 +115,9 @@ QList<RenameResult> RenameHistory::undo(Batch& batch, const RenameCalls& calls, 
         // Relaxed: the count is only shown; the results are handed over when the undo has ended.
         if (done)
             done->store(results.size(), std::memory_order_relaxed);
+        // The file before is done with: its result is final.
+        if (finished && !results.isEmpty())
+            finished(results.constLast());
         RenameResult& result = results.emplace_back();
         result.oldName = it->newName;
         result.newName = it->oldName;
@@ -164,6 +171,8 @@ QList<RenameResult> RenameHistory::undo(Batch& batch, const RenameCalls& calls, 
     }
     if (done)
         done->store(results.size(), std::memory_order_relaxed);
+    if (finished && !results.isEmpty())
+        finished(results.constLast());
     for (qsizetype i = left - 1; i >= 0; --i) {
         RenameResult& result = results.emplace_back();
         result.oldName = batch.moved[i].newName;

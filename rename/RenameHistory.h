@@ -73,15 +73,20 @@ public:
     // Takes `batch` back as undoLast does. `done`, when given, counts the files finished so far;
     // `stop` is looked at before each file: once it is requested, the file in hand is finished,
     // and the files not come to are left where they are, with `stopped` results, and kept in
-    // `batch`, which holds nothing else afterwards.
+    // `batch`, which holds nothing else afterwards. `finished`, when given, is called with each
+    // file's result once it is final.
     static QList<RenameResult> undo(Batch& batch, const RenameCalls& calls = RenameCalls::System(),
-                                    std::stop_token stop = {}, std::atomic<qsizetype>* done = nullptr);
+                                    std::stop_token stop = {}, std::atomic<qsizetype>* done = nullptr,
+                                    const FileFinished& finished = {});
     // Keeps `batch` as the last batch, when it moved a file: a batch made by batchOf, or what a
     // stopped undo left of one, to be taken back later.
     void keep(Batch batch);
     // remember in two steps, so that the first can run on another thread: the batch that `run` ran
     // with these results, as remember keeps it.
     static Batch batchOf(const RenameRun& run, const QList<RenameResult>& results);
+    // batchOf one file at a time, so that a batch can be kept from what its run has done so far:
+    // adds `result` to `batch` when it moved a file.
+    static void addMoved(Batch& batch, const RenameRun& run, const RenameResult& result);
 
 private:
     std::deque<Batch> batches_;

@@ -168,7 +168,9 @@ int RenameCalls::readNames(int dirFd, QByteArrayList& names) const
 
 const RenameCalls& RenameCalls::System()
 {
-    static const RenameCalls calls;
+    // Never destroyed: a batch's thread let go in a call that does not come back may still use it
+    // while the program exits.
+    static const RenameCalls& calls = *new RenameCalls;
     return calls;
 }
 

@@ -62,7 +62,7 @@ RenameRun::RenameRun(FileDescriptor folder, const RenameCalls& calls, const File
 }
 
 QList<RenameResult> RenameRun::run(const QList<RenamePair>& pairs, std::stop_token stop,
-                                   std::atomic<qsizetype>* done)
+                                   std::atomic<qsizetype>* done, const FileFinished& finished)
 {
     move_.setCaseInTwoSteps(rules_.renamesCaseInTwoSteps());
     QList<RenameResult> results;
@@ -100,6 +100,8 @@ QList<RenameResult> RenameRun::run(const QList<RenamePair>& pairs, std::stop_tok
         // Relaxed: the count is only shown; the results are handed over when the run has ended.
         if (done)
             done->store(results.size(), std::memory_order_relaxed);
+        if (finished)
+            finished(result);
     }
     for (qsizetype i = results.size(); i < pairs.size(); ++i) {
         RenameResult& result = results.emplace_back();
@@ -116,6 +118,14 @@ void MarkStopped(RenameResult& result)
     result.renamed = false;
     result.stopped = true;
     result.error = ECANCELED;
+}
+
+void MarkUnanswered(RenameResult& result)
+{
+    result.renamed = false;
+    result.stopped = false;
+    result.error = ETIMEDOUT;
+    result.unanswered = true;
 }
 
 void MarkHolders(QList<RenameResult>& results)

@@ -11,6 +11,7 @@
 #include <QList>
 
 #include <atomic>
+#include <functional>
 #include <stop_token>
 
 struct RenameResult
@@ -33,10 +34,20 @@ struct RenameResult
     bool stopped = false;
     // Failed on a disk fault, after which the names could not be looked at: it may have moved.
     bool unverified = false;
+    // The file in hand when a stopped run was let go with a call of the disk not back (with
+    // ETIMEDOUT): whether it moved, the disk has not said.
+    bool unanswered = false;
 };
 
 // Marks `result` as one that a stopped run never came to.
 void MarkStopped(RenameResult& result);
+// Marks `result` as the file in hand of a run let go while the disk did not answer.
+void MarkUnanswered(RenameResult& result);
+
+// Called on a run's thread with each file's result as soon as it is final, in the order of the
+// results, so that another thread can tell the run from what it has done so far while the run is
+// still inside a call that does not come back.
+using FileFinished = std::function<void(const RenameResult& result)>;
 
 // Marks each result that failed on a taken name held by a file of the same list moved away later
 // in the run: its `heldBy` is that file's result. The later file held the name when its old name
@@ -75,9 +86,11 @@ public:
     // Before each pair, its calls are told its index (RenameCalls::atPair).
     // Another thread may follow the run: `done`, when given, counts the pairs finished so far, and
     // `stop` is looked at before each pair: once it is requested, the file in hand is finished and
-    // every pair after it is left as it is, its result `stopped`.
+    // every pair after it is left as it is, its result `stopped`. `finished`, when given, is
+    // called with each pair's result once it is final (the `heldBy` of MarkHolders comes only with
+    // the whole run).
     QList<RenameResult> run(const QList<RenamePair>& pairs, std::stop_token stop = {},
-                            std::atomic<qsizetype>* done = nullptr);
+                            std::atomic<qsizetype>* done = nullptr, const FileFinished& finished = {});
 
     // The folder as it was given (empty when the run was given an open folder), and what it was
     // when it was opened.

@@ -115,6 +115,9 @@ QString FailureReason(const RenameResult& result)
 {
     if (result.stopped)
         return QStringLiteral("переименование остановлено");
+    // The file in hand when a stop let go of a rename the disk did not give back.
+    if (result.unanswered)
+        return QStringLiteral("диск не отвечает");
     // Only when a batch is taken back: what is there is not what the batch left.
     if (result.folderGone)
         return QStringLiteral("папка перемещена или удалена");

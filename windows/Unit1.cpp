@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "ApplicationSettings.h"
+#include "BatchProgress.h"
 #include "BatchReport.h"
 #include "ErrorText.h"
 #include "FileList.h"
@@ -21,6 +22,7 @@
 #include "TLbSpeedButton.h"
 #include "TShellTreeView.h"
 #include "TSpinEdit.h"
+#include "UndoProgress.h"
 #include "Unit2.h"
 #include "Unit3.h"
 #include "Unit4.h"
@@ -284,7 +286,8 @@ void TForm1::SetRenameCalls(std::shared_ptr<const RenameCalls> calls)
 void TForm1::closeEvent(QCloseEvent* event)
 {
     // Not under a running batch: it stops after the file in hand, and the window closes once it
-    // has ended and been told.
+    // has ended and been told (or been let go in a rename that does not come back,
+    // TForm5::kHungGrace after the stop).
     if (Form5->Running()) {
         event->ignore();
         closeAfterBatch_ = true;
@@ -406,13 +409,16 @@ void TForm1::N2Click()
     // Taken back in the batch's own folder, whichever the list shows now.
     const QByteArray folder = last->folder;
     Form5->SetBatch(QStringLiteral("Возвращено"), folder);
+    // Told from what it has done so far when a file's rename does not come back.
+    auto progress = std::make_shared<UndoProgress>(*last);
     Form5->Start<UndoneBatch>(
         count,
-        [batch = std::move(*last), calls = renameCalls_](std::stop_token stop,
-                                                         std::atomic<qsizetype>& done) mutable {
-            return RunUndo(std::move(batch), *calls, stop, &done);
+        [batch = std::move(*last), calls = renameCalls_, progress](std::stop_token stop,
+                                                                   std::atomic<qsizetype>& done) mutable {
+            return RunUndo(std::move(batch), *calls, stop, &done, progress.get());
         },
-        [this, folder](UndoneBatch undone) { TellUndo(std::move(undone), folder); });
+        [this, folder](UndoneBatch undone) { TellUndo(std::move(undone), folder); },
+        [progress] { return std::optional<UndoneBatch>(progress->soFar()); });
 }
 
 void TForm1::TellUndo(UndoneBatch undone, const QByteArray& folder)
@@ -473,14 +479,18 @@ void TForm1::LbSpeedButton1Click()
         return;
     }
     LbSpeedButton1->holdDown();
+    // Told from what it has done so far when a file's rename does not come back.
+    auto progress = std::make_shared<BatchProgress>();
     Form5->Start<PlannedRun>(
         listed.names.size(),
         [listed, prefix = LabeledEdit1->text(), suffix = LabeledEdit2->text(),
-         digitCount = SpinEdit1->Value(), numbering = Form4->Value(),
-         calls = renameCalls_](std::stop_token stop, std::atomic<qsizetype>& done) {
-            return RunPlanned(PlanNames(listed, prefix, suffix, digitCount, numbering), *calls, stop, &done);
+         digitCount = SpinEdit1->Value(), numbering = Form4->Value(), calls = renameCalls_,
+         progress](std::stop_token stop, std::atomic<qsizetype>& done) {
+            return RunPlanned(PlanNames(listed, prefix, suffix, digitCount, numbering), *calls, stop, &done,
+                              progress.get());
         },
-        [this, folder = listed.folder](PlannedRun planned) { TellBatch(std::move(planned), folder); });
+        [this, folder = listed.folder](PlannedRun planned) { TellBatch(std::move(planned), folder); },
+        [progress] { return progress->soFar(); });
 }
 
 void TForm1::TellBatch(PlannedRun planned, const QByteArray& folder)

@@ -66,6 +66,9 @@ TForm5::TForm5(QWidget* mainWindow)
     connect(showing_, &QTimer::timeout, this, &TForm5::ShowOverMainWindow);
     counting_ = new QTimer(this);
     connect(counting_, &QTimer::timeout, this, &TForm5::UpdateProgress);
+    hung_ = new QTimer(this);
+    hung_->setSingleShot(true);
+    connect(hung_, &QTimer::timeout, this, &TForm5::LetGoIfHung);
 }
 
 TForm5::~TForm5() = default;
@@ -83,6 +86,19 @@ void TForm5::Stop()
 {
     if (stopWork_)
         stopWork_();
+    // Counted from the first stop: asking again does not put it off.
+    if (letGo_ && !hung_->isActive())
+        hung_->start(kHungGrace);
+}
+
+void TForm5::LetGoIfHung()
+{
+    // A copy: End() drops the member while the call tells the batch.
+    const std::function<bool()> letGo = letGo_;
+    // The work has not come to the disk yet (it plans), which never waits for ever: soon again.
+    constexpr std::chrono::milliseconds kNotYet{100};
+    if (letGo && !letGo())
+        hung_->start(kNotYet);
 }
 
 void TForm5::SPCButton1Click()
@@ -115,10 +131,12 @@ void TForm5::End()
     // Gone before the batch is told.
     showing_->stop();
     counting_->stop();
+    hung_->stop();
     hide();
     lock_.reset();
     running_ = false;
     stopWork_ = nullptr;
+    letGo_ = nullptr;
     done_.reset();
 }
 

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stop_token>
 
 class InputLock;
@@ -33,6 +34,12 @@ public:
     // then, and is told exactly as a batch on the window's own thread would be, with no event
     // handled between the click and the list read again.
     static constexpr std::chrono::milliseconds kQuickWait{20};
+    // How long a stop waits for the call in hand before the batch is told without it. A rename or a
+    // look at a file comes back within milliseconds on a working disk, and within a second on a
+    // slow card or a distant network folder; one still out two seconds after the stop is taken
+    // for one the disk will not answer (a FUSE server that hangs, sshfs whose server is stopped),
+    // and the user is not kept waiting longer than he waits for a window that has stopped.
+    static constexpr std::chrono::milliseconds kHungGrace{2000};
 
     // The main window, over which this one shows.
     explicit TForm5(QWidget* mainWindow = nullptr);
@@ -47,6 +54,10 @@ public:
     // ends after the file in hand once `stop` is requested. It runs on another thread and may
     // outlive this window: it holds what it needs itself.
     template <class T> using Work = std::function<T(std::stop_token stop, std::atomic<qsizetype>& done)>;
+    // What the work has done so far, for when it is let go in a call that does not come back; none
+    // while it has not come to the disk yet. Called on this window's thread while the work may
+    // still run.
+    template <class T> using SoFar = std::function<std::optional<T>()>;
 
     // Starts `work` on a thread of its own and returns; `told` is called on this window's thread
     // with what it gives back once it has ended: before Start returns when it ends within
@@ -54,7 +65,10 @@ public:
     // it. batchTold follows `told` either way. The stop (Остановить, Esc, a close) goes through the
     // job's own stop token; the work still gives back its results. A fault the work lets out is
     // thrown where `told` would be called, and batchTold still follows. Not while another runs.
-    template <class T> void Start(qsizetype total, Work<T> work, std::function<void(T)> told)
+    // With `soFar`, a work still out kHungGrace after the stop is let go: its thread goes on alone
+    // until its call comes back, its result dropped, and `told` gets what `soFar` gives.
+    template <class T>
+    void Start(qsizetype total, Work<T> work, std::function<void(T)> told, SoFar<T> soFar = {})
     {
         Q_ASSERT(!running_);
         auto done = std::make_shared<std::atomic<qsizetype>>(0);
@@ -67,6 +81,22 @@ public:
         }
         // The stop holds the job until End, so that its end still comes here.
         Begin(total, done, [job] { job->stop(); });
+        if (soFar)
+            letGo_ = [this, job, told, soFar = std::move(soFar)]() -> bool {
+                // Its end is on its way here already.
+                if (job->finished())
+                    return true;
+                std::optional<T> partial = soFar();
+                if (!partial)
+                    return false;
+                job->cancel();
+                // It may have ended in between: then it is told as it ended.
+                T result = job->finished() ? job->take() : std::move(*partial);
+                End();
+                const auto after = qScopeGuard([this] { emit batchTold(); });
+                told(std::move(result));
+                return true;
+            };
         const std::weak_ptr<BackgroundJob<T>> weak = job;
         job->whenFinished(this, std::function<void()>([this, weak, told = std::move(told)] {
                               const std::shared_ptr<BackgroundJob<T>> ended = weak.lock();
@@ -102,10 +132,15 @@ private:
     void End();
     void ShowOverMainWindow();
     void UpdateProgress();
+    // Once kHungGrace has passed since the stop: lets the work go when it is still out.
+    void LetGoIfHung();
 
     bool running_ = false;
     // While a batch runs: its stop, the count it keeps and the input lock.
     std::function<void()> stopWork_;
+    // Lets the work go and tells what it has done; false while it cannot tell yet.
+    std::function<bool()> letGo_;
+    QTimer* hung_;
     std::shared_ptr<const std::atomic<qsizetype>> done_;
     qsizetype total_ = 0;
     std::unique_ptr<InputLock> lock_;

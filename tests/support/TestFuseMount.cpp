@@ -103,8 +103,16 @@ void TestFuseMount::failAfterRenames(int renames)
         removeControl(QStringLiteral("fail-after-renames"));
 }
 
+void TestFuseMount::holdRenamesOf(const QString& path)
+{
+    heldRenames_ << path;
+    writeControl(QStringLiteral("hold-renames-of"), QFile::encodeName(heldRenames_.join(u'\n')) + '\n');
+}
+
 void TestFuseMount::releaseRenames()
 {
+    heldRenames_.clear();
+    removeControl(QStringLiteral("hold-renames-of"));
     removeControl(QStringLiteral("hold-renames"));
 }
 

@@ -46,7 +46,10 @@ public:
     void setRenameDelay(std::chrono::milliseconds delay);
     // Every rename waits until released.
     void holdRenames();
-    void releaseRenames();
+    // A rename of the file `path` (relative to the root, its old name) waits until released, as
+    // one the kernel never gives back does.
+    void holdRenamesOf(const QString& path);
+    void releaseRenames(); // both holds
     // After `renames` more renames have ended, the next one is done and answered EIO, and every
     // call after it is EIO, as on a disk that dies; a negative count brings the disk back.
     void failAfterRenames(int renames);
@@ -67,6 +70,7 @@ private:
     TemporaryFolder work_;
     QString mountPoint_;
     QStringList heldFolders_;
+    QStringList heldRenames_;
     QProcess process_;
     bool mounted_ = false;
     QString skipReason_;

@@ -9,6 +9,8 @@
 //   hold-readings     one folder a line, relative to the root ("." is the root): opening and
 //                     reading that folder waits while its line is there
 //   hold-renames      while it exists, every rename waits
+//   hold-renames-of   one path a line, relative to the root: a rename of that file (its old
+//                     name) waits while its line is there
 //   rename-delay-ms   every rename waits that many milliseconds first (counted from its start
 //                     while it waits, so a shorter delay or none ends the wait)
 //   fail-after-renames  a count of renames-finished: the rename that finds that many finished is
@@ -114,15 +116,16 @@ static void Count(const char* name, unsigned long* counter)
     pthread_mutex_unlock(&countersLock);
 }
 
-static int ReadingHeld(const char* folder)
+// Whether `path` is a line of the control file `name`.
+static int Listed(const char* name, const char* path)
 {
     char text[8192];
-    if (ReadControl("hold-readings", text, sizeof text) < 0)
+    if (ReadControl(name, text, sizeof text) < 0)
         return 0;
-    size_t length = strlen(folder);
+    size_t length = strlen(path);
     for (char* line = text; *line;) {
         char* end = strchrnul(line, '\n');
-        if ((size_t)(end - line) == length && strncmp(line, folder, length) == 0)
+        if ((size_t)(end - line) == length && strncmp(line, path, length) == 0)
             return 1;
         line = *end ? end + 1 : end;
     }
@@ -132,17 +135,17 @@ static int ReadingHeld(const char* folder)
 static void WaitWhileReadingHeld(const char* path)
 {
     const char* folder = Relative(path);
-    if (!ReadingHeld(folder))
+    if (!Listed("hold-readings", folder))
         return;
     Count("readings-held", &readingsHeld);
-    while (ReadingHeld(folder))
+    while (Listed("hold-readings", folder))
         SleepMs(kHoldPollMs);
 }
 
-static void WaitBeforeRename(void)
+static void WaitBeforeRename(const char* from)
 {
     Count("renames-started", &renamesStarted);
-    while (ControlExists("hold-renames"))
+    while (ControlExists("hold-renames") || Listed("hold-renames-of", Relative(from)))
         SleepMs(kHoldPollMs);
     // The delay is read again while it runs, so that a test may shorten or end it.
     struct timespec start;
@@ -315,7 +318,7 @@ static int Link(const char* from, const char* to)
 
 static int Rename(const char* from, const char* to, unsigned int flags)
 {
-    WaitBeforeRename();
+    WaitBeforeRename(from);
     long after = FailAfter();
     unsigned long finished = FinishedRenames();
     int result = -EIO;

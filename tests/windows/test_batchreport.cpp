@@ -30,6 +30,16 @@ RenameResult notReached(const char* oldName, const char* newName)
     return r;
 }
 
+// The file in hand when a stop let go of a rename the disk did not give back.
+RenameResult unanswered(const char* oldName, const char* newName)
+{
+    RenameResult r;
+    r.oldName = oldName;
+    r.newName = newName;
+    MarkUnanswered(r);
+    return r;
+}
+
 RenameResult done(const char* oldName, const char* newName)
 {
     RenameResult r;
@@ -207,6 +217,19 @@ private slots:
             << false << QList<RenameResult>{notReached("a.txt", "n1.txt"), notReached("b.txt", "n2.txt")}
             << "Не переименовано файлов: 2 из 2.\n\n«a.txt» → «n1.txt» и ещё 1 после него: переименование "
                "остановлено";
+        QTest::newRow("a disk that did not answer for the file in hand")
+            << false
+            << QList<RenameResult>{done("a.txt", "n1.txt"), unanswered("b.txt", "n2.txt"),
+                                   notReached("c.txt", "n3.txt"), notReached("d.txt", "n4.txt")}
+            << "Не переименовано файлов: 3 из 4.\n\n«b.txt» → «n2.txt»: диск не отвечает"
+               "\n«c.txt» → «n3.txt» и ещё 1 после него: переименование остановлено";
+        QTest::newRow("a disk that did not answer for the last file")
+            << false << QList<RenameResult>{done("a.txt", "n1.txt"), unanswered("b.txt", "n2.txt")}
+            << "Не переименовано файлов: 1 из 2.\n\n«b.txt» → «n2.txt»: диск не отвечает";
+        QTest::newRow("an undo whose disk did not answer")
+            << true << QList<RenameResult>{unanswered("n2.txt", "b.txt"), notReached("n1.txt", "a.txt")}
+            << "Не возвращено файлов: 2 из 2.\n\n«n2.txt» → «b.txt»: диск не отвечает"
+               "\n«n1.txt» → «a.txt»: переименование остановлено";
         QTest::newRow("an undo stopped")
             << true << QList<RenameResult>{done("n2.txt", "b.txt"), notReached("n1.txt", "a.txt")}
             << "Не возвращено файлов: 1 из 2.\n\n«n1.txt» → «a.txt»: переименование остановлено";
