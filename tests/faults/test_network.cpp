@@ -31,6 +31,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QScopeGuard>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -489,14 +490,79 @@ void TestNetwork::stopLetsGoOfAHungRename_data()
     serverStopsMidBatch_data();
 }
 
-// Остановить while the server does not answer at all ends the batch at once: the handler returns
-// and the file in hand is told as not answering, while its rename still waits.
+// Остановить while the server does not answer at all ends the batch for the user after the stop's
+// short grace: the file in hand is told as not answering, while its rename still waits.
 void TestNetwork::stopLetsGoOfAHungRename()
 {
     QFETCH(QString, kind);
-    if (!mountOf(kind))
+    NetworkFolder* mount = mountOf(kind);
+    if (!mount)
         QSKIP(qPrintable(mounts.at(kind)->skipReason()));
-    QSKIP("needs the stop of a hung rename");
+    const QByteArray root = freshFolder(*mount);
+    QVERIFY(!root.isEmpty());
+    const QByteArray folder = mount->path() + '/' + root;
+    constexpr int kFiles = 300;
+    for (int i = 0; i < kFiles; ++i)
+        WriteFile(folder + '/' + Numbered("h", i), "picture " + QByteArray::number(i));
+    const QByteArray onServer = mount->exported() + '/' + root;
+    const FolderSnapshot before = FolderSnapshot::Take(onServer);
+    auto form = shownForm(folder, kFiles);
+    form->LabeledEdit1->setText(QStringLiteral("hung_"));
+    form->SpinEdit1->setText(QStringLiteral("3"));
+    const RenamePlan plan = PlanListed(*form->Files(), QStringLiteral("hung_"), QString(), 3);
+    TForm5* progress = form->Form5;
+    const auto again = qScopeGuard([&] { mount->answerAgain(); });
+
+    bool stopped = false;
+    QElapsedTimer sinceStop;
+    QTimer::singleShot(0, form.get(), [&] {
+        const QDeadlineTimer deadline(kPatience);
+        while (CountStartingWith(FileNamesIn(onServer), "hung_") < 1 && !deadline.hasExpired())
+            QTest::qWait(1);
+        if (!mount->stopAnswering())
+            return;
+        QTRY_VERIFY_WITH_TIMEOUT(progress->isVisible(), kPatience);
+        // A rename is in hand and waits for the server: the count stands still.
+        const QString count = progress->Label1->text();
+        QTest::qWait(300);
+        QCOMPARE(progress->Label1->text(), count);
+        sinceStop.start();
+        QTest::mouseClick(progress->SPCButton1, Qt::LeftButton);
+        stopped = true;
+    });
+
+    QTest::mouseClick(form->LbSpeedButton1, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(stopped, kPatience);
+    // Told while the server still says nothing, a little after the stop's grace.
+    QVERIFY(BatchTold(form.get()));
+    QVERIFY2(sinceStop.elapsed() < TForm5::kHungGrace.count() + 5000,
+             qPrintable(QString::number(sinceStop.elapsed())));
+    QVERIFY(!progress->isVisible());
+    const QStringList told = ToldMessages(fixture->messages());
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(told.first().count(QStringLiteral("диск не отвечает")), 1);
+    QVERIFY2(told.first().contains(QStringLiteral("переименование остановлено")), qPrintable(told.first()));
+
+    // The server answers again: the rename in hand ends, its thread long let go, and nothing is
+    // lost. Told from the server's own folder: sshfs's cache of names may still hold the old ones,
+    // and a link made just as the server stopped may keep its second name when its answer is lost.
+    mount->answerAgain();
+    const auto contentsOnServer = [&] {
+        const QList<QByteArray> all = FolderSnapshot::Take(onServer).files().values();
+        return QSet<QByteArray>(all.begin(), all.end());
+    };
+    const QList<QByteArray> was = before.files().values();
+    const QSet<QByteArray> wasSet(was.begin(), was.end());
+    QTRY_COMPARE_WITH_TIMEOUT(contentsOnServer(), wasSet, kPatience);
+    QVERIFY(FileNamesIn(onServer).size() <= kFiles + 1);
+    // Undo takes back what the batch told as renamed; the one in hand stays where its late rename
+    // put it, so at most one file keeps its new name.
+    QVERIFY(form->N2->isEnabled());
+    form->N2->trigger();
+    QVERIFY(BatchTold(form.get()));
+    QVERIFY2(CountStartingWith(FileNamesIn(onServer), "hung_") <= 1,
+             qPrintable(FileNamesIn(onServer).join(' ')));
+    QCOMPARE(contentsOnServer(), wasSet);
 }
 
 void TestNetwork::rules_data()
