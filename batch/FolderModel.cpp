@@ -81,6 +81,22 @@ int FolderModel::readNames(int, QByteArrayList& names) const
     return 0;
 }
 
+int FolderModel::mayRemove(int, const char* name) const
+{
+    const ResolvedPath p = resolve(name);
+    if (p.error != 0)
+        return p.error;
+    if (p.dots)
+        return EBUSY;
+    const qsizetype entry = lookup(p);
+    if (entry == FolderNames::kNone)
+        return ENOENT;
+    NamedFile file;
+    if (const int error = fileOf(p, entry, file); error != 0)
+        return error;
+    return mayDelete(p, file);
+}
+
 void FolderModel::atPair(qsizetype index) const
 {
     at_ = index;

@@ -32,6 +32,11 @@
 // name's entry, looked up once for the list, and the new name's hash, worked out ahead, serve that
 // pair's calls.
 //
+// A rename onto a taken name is played as the kernel's file systems do it. sshfs on a server
+// without posix-rename@openssh.com refuses it (the batch then tells ENOTSUP), but which
+// extensions the server has is known only inside sshfs: the model takes a server that has them,
+// as OpenSSH's has.
+//
 // The calls are const, as the seam has them; what they change is the model's, `mutable`.
 class FolderModel final : public RenameCalls
 {
@@ -53,6 +58,7 @@ public:
     int createFolder(int, const char* name, FileIdentity& made) const override;
     int identify(int, const char* name, FileIdentity& found) const override;
     int readNames(int, QByteArrayList& names) const override;
+    int mayRemove(int, const char* name) const override;
     void atPair(qsizetype index) const override;
 
 private:

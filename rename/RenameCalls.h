@@ -28,6 +28,10 @@ public:
     virtual int identify(int dirFd, const char* name, FileIdentity& found) const;
     // The names of the folder's entries, without "." and "..".
     virtual int readNames(int dirFd, QByteArrayList& names) const;
+    // Whether the kernel lets this user take the name out of its folder (its may_delete): EPERM
+    // where the file or its folder is immutable or append-only, or the folder is sticky and
+    // neither it nor the file is this user's; else the errno of looking, or 0.
+    virtual int mayRemove(int dirFd, const char* name) const;
 
     // Told by a run before the calls of each of its pairs, also of a pair that makes none, with
     // the pair's index in the run: a model of the folders knows which names come next. The system

@@ -3,6 +3,7 @@
 #include "FileDescriptor.h"
 #include "FolderEntries.h"
 #include "NameCase.h"
+#include "PathParts.h"
 
 #include <QString>
 
@@ -166,6 +167,26 @@ int RenameCalls::readNames(int dirFd, QByteArrayList& names) const
     return entries.error();
 }
 
+int RenameCalls::mayRemove(int dirFd, const char* name) const
+{
+    const PathParts parts = SplitPath(name);
+    const QByteArray folder = parts.inFolder ? parts.folder.toByteArray() : QByteArray(".");
+    constexpr unsigned kWanted = STATX_TYPE | STATX_MODE | STATX_UID;
+    struct statx file, holder;
+    if (::statx(dirFd, name, AT_SYMLINK_NOFOLLOW | AT_STATX_SYNC_AS_STAT, kWanted, &file) != 0 ||
+        ::statx(dirFd, folder.constData(), AT_STATX_SYNC_AS_STAT, kWanted, &holder) != 0)
+        return errno;
+    if (::faccessat(dirFd, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0)
+        return errno;
+    if ((file.stx_attributes | holder.stx_attributes) & (STATX_ATTR_IMMUTABLE | STATX_ATTR_APPEND))
+        return EPERM;
+    // In a sticky folder only the owner of a file, or of the folder, moves it (root always).
+    const uid_t user = ::geteuid();
+    if ((holder.stx_mode & S_ISVTX) && user != 0 && user != holder.stx_uid && user != file.stx_uid)
+        return EPERM;
+    return 0;
+}
+
 const RenameCalls& RenameCalls::System()
 {
     // Never destroyed: a batch's thread let go in a call that does not come back may still use it
@@ -257,7 +278,7 @@ int RenameNoReplace::byClaim(const char* oldName, const char* newName, bool& ont
         return refusedOrFull(newName);
     if (error != 0)
         return error;
-    error = calls_.rename(dirFd_, oldName, newName);
+    error = replaceRefused(oldName, newName, calls_.rename(dirFd_, oldName, newName));
     if (error == 0) {
         ontoFile = true;
         return 0;
@@ -268,10 +289,22 @@ int RenameNoReplace::byClaim(const char* oldName, const char* newName, bool& ont
     error = calls_.createFolder(dirFd_, newName, claim);
     if (error != 0)
         return error;
-    error = calls_.rename(dirFd_, oldName, newName);
+    error = replaceRefused(oldName, newName, calls_.rename(dirFd_, oldName, newName));
     if (error != 0)
         removeClaim(newName, claim);
     return error;
+}
+
+int RenameNoReplace::replaceRefused(const char* oldName, const char* newName, int error) const
+{
+    // sshfs on a server without posix-rename@openssh.com (and without -o workaround=rename)
+    // renames by SFTP's own rename, which refuses a taken name, and passes that on as EPERM. The
+    // claim was just made, so the folder takes new names: where the kernel's rules (a sticky
+    // folder, a locked file) do not refuse the move either, the file system cannot rename onto a
+    // taken name, which is no matter of the user's rights. Asked while the claim is still there.
+    if (error != EPERM)
+        return error;
+    return calls_.mayRemove(dirFd_, oldName) == 0 && calls_.mayRemove(dirFd_, newName) == 0 ? ENOTSUP : EPERM;
 }
 
 int RenameNoReplace::refusedOrFull(const char* newName) const

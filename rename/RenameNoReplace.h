@@ -14,7 +14,8 @@
 //   Claim: where it also refuses hard links (FUSE exFAT and FAT, sshfs without the extension,
 //          phones), the new name is claimed with an exclusive create and the file renamed onto
 //          the claim. A claim that the rename did not replace is removed only while it is still
-//          the empty file made here.
+//          the empty file made here. A file system that cannot rename onto a taken name either
+//          (sshfs on a server without posix-rename) makes the move fail with ENOTSUP.
 // One object serves one batch in one folder: it remembers the first way worth trying, so that a
 // large batch on such a file system does not pay for two refused calls per file. A way is
 // remembered only once it worked after the earlier ways were refused, since some refusals are
@@ -30,8 +31,8 @@ public:
                              const RenameCalls& calls = RenameCalls::System());
 
     // 0 when `oldName` now has `newName`, else the errno of the step that stopped it: EEXIST when
-    // the new name is taken by another file. A name that differs only in case and is "taken" by
-    // the file itself (SpellingOnly) is renamed.
+    // the new name is taken by another file, ENOTSUP when the file system takes none of the ways.
+    // A name that differs only in case and is "taken" by the file itself (SpellingOnly) is renamed.
     int operator()(const QByteArray& oldName, const QByteArray& newName);
 
     // The way the next file starts with.
@@ -52,6 +53,7 @@ private:
     int throughFreeName(const QByteArray& oldName, const QByteArray& newName);
     int unlinkOld(const char* oldName, const char* newName) const;
     int byClaim(const char* oldName, const char* newName, bool& ontoFile) const;
+    int replaceRefused(const char* oldName, const char* newName, int error) const;
     int refusedOrFull(const char* newName) const;
     bool removeClaim(const char* name, const FileIdentity& claim) const;
     int taken(const QByteArray& oldName, const QByteArray& newName);

@@ -45,6 +45,8 @@ int Call(const RenameCalls& calls, int dirFd, const QByteArray& call, const QByt
         return calls.createFolder(dirFd, one.constData(), identity);
     if (call == "identify")
         return calls.identify(dirFd, one.constData(), identity);
+    if (call == "mayRemove")
+        return calls.mayRemove(dirFd, one.constData());
     qFatal("no call %s", call.constData());
 }
 
@@ -114,6 +116,9 @@ private slots:
         row("create folder: at a taken name", "createFolder", "d", "", EEXIST);
         row("identify: a name in a subfolder", "identify", "d/x", "", 0);
         row("identify: a free name", "identify", "gone", "", ENOENT);
+        row("may remove: a file", "mayRemove", "a", "", 0);
+        row("may remove: a name in a subfolder", "mayRemove", "d/x", "", 0);
+        row("may remove: a free name", "mayRemove", "gone", "", ENOENT);
     }
     void eachCallAsTheKernelAnswersIt()
     {

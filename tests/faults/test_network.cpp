@@ -165,6 +165,8 @@ private slots:
     void ways();
     void withoutPosixRename_data();
     void withoutPosixRename();
+    void windowWithoutPosixRename_data();
+    void windowWithoutPosixRename();
     void tree_data();
     void tree();
 };
@@ -726,7 +728,13 @@ void TestNetwork::ways()
 void TestNetwork::withoutPosixRename_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("sshfs") << kSshfs;
+    QTest::addColumn<Way>("first");
+    QTest::addColumn<QByteArray>("oldName"); // "x/" is a folder
+    QTest::addColumn<QByteArray>("newName");
+    QTest::newRow("sshfs: a file") << kSshfs << Way::Flag << QByteArray("a.txt") << QByteArray("c.txt");
+    QTest::newRow("sshfs: a file, the claim way remembered")
+        << kSshfs << Way::Claim << QByteArray("a.txt") << QByteArray("c.txt");
+    QTest::newRow("sshfs: a folder") << kSshfs << Way::Flag << QByteArray("d/") << QByteArray("e");
 }
 
 // On a server with neither hard links nor posix-rename, mounted without workaround=rename, no way
@@ -736,25 +744,75 @@ void TestNetwork::withoutPosixRename_data()
 void TestNetwork::withoutPosixRename()
 {
     QFETCH(QString, kind);
+    QFETCH(Way, first);
+    QFETCH(QByteArray, oldName);
+    QFETCH(QByteArray, newName);
     NetworkFolder mount(kind, {}, {"hardlink", "posix-rename"});
     if (!mount.isMounted())
         QSKIP(qPrintable(mount.skipReason()));
     WriteFile(mount.path() + "/a.txt", "a");
     WriteFile(mount.path() + "/b.txt", "b");
+    QVERIFY(MakeFolder(mount.path() + "/d"));
+    WriteFile(mount.path() + "/d/inside.txt", "inside");
     const FolderSnapshot before = FolderSnapshot::Take(mount.exported());
     const FileDescriptor folder = OpenFolder(mount.path());
     QVERIFY(folder.isOpen());
 
-    RenameNoReplace rename(folder.get());
-    const int error = rename("a.txt", "c.txt");
+    RenameNoReplace rename(folder.get(), first);
+    const int error = rename(oldName.endsWith('/') ? oldName.chopped(1) : oldName, newName);
 
-    QVERIFY(error != 0);
+    QCOMPARE(QByteArray(strerrorname_np(error)), QByteArray(strerrorname_np(ENOTSUP)));
+    QCOMPARE(rename.firstWay(), first);
     const QString losses = before.lossesAfter(FolderSnapshot::Take(mount.exported()), {}, {});
     QVERIFY2(losses.isEmpty(), qPrintable(losses));
-    QCOMPARE(FileNamesIn(mount.exported()), (QByteArrayList{"a.txt", "b.txt"}));
-    QEXPECT_FAIL("", "sshfs passes on the server's refusal as EPERM, which the batch tells as «нет доступа»",
+    QCOMPARE(FileNamesIn(mount.exported()), (QByteArrayList{"a.txt", "b.txt", "d"}));
+    QCOMPARE(FileNamesIn(mount.exported() + "/d"), QByteArrayList{"inside.txt"});
+}
+
+void TestNetwork::windowWithoutPosixRename_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("sshfs") << kSshfs;
+}
+
+// The same server through the main window: the message tells each file's true reason, nothing is
+// lost or left behind, and there is nothing to undo. The preview cannot know the server's
+// extensions beforehand (only sshfs learns them, when it connects): it tells what a server with
+// posix-rename would do.
+void TestNetwork::windowWithoutPosixRename()
+{
+    QFETCH(QString, kind);
+    NetworkFolder mount(kind, {}, {"hardlink", "posix-rename"});
+    if (!mount.isMounted())
+        QSKIP(qPrintable(mount.skipReason()));
+    const QByteArrayList files{"a.txt", "b.txt"};
+    for (const QByteArray& name : files)
+        WriteFile(mount.path() + '/' + name, name);
+    const FolderSnapshot before = FolderSnapshot::Take(mount.exported());
+    auto form = shownForm(mount.path(), files.size());
+    form->LabeledEdit1->setText(QStringLiteral("n"));
+
+    const QList<RenameResult> predicted =
+        DryRunner().run(PlanListed(*form->Files(), QStringLiteral("n"), QString(), form->SpinEdit1->Value()));
+    QTest::mouseClick(form->LbSpeedButton1, Qt::LeftButton);
+    QVERIFY(BatchTold(form.get()));
+
+    const QString unsupported = QStringLiteral("файловая система не поддерживает такое переименование");
+    QCOMPARE(ToldMessages(fixture->messages()),
+             QStringList{"warning: " + FailureText(2, 2,
+                                                   {"«a.txt» → «n1.txt»: " + unsupported,
+                                                    "«b.txt» → «n2.txt»: " + unsupported})});
+    const QString losses = before.lossesAfter(FolderSnapshot::Take(mount.exported()), {}, {});
+    QVERIFY2(losses.isEmpty(), qPrintable(losses));
+    QCOMPARE(FileNamesIn(mount.exported()), files);
+    QVERIFY(!form->N2->isEnabled());
+
+    QCOMPARE(predicted.size(), files.size());
+    QEXPECT_FAIL("",
+                 "the preview takes sshfs for a server with posix-rename, which it cannot tell beforehand",
                  Continue);
-    QCOMPARE(QByteArray(strerrorname_np(error)), QByteArray("ENOTSUP"));
+    QVERIFY(
+        std::none_of(predicted.cbegin(), predicted.cend(), [](const RenameResult& r) { return r.renamed; }));
 }
 
 void TestNetwork::tree_data()

@@ -115,6 +115,10 @@ public:
     {
         return refused("readNames", "", [&] { return RenameCalls::readNames(dirFd, names); });
     }
+    int mayRemove(int dirFd, const char* name) const override
+    {
+        return refused("mayRemove", name, [&] { return RenameCalls::mayRemove(dirFd, name); });
+    }
 
 private:
     template <typename Call> int refused(const char* step, const char* name, Call call) const
@@ -269,7 +273,8 @@ private slots:
         // name of the same length, made and removed, tells which.
         row("the claim refused with EPERM: the file system does not take the name", onlyA,
             {{"flag", EINVAL}, {"link", EPERM}, {"createFile b.txt", EPERM}})
-            << EINVAL << QStringList{"flag", "link", "createFile", "createFile", "identify", "unlink"} << kept;
+            << EINVAL << QStringList{"flag", "link", "createFile", "createFile", "identify", "unlink"}
+            << kept;
         row("the claim refused with EPERM, and so is a free name: no room", onlyA,
             {{"flag", EINVAL}, {"link", EPERM}, {"createFile", EPERM}})
             << ENOSPC << QStringList{"flag", "link", "createFile", "createFile"} << kept;
@@ -282,6 +287,30 @@ private slots:
             {{"flag", EINVAL}, {"link", EPERM}, {"rename", EBUSY}, {"identify", EIO}})
             << EBUSY << QStringList{"flag", "link", "createFile", "rename", "identify"}
             << QByteArrayList{"a.txt=a.txt", "b.txt="};
+        // sshfs on a server without posix-rename says EPERM of a rename onto the claim: the claim
+        // was made and the kernel's rules let the file go, so the file system cannot do it.
+        row("the rename onto the claim refused with EPERM, not for the user's rights: unsupported", onlyA,
+            {{"flag", EINVAL}, {"link", EPERM}, {"rename", EPERM}})
+            << ENOTSUP << QStringList{"flag",      "link",      "createFile", "rename",
+                                      "mayRemove", "mayRemove", "identify",   "unlink"}
+            << kept;
+        row("the rename onto the claim refused with EPERM where the file may not go: no access", onlyA,
+            {{"flag", EINVAL}, {"link", EPERM}, {"rename", EPERM}, {"mayRemove a.txt", EPERM}})
+            << EPERM << QStringList{"flag", "link", "createFile", "rename", "mayRemove", "identify", "unlink"}
+            << kept;
+        row("the rename onto the claim refused with EPERM where the claim may not go: no access", onlyA,
+            {{"flag", EINVAL}, {"link", EPERM}, {"rename", EPERM}, {"mayRemove b.txt", EPERM}})
+            << EPERM << QStringList{"flag",      "link",      "createFile", "rename",
+                                    "mayRemove", "mayRemove", "identify",   "unlink"}
+            << kept;
+        row("the rename onto the claim refused with EPERM, the file not to be looked at: no access", onlyA,
+            {{"flag", EINVAL}, {"link", EPERM}, {"rename", EPERM}, {"mayRemove a.txt", EIO}})
+            << EPERM << QStringList{"flag", "link", "createFile", "rename", "mayRemove", "identify", "unlink"}
+            << kept;
+        row("the remembered claim way refused with EPERM: unsupported", onlyA, {{"rename", EPERM}},
+            Way::Claim)
+            << ENOTSUP << QStringList{"createFile", "rename", "mayRemove", "mayRemove", "identify", "unlink"}
+            << kept;
         row("the remembered claim way starts with the claim", onlyA, {}, Way::Claim)
             << 0 << QStringList{"createFile", "rename"} << moved;
         row("the remembered link way starts with the link", onlyA, {}, Way::Link)
@@ -310,6 +339,20 @@ private slots:
             << Refusals{{"flag", EINVAL}, {"rename#2", EBUSY}} << none << Meddle::Nothing << EBUSY
             << QStringList{"flag",   "link",         "createFile", "rename",   "identify",
                            "unlink", "createFolder", "rename",     "identify", "removeFolder"}
+            << QByteArrayList{"d/", "d/inside=d/inside"};
+
+        // sshfs without posix-rename refuses a folder onto a file claim with EPERM, not ENOTDIR.
+        QTest::newRow("a folder onto a file claim refused with EPERM: unsupported")
+            << QByteArrayList{"d/", "d/inside"} << Way::Flag << QByteArray("d") << QByteArray("e")
+            << Refusals{{"flag", EINVAL}, {"rename", EPERM}} << none << Meddle::Nothing << ENOTSUP
+            << QStringList{"flag",      "link",      "createFile", "rename",
+                           "mayRemove", "mayRemove", "identify",   "unlink"}
+            << QByteArrayList{"d/", "d/inside=d/inside"};
+        QTest::newRow("a folder onto a folder claim refused with EPERM: unsupported")
+            << QByteArrayList{"d/", "d/inside"} << Way::Flag << QByteArray("d") << QByteArray("e")
+            << Refusals{{"flag", EINVAL}, {"rename#2", EPERM}} << none << Meddle::Nothing << ENOTSUP
+            << QStringList{"flag",         "link",   "createFile", "rename",    "identify", "unlink",
+                           "createFolder", "rename", "mayRemove",  "mayRemove", "identify", "removeFolder"}
             << QByteArrayList{"d/", "d/inside=d/inside"};
 
         // A change of case only. The flag here is refused as a case-insensitive file system
@@ -542,6 +585,77 @@ private slots:
         RenameNoReplace rename(folder.get());
         QCOMPARE(rename("IMG1.JPG", "img1.JPG"), EEXIST);
         QCOMPARE(FileNamesIn(where), QByteArrayList({"IMG1.JPG", "img1.JPG"}));
+    }
+
+    // What the kernel's rules say of taking a name out of its folder, asked of the real system by
+    // `nobody`, whom root's rights do not hide them from. The folder is `nobody`'s own unless the
+    // row makes it sticky, root's and open to all.
+    void mayRemove_data()
+    {
+        QTest::addColumn<bool>("sticky");
+        QTest::addColumn<bool>("nobodys"); // the file is nobody's
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<int>("error");
+        QTest::newRow("a file in the user's folder") << false << true << QByteArray("a.txt") << 0;
+        QTest::newRow("a file in a subfolder") << false << true << QByteArray("sub/b.txt") << 0;
+        QTest::newRow("a name that is not there") << false << true << QByteArray("gone.txt") << ENOENT;
+        QTest::newRow("another's file in a sticky folder") << true << false << QByteArray("a.txt") << EPERM;
+        QTest::newRow("the user's file in a sticky folder") << true << true << QByteArray("a.txt") << 0;
+        QTest::newRow("a folder the user may not write to")
+            << false << true << QByteArray("shut/c.txt") << EACCES;
+    }
+    void mayRemove()
+    {
+        QFETCH(bool, sticky);
+        QFETCH(bool, nobodys);
+        QFETCH(QByteArray, name);
+        QFETCH(int, error);
+        TemporaryFolder dir(TemporaryFolder::Reach::Nobody);
+        if (!dir.isValid())
+            QSKIP(qPrintable(dir.whyNot()));
+        const QByteArray where = QFile::encodeName(dir.path());
+        QVERIFY(MakeFolder(where + "/sub"));
+        QVERIFY(MakeFolder(where + "/shut"));
+        for (const QByteArray file : {"a.txt", "sub/b.txt", "shut/c.txt"}) {
+            WriteFile(where + '/' + file, file);
+            QVERIFY(!nobodys || GiveToNobody(where + '/' + file));
+        }
+        QVERIFY(GiveToNobody(where + "/sub"));
+        QVERIFY(ChangeMode(where + "/shut", 0755)); // root's
+        if (sticky)
+            QVERIFY(ChangeMode(where, 01777));
+        else
+            QVERIFY(GiveToNobody(where));
+
+        const std::optional<QByteArray> output = RunAsNobody([&] {
+            const FileDescriptor folder = OpenFolder(where);
+            return QByteArray::number(RenameCalls::System().mayRemove(folder.get(), name.constData()));
+        });
+
+        QVERIFY(output);
+        QCOMPARE(*output, QByteArray::number(error));
+    }
+
+    // A rename onto the claim that a sticky folder refuses is a matter of rights, as the kernel
+    // says: the claim goes, the file keeps its name, and the answer is EPERM.
+    void claimInAStickyFolderOfAnother()
+    {
+        TemporaryFolder dir(TemporaryFolder::Reach::Nobody);
+        if (!dir.isValid())
+            QSKIP(qPrintable(dir.whyNot()));
+        const QByteArray where = QFile::encodeName(dir.path());
+        QVERIFY(ChangeMode(where, 01777));
+        WriteFile(where + "/a.txt", "moving");
+
+        const std::optional<QByteArray> output = RunAsNobody([&] {
+            const FileDescriptor folder = OpenFolder(where);
+            RenameNoReplace rename(folder.get(), Way::Claim);
+            return QByteArray::number(rename("a.txt", "b.txt"));
+        });
+
+        QVERIFY(output);
+        QCOMPARE(*output, QByteArray::number(EPERM));
+        QCOMPARE(Tree(where), QByteArrayList{"a.txt=moving"});
     }
 
     // When the link is made but the old name cannot go, the file must not keep two names. Here
