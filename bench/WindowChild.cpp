@@ -3,6 +3,7 @@
 #include "BenchFolder.h"
 #include "Measurements.h"
 #include "Platform.h"
+#include "WindowMemory.h"
 #include "WindowStalls.h"
 #include "WindowSteps.h"
 #include "WindowTimes.h"
@@ -27,7 +28,10 @@ using namespace BenchRun;
 
 namespace {
 
+// The window's steps timed, and their memory: each in a process of its own, so that the memory of
+// each step is measured from a fresh window.
 constexpr char kWindowMode[] = "--window";
+constexpr char kMemoryMode[] = "--window-memory";
 const QString kProblems = QStringLiteral("problems");
 
 // What the window's run measures, in the order printed, with what each is held against.
@@ -91,13 +95,19 @@ void Take(const QJsonObject& figures, const QString& key, const QString& unit,
     measurements.add(key, figures.value(key).toDouble(), unit, target);
 }
 
+// What the window may hold at the peak of each step, in MB.
+double PeakBound(const QString& step)
+{
+    return step == QLatin1String("reading") ? 50 : 60;
+}
+
 } // namespace
 
 namespace WindowChild {
 
 bool IsWindowRun(int argc, char** argv)
 {
-    return argc == 6 && std::strcmp(argv[1], kWindowMode) == 0;
+    return argc == 6 && (std::strcmp(argv[1], kWindowMode) == 0 || std::strcmp(argv[1], kMemoryMode) == 0);
 }
 
 int RunWindow(int argc, char** argv)
@@ -108,6 +118,13 @@ int RunWindow(int argc, char** argv)
     options.files = std::atoi(argv[3]);
     options.rounds = std::atoi(argv[5]);
     QJsonObject figures;
+    if (std::strcmp(argv[1], kMemoryMode) == 0) {
+        Platform::setMessageBoxes(std::make_unique<WindowSteps::BenchMessageBoxes>());
+        figures = WindowMemory::MeasureSteps(path, options);
+        figures.insert(kProblems, QJsonArray::fromStringList(Problems()));
+        QTextStream(stdout) << QJsonDocument(figures).toJson(QJsonDocument::Compact) << "\n";
+        return Problems().isEmpty() ? 0 : 1;
+    }
     figures.insert(QStringLiteral("mask_keystroke_ms"),
                    WindowTimes::MaskKeystrokeMs(path, options, std::atoi(argv[4])));
     figures.insert(QStringLiteral("tree_expand_ms"), WindowTimes::TreeExpandMs(options));
@@ -138,6 +155,18 @@ void MeasureInChild(const QByteArray& root, const BenchFolder& folder, const Opt
         for (const Figure& figure : Figures())
             Take(*figures, QString::fromLatin1(figure.key), QStringLiteral("ms"), figure.target,
                  measurements);
+    }
+    if (const std::optional<QJsonObject> figures = RunChild(kMemoryMode, home, folder, options)) {
+        Take(*figures, QStringLiteral("rss_mb window"), QStringLiteral("MB"), {}, measurements);
+        for (const QString& step : WindowMemory::Steps())
+            Take(*figures, QStringLiteral("peak_rss_mb %1").arg(step), QStringLiteral("MB"),
+                 {PeakBound(step), {}}, measurements);
+        for (const QString& step : WindowMemory::Steps()) {
+            Take(*figures, QStringLiteral("peak_bytes_per_file %1").arg(step), QStringLiteral("B"), {},
+                 measurements);
+            Take(*figures, QStringLiteral("held_bytes_per_file %1").arg(step), QStringLiteral("B"), {},
+                 measurements);
+        }
     }
 }
 
