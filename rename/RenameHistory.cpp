@@ -1,5 +1,6 @@
 #include "RenameHistory.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -44,8 +45,14 @@ RenameHistory::Batch RenameHistory::batchOf(const RenameRun& run, const QList<Re
     // A run given an open folder has no path to find that folder by again.
     if (run.folderPath().isEmpty() || !run.folderIdentity().isKnown())
         return batch;
+    const auto moved = [](const RenameResult& result) {
+        return result.renamed && result.newName != result.oldName;
+    };
+    // Made to its size at once: grown move by move, a large batch's record was copied a dozen
+    // times, and held once and a half at the last copy (heaptrack: 25 MB for 100,000 files).
+    batch.moved.reserve(std::count_if(results.begin(), results.end(), moved));
     for (const RenameResult& result : results) {
-        if (!result.renamed || result.newName == result.oldName)
+        if (!moved(result))
             continue;
         batch.moved.append({result.oldName, result.newName, result.identity});
         const QByteArray into = FolderPart(result.newName);
