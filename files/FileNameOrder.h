@@ -52,15 +52,16 @@ public:
 
     // Sorting the names of a reading: each name is added as it is found, while its bytes are at
     // hand, and the names are made into the list's entries at the end, already in order. Its
-    // buffers are kept from one reading to the next, so a reading of a folder the size of the one
-    // before allocates nothing but the names themselves; past kRoomKeptUpTo names they go as soon
-    // as they have served, each before the next is needed, so that a huge folder's reading holds
-    // less at once. The engine itself is NameSorting, apart, so that what includes this header
+    // buffers go as soon as they have served, each before the next is needed, and the next reading
+    // makes them at once to the sizes of the one before; only what proves a folder read again
+    // unchanged stays from one reading to the next (the order found and a hash of each name, 8
+    // bytes a name). The engine itself is NameSorting, apart, so that what includes this header
     // does not take in its buffers and its ways.
     class Sorting
     {
     public:
-        // About 130 bytes a name: 26 MB kept at most.
+        // Up to this many names a reading keeps the room of the list before (48 bytes a name) for
+        // the next one; a huge list's would only add to what a reading holds at once.
         static constexpr qsizetype kRoomKeptUpTo = 200000;
 
         explicit Sorting(const FileNameOrder& order);

@@ -57,6 +57,18 @@ void NameSorting::start()
     // What a name is sorted by waits while the names come as they came the time before: a folder
     // read again unchanged takes the order found then, and needs none of it.
     deferring_ = !previousHashes_.empty();
+    entries_.reserve(before_.names);
+    hashes_.reserve(before_.names);
+    bytes_.reserve(before_.bytes);
+    texts_.reserve(before_.texts);
+    if (!deferring_)
+        reserveKeys();
+}
+
+void NameSorting::reserveKeys()
+{
+    keys_.reserve(std::max(entries_.size(), before_.names));
+    primaries_.reserve(before_.primaries);
 }
 
 void NameSorting::add(QByteArrayView bytes, QStringView text)
@@ -83,6 +95,7 @@ void NameSorting::add(QByteArrayView bytes, QStringView text)
 void NameSorting::catchUp()
 {
     deferring_ = false;
+    reserveKeys();
     for (size_t i = 0; i < entries_.size(); ++i)
         makeKey(i);
 }
@@ -318,6 +331,24 @@ void NameSorting::findEarlier(const QList<FileName>& earlier)
     }
 }
 
+// The earlier names that the new list does not take go before it is made: after a batch hardly
+// any is the same, and the whole list was held twice, old and new, while the new one was made.
+void NameSorting::releaseUntaken(QList<FileName>& earlier) const
+{
+    if (earlier.isEmpty())
+        return;
+    std::vector<bool> taken(size_t(earlier.size()), false);
+    for (const quint32 at : earlierOf_) {
+        if (at != kNone)
+            taken[at] = true;
+    }
+    FileName* const names = earlier.data();
+    for (size_t i = 0; i < taken.size(); ++i) {
+        if (!taken[i])
+            names[i] = FileName();
+    }
+}
+
 // A folder read again unchanged gives its names in the same order as the time before, and the
 // order found then is the order now: so it proves when each name in it is the earlier list's name
 // at the same place, byte for byte. Nothing needs sorting then.
@@ -393,7 +424,6 @@ void NameSorting::orderAnew()
 
 void NameSorting::appendSorted(QList<FileName>& names, QList<FileName>&& earlier)
 {
-    const bool keepRoom = count() <= FileNameOrder::Sorting::kRoomKeptUpTo;
     // The names' order first, then the names themselves. The order found the time before can hold
     // only where the names came as they came then.
     if (deferring_ && sameAsEarlier(earlier)) {
@@ -404,11 +434,19 @@ void NameSorting::appendSorted(QList<FileName>& names, QList<FileName>&& earlier
             catchUp();
         orderAnew();
         findEarlier(earlier);
+        releaseUntaken(earlier);
     }
+    before_.names = entries_.size();
+    before_.bytes = bytes_.size();
+    before_.texts = texts_.size();
+    if (!keys_.empty())
+        before_.primaries = primaries_.size();
     // What the names were sorted by goes before the new list takes its room.
-    if (!keepRoom)
-        letGo(keys_, primaries_, otherKeys_);
+    letGo(keys_, primaries_, otherKeys_);
     const qsizetype first = names.size();
+    // Reserved first: resize() alone grows a list to the next power of two, 8 MB for the 4.8 MB
+    // of 100,000 names, and the list keeps that room as long as it lives.
+    names.reserve(first + qsizetype(madeOrder_.size()));
     names.resize(first + qsizetype(madeOrder_.size()));
     FileName* const out = names.data() + first;
     FileName* const old = earlier.isEmpty() ? nullptr : earlier.data();
@@ -438,7 +476,8 @@ void NameSorting::appendSorted(QList<FileName>& names, QList<FileName>&& earlier
     make(0, secondHalf.valid() ? count / 2 : count);
     if (secondHalf.valid())
         secondHalf.get();
-    // The order stays: a folder read again unchanged is proved against it.
-    if (!keepRoom)
-        letGo(bytes_, texts_, otherTexts_, otherOrder_, entries_, earlierOf_, previousHashes_);
+    // The order and the names' hashes stay: a folder read again unchanged is proved against them.
+    // The rest goes: kept for the next reading, it was some 100 bytes a name held for as long as
+    // the list lived, to save the next reading a few milliseconds of fresh pages.
+    letGo(bytes_, texts_, otherTexts_, otherOrder_, entries_, earlierOf_, previousHashes_);
 }

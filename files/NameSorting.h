@@ -64,12 +64,14 @@ private:
     void makeKey(size_t index);
     void makeOther(Entry& entry);
     void catchUp();
+    void reserveKeys();
     int compareKeys(const Key& a, const Key& b, Scratch& scratch) const;
     int compareSecondaries(const Entry& a, const Entry& b, Scratch& scratch) const;
     void sortKeys();
     int compareAcross(const Entry& table, const Entry& other);
     void findEarlier(const QList<FileName>& earlier);
     bool sameAsEarlier(const QList<FileName>& earlier) const;
+    void releaseUntaken(QList<FileName>& earlier) const;
     void orderAnew();
     QString takeText(const Entry& entry);
 
@@ -89,6 +91,16 @@ private:
     std::vector<quint32> hashes_;
     std::vector<quint32> previousHashes_;
     bool deferring_ = false;
+    // The sizes of the reading before, which the next one most likely has: its buffers are made
+    // to them at once rather than grown by doubling, which held the old and the new buffer at once.
+    struct Sizes
+    {
+        size_t names = 0;
+        size_t bytes = 0;
+        size_t texts = 0;
+        size_t primaries = 0;
+    };
+    Sizes before_;
     bool byGivenTexts_ = false;
     Scratch scratch_;
 };
