@@ -51,17 +51,19 @@ public:
     static int CompareBytes(QByteArrayView a, QByteArrayView b);
 
     // Sorting the names of a reading: each name is added as it is found, while its bytes are at
-    // hand, and the names are made into the list's entries at the end, already in order. Its
-    // buffers go as soon as they have served, each before the next is needed, and the next reading
-    // makes them at once to the sizes of the one before; only what proves a folder read again
-    // unchanged stays from one reading to the next (the order found and a hash of each name, 8
-    // bytes a name). The engine itself is NameSorting, apart, so that what includes this header
-    // does not take in its buffers and its ways.
+    // hand, and the names are made into the list's entries at the end, already in order. What only
+    // sorting needs (the keys, the weights) goes as soon as the order is found; the buffers that
+    // every reading fills (the names' bytes, texts and entries) are kept for the next reading up
+    // to kRoomKeptUpTo names, and go after a larger one; each is made at once to the size the
+    // readings before had, not grown. The order found and a hash of each name stay, to prove a
+    // folder read again unchanged. The engine itself is NameSorting, apart, so that what includes
+    // this header does not take in its buffers and its ways.
     class Sorting
     {
     public:
-        // Up to this many names a reading keeps the room of the list before (48 bytes a name) for
-        // the next one; a huge list's would only add to what a reading holds at once.
+        // Up to this many names a reading keeps its buffers (some 50 bytes a name) and the room of
+        // the list before (48 bytes a name) for the next one; a huge folder's would only add to
+        // what a reading holds at once.
         static constexpr qsizetype kRoomKeptUpTo = 200000;
 
         explicit Sorting(const FileNameOrder& order);

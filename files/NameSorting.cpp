@@ -57,18 +57,28 @@ void NameSorting::start()
     // What a name is sorted by waits while the names come as they came the time before: a folder
     // read again unchanged takes the order found then, and needs none of it.
     deferring_ = !previousHashes_.empty();
-    entries_.reserve(before_.names);
-    hashes_.reserve(before_.names);
-    bytes_.reserve(before_.bytes);
-    texts_.reserve(before_.texts);
+    const Sizes expected = expectedSizes();
+    entries_.reserve(expected.names);
+    hashes_.reserve(expected.names);
+    bytes_.reserve(expected.bytes);
+    texts_.reserve(expected.texts);
     if (!deferring_)
         reserveKeys();
 }
 
 void NameSorting::reserveKeys()
 {
-    keys_.reserve(std::max(entries_.size(), before_.names));
-    primaries_.reserve(before_.primaries);
+    const Sizes expected = expectedSizes();
+    keys_.reserve(std::max(entries_.size(), expected.names));
+    primaries_.reserve(expected.primaries);
+}
+
+NameSorting::Sizes NameSorting::expectedSizes() const
+{
+    const Sizes& a = before_[0];
+    const Sizes& b = before_[1];
+    return {std::max(a.names, b.names), std::max(a.bytes, b.bytes), std::max(a.texts, b.texts),
+            std::max(a.primaries, b.primaries)};
 }
 
 void NameSorting::add(QByteArrayView bytes, QStringView text)
@@ -436,11 +446,10 @@ void NameSorting::appendSorted(QList<FileName>& names, QList<FileName>&& earlier
         findEarlier(earlier);
         releaseUntaken(earlier);
     }
-    before_.names = entries_.size();
-    before_.bytes = bytes_.size();
-    before_.texts = texts_.size();
-    if (!keys_.empty())
-        before_.primaries = primaries_.size();
+    // Where no key was made (the order found before served), the primaries' size stays unknown.
+    before_[1] = before_[0];
+    before_[0] = {entries_.size(), bytes_.size(), texts_.size(),
+                  keys_.empty() ? before_[1].primaries : primaries_.size()};
     // What the names were sorted by goes before the new list takes its room.
     letGo(keys_, primaries_, otherKeys_);
     const qsizetype first = names.size();
@@ -477,7 +486,10 @@ void NameSorting::appendSorted(QList<FileName>& names, QList<FileName>&& earlier
     if (secondHalf.valid())
         secondHalf.get();
     // The order and the names' hashes stay: a folder read again unchanged is proved against them.
-    // The rest goes: kept for the next reading, it was some 100 bytes a name held for as long as
-    // the list lived, to save the next reading a few milliseconds of fresh pages.
-    letGo(bytes_, texts_, otherTexts_, otherOrder_, entries_, earlierOf_, previousHashes_);
+    // The buffers that every reading fills again, the names' bytes, texts and entries, stay too up
+    // to kRoomKeptUpTo names: made afresh, their pages cost a reading of 100,000 mixed names some
+    // 4 ms, an eighth of it. What only sorting needs went above.
+    letGo(otherTexts_, otherOrder_, earlierOf_);
+    if (count > size_t(FileNameOrder::Sorting::kRoomKeptUpTo))
+        letGo(bytes_, texts_, entries_, previousHashes_);
 }

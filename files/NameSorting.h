@@ -91,8 +91,10 @@ private:
     std::vector<quint32> hashes_;
     std::vector<quint32> previousHashes_;
     bool deferring_ = false;
-    // The sizes of the reading before, which the next one most likely has: its buffers are made
-    // to them at once rather than grown by doubling, which held the old and the new buffer at once.
+    // The sizes of the two readings before, the larger of which the next one most likely stays
+    // within (a mask changed back and forth reads two sizes in turn): its buffers are made to them
+    // at once rather than grown by doubling, which held the old and the new buffer at once and
+    // copied one into the other. Room made and not written to takes no memory.
     struct Sizes
     {
         size_t names = 0;
@@ -100,7 +102,8 @@ private:
         size_t texts = 0;
         size_t primaries = 0;
     };
-    Sizes before_;
+    Sizes expectedSizes() const;
+    Sizes before_[2];
     bool byGivenTexts_ = false;
     Scratch scratch_;
 };
