@@ -151,12 +151,15 @@ void MeasureInChild(const QByteArray& root, const BenchFolder& folder, const Opt
         Problem(QStringLiteral("cannot make the home folder of the window's run"));
         return;
     }
+    // The memory first: its batch is taken back by its undo, while the window's run leaves the
+    // folder's files renamed by its batches (prefix and digits, whatever the name set).
+    const std::optional<QJsonObject> memory = RunChild(kMemoryMode, home, folder, options);
     if (const std::optional<QJsonObject> figures = RunChild(kWindowMode, home, folder, options)) {
         for (const Figure& figure : Figures())
             Take(*figures, QString::fromLatin1(figure.key), QStringLiteral("ms"), figure.target,
                  measurements);
     }
-    if (const std::optional<QJsonObject> figures = RunChild(kMemoryMode, home, folder, options)) {
+    if (const std::optional<QJsonObject>& figures = memory) {
         Take(*figures, QStringLiteral("rss_mb window"), QStringLiteral("MB"), {}, measurements);
         for (const QString& step : WindowMemory::Steps())
             Take(*figures, QStringLiteral("peak_rss_mb %1").arg(step), QStringLiteral("MB"),
