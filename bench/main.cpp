@@ -157,7 +157,8 @@ int main(int argc, char** argv)
     } catch (const std::exception& error) {
         Problem(QString::fromLocal8Bit(error.what()));
     }
-    measurements.add(QStringLiteral("peak_rss_mb"), PeakRssMb(), QStringLiteral("MB"), {60, {}, true});
+    // The budget at 100,000 files; the run held 70-75 MB at the end of 2026.
+    measurements.add(QStringLiteral("peak_rss_mb"), PeakRssMb(), QStringLiteral("MB"), {45, {}});
 
     if (options.json) {
         out << measurements.json(options.files, BenchNames::SetName(options.names)) << "\n";
