@@ -139,12 +139,8 @@ void FileList::setOrder(ListOrder order)
     if (order == listOrder_ && byHand_.isEmpty())
         return;
     // The sorting of the order left goes with what it holds: only one is kept between readings.
-    if (tools_) {
-        if (order == ListOrder::Numbers && listOrder_ != ListOrder::Numbers)
-            tools_->sorting = FileNameOrder::Sorting(tools_->order);
-        else if (order != ListOrder::Numbers && listOrder_ == ListOrder::Numbers)
-            tools_->numberSorting = FileNameOrder::Sorting(tools_->order, true);
-    }
+    if (tools_)
+        tools_->keepSortingOf(order);
     listOrder_ = order;
     forgetOrderByHand();
     readKeepingSelection();
@@ -191,7 +187,7 @@ bool FileList::moveName(int from, int to)
         return false;
     emit nameAboutToMove(from, to);
     names_.move(from, to);
-    namesOrder_ = {false, false, false};
+    namesOrder_ = {std::nullopt, false};
     byHand_.clear();
     byHand_.reserve(names_.size());
     for (const FileName& name : std::as_const(names_))

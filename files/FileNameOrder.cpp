@@ -1,56 +1,13 @@
 #include "FileNameOrder.h"
 
 #include "CollationWeights.h"
-#include "NameText.h"
-#include "SideBySide.h"
+#include "NameSorting.h"
 
 #include <QString>
 
 #include <algorithm>
-#include <array>
-#include <atomic>
 #include <cstring>
-#include <future>
-#include <numeric>
 #include <utility>
-#include <vector>
-
-namespace {
-
-int compareBytes(QByteArrayView a, QByteArrayView b)
-{
-    const qsizetype common = std::min(a.size(), b.size());
-    if (common > 0) {
-        if (const int c = std::memcmp(a.data(), b.data(), size_t(common)))
-            return CompareSign(c);
-    }
-    return (a.size() > b.size()) - (a.size() < b.size());
-}
-
-// The primary weights of one name, written byte by byte: a character has one to a few bytes, and a
-// call to copy them would cost more than the copy.
-struct PrimaryBuffer
-{
-    QVarLengthArray<quint8, 2048> bytes;
-    qsizetype written = 0;
-
-    void reserve(qsizetype count) { bytes.resize(std::max(bytes.size(), count)); }
-    void append(const quint8* weights, qsizetype count)
-    {
-        for (qsizetype i = 0; i < count; ++i)
-            bytes[written + i] = weights[i];
-        written += count;
-    }
-    qsizetype size() const { return written; }
-};
-
-// Gives the vectors' memory back, not only their elements.
-template <typename... Vectors> void letGo(Vectors&... vectors)
-{
-    ((vectors = Vectors()), ...);
-}
-
-} // namespace
 
 FileNameOrder::FileNameOrder(const QLocale& locale) : collator_(CollationLocale(locale))
 {
@@ -100,7 +57,7 @@ int FileNameOrder::compare(const FileName& a, const FileName& b) const
 {
     if (const int byText = compareText(a.text, b.text))
         return byText;
-    return compareBytes(a.bytes, b.bytes);
+    return CompareBytes(a.bytes, b.bytes);
 }
 
 void FileNameOrder::sort(QList<FileName>& names) const
@@ -113,402 +70,42 @@ void FileNameOrder::sort(QList<FileName>& names) const
     sorting.appendSorted(names);
 }
 
+int FileNameOrder::CompareBytes(QByteArrayView a, QByteArrayView b)
+{
+    const qsizetype common = std::min(a.size(), b.size());
+    if (common > 0) {
+        if (const int c = std::memcmp(a.data(), b.data(), size_t(common)))
+            return CompareSign(c);
+    }
+    return (a.size() > b.size()) - (a.size() < b.size());
+}
+
+FileNameOrder::Sorting::Sorting(const FileNameOrder& order) : Sorting(order, false) {}
+
+FileNameOrder::Sorting::Sorting(const FileNameOrder& order, bool byGivenTexts)
+    : engine_(std::make_unique<NameSorting>(order, byGivenTexts))
+{}
+
+FileNameOrder::Sorting::~Sorting() = default;
+FileNameOrder::Sorting::Sorting(Sorting&& other) noexcept = default;
+FileNameOrder::Sorting& FileNameOrder::Sorting::operator=(Sorting&& other) noexcept = default;
+
 void FileNameOrder::Sorting::start()
 {
-    entries_.clear();
-    keys_.clear();
-    bytes_.clear();
-    texts_.clear();
-    primaries_.clear();
-    otherTexts_.clear();
-    otherKeys_.clear();
-    previousHashes_.swap(hashes_);
-    hashes_.clear();
-    // What a name is sorted by waits while the names come as they came the time before: a folder
-    // read again unchanged takes the order found then, and needs none of it.
-    deferring_ = !previousHashes_.empty();
+    engine_->start();
 }
 
 void FileNameOrder::Sorting::add(QByteArrayView bytes, QStringView text)
 {
-    const size_t index = entries_.size();
-    const quint32 hash = quint32(qHash(bytes));
-    if (deferring_ && !(index < previousHashes_.size() && previousHashes_[index] == hash))
-        catchUp();
-    hashes_.push_back(hash);
-
-    Entry entry{quint32(bytes_.size()), quint32(bytes.size()), kNone, 0, 0, kNone};
-    bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
-    // An ASCII name's text is its bytes.
-    if (bytes.isEmpty() || byGivenTexts_ || !order_->weights_->hasAscii() || !IsAscii(bytes)) {
-        entry.text = quint32(texts_.size());
-        entry.length = quint32(text.size());
-        texts_.insert(texts_.end(), text.utf16(), text.utf16() + text.size());
-    }
-    entries_.push_back(entry);
-    if (!deferring_)
-        makeKey(index);
+    engine_->add(bytes, text);
 }
 
-void FileNameOrder::Sorting::catchUp()
+qsizetype FileNameOrder::Sorting::count() const
 {
-    deferring_ = false;
-    for (size_t i = 0; i < entries_.size(); ++i)
-        makeKey(i);
-}
-
-void FileNameOrder::Sorting::makeKey(size_t index)
-{
-    Entry& entry = entries_[index];
-    entry.primaries = quint32(primaries_.size());
-    if (entry.size == 0) {
-        makeOther(entry);
-        return;
-    }
-
-    CollationWeights& weights = *order_->weights_;
-    PrimaryBuffer primaries;
-    primaries.reserve(qsizetype(std::max(entry.size, entry.length)) *
-                      CollationWeights::Character::kMaxPrimaryBytes);
-    bool plain = true;
-    if (entry.text == kNone) {
-        for (const char c : bytesOf(entry)) {
-            const CollationWeights::Character* w = weights.ascii(uchar(c));
-            primaries.append(w->primary.data(), w->primaryLength);
-            plain = plain && w->plain;
-        }
-    } else if (!weights.appendPrimaries(QStringView(texts_.data() + entry.text, entry.length), primaries,
-                                        plain)) {
-        makeOther(entry);
-        return;
-    }
-
-    // Longer than any file name can be.
-    if (primaries.size() > 0xffff) {
-        makeOther(entry);
-        return;
-    }
-    Key key{{}, quint32(index), quint16(primaries.size()), plain};
-    const qsizetype inHead = std::min<qsizetype>(primaries.size(), kHeadBytes);
-    for (qsizetype i = 0; i < inHead; ++i)
-        key.head[i / 8] |= quint64(primaries.bytes[i]) << (8 * (7 - i % 8));
-    primaries_.insert(primaries_.end(), primaries.bytes.begin() + inHead,
-                      primaries.bytes.begin() + key.primaryLength);
-    keys_.push_back(key);
-}
-
-void FileNameOrder::Sorting::makeOther(Entry& entry)
-{
-    entry.other = quint32(otherTexts_.size());
-    otherTexts_.push_back(textOf(entry, scratch_.asciiText).toString());
-    otherKeys_.push_back(order_->collator_.sortKey(otherTexts_.back()));
-}
-
-QByteArrayView FileNameOrder::Sorting::bytesOf(const Entry& entry) const
-{
-    return QByteArrayView(bytes_.data() + entry.bytes, entry.size);
-}
-
-// A table name's text; an ASCII name's is decoded into a buffer that the next call reuses.
-QStringView FileNameOrder::Sorting::textOf(const Entry& entry, QString& asciiText) const
-{
-    if (entry.text != kNone)
-        return QStringView(texts_.data() + entry.text, entry.length);
-    const QByteArrayView bytes = bytesOf(entry);
-    asciiText.resize(bytes.size());
-    std::copy(bytes.begin(), bytes.end(), asciiText.begin());
-    return asciiText;
-}
-
-// Every character of a table name had its block built when the name was added: the table is only
-// read here, and may be from two threads.
-int FileNameOrder::Sorting::compareSecondaries(const Entry& a, const Entry& b, Scratch& scratch) const
-{
-    CollationWeights& weights = *order_->weights_;
-    scratch.secondariesA.clear();
-    scratch.secondariesB.clear();
-    weights.appendSecondaries(textOf(a, scratch.asciiText), scratch.secondariesA);
-    weights.appendSecondaries(textOf(b, scratch.asciiText), scratch.secondariesB);
-    return CollationWeights::CompareWeights(scratch.secondariesA, scratch.secondariesB);
-}
-
-int FileNameOrder::Sorting::compareKeys(const Key& x, const Key& y, Scratch& scratch) const
-{
-    for (int i = 0; i < kHeadWords; ++i) {
-        if (x.head[i] != y.head[i])
-            return x.head[i] < y.head[i] ? -1 : 1;
-    }
-    const Entry& a = entries_[x.entry];
-    const Entry& b = entries_[y.entry];
-    if (x.primaryLength > kHeadBytes && y.primaryLength > kHeadBytes) {
-        const size_t common = std::min(x.primaryLength, y.primaryLength) - kHeadBytes;
-        if (const int c =
-                std::memcmp(primaries_.data() + a.primaries, primaries_.data() + b.primaries, common))
-            return CompareSign(c);
-    }
-    if (x.primaryLength != y.primaryLength)
-        return x.primaryLength < y.primaryLength ? -1 : 1;
-    // Equal primaries: plain names weigh the same at the second level too.
-    if (!(x.plain && y.plain)) {
-        if (const int c = compareSecondaries(a, b, scratch))
-            return c;
-    }
-    return compareBytes(bytesOf(a), bytesOf(b));
-}
-
-int FileNameOrder::Sorting::compareAcross(const Entry& table, const Entry& other)
-{
-    if (const int c = order_->compareByCollator(textOf(table, scratch_.asciiText), otherTexts_[other.other]))
-        return c;
-    return compareBytes(bytesOf(table), bytesOf(other));
-}
-
-QString FileNameOrder::Sorting::takeText(const Entry& entry)
-{
-    if (entry.other != kNone)
-        return std::move(otherTexts_[entry.other]);
-    if (entry.text == kNone)
-        return QString::fromLatin1(bytesOf(entry));
-    return QString(reinterpret_cast<const QChar*>(texts_.data() + entry.text), entry.length);
-}
-
-// A large folder's keys are split into parts by keys taken from a sample, and two threads sort the
-// parts, each taking the largest one left. Costly names (a camera's, which share a long start) may
-// gather in a few parts; with several parts a thread that is done early takes the rest. Two sorted
-// halves merged would balance as well, but the merge wants room for half the keys: 20 MB at a
-// million files.
-void FileNameOrder::Sorting::sortKeys()
-{
-    const auto less = [this](Scratch& scratch) {
-        return [this, &scratch](const Key& a, const Key& b) {
-            return compareKeys(a, b, scratch) < 0;
-        };
-    };
-    const size_t count = keys_.size();
-    if (qsizetype(count) < kNamesWorthAThread) {
-        std::sort(keys_.begin(), keys_.end(), less(scratch_));
-        return;
-    }
-
-    constexpr size_t kParts = 8;
-    constexpr size_t kSample = 32 * kParts - 1;
-    std::array<Key, kSample> sample;
-    for (size_t i = 0; i < kSample; ++i)
-        sample[i] = keys_[i * (count / kSample)];
-    std::sort(sample.begin(), sample.end(), less(scratch_));
-    using Iterator = std::vector<Key>::iterator;
-    std::array<Iterator, kParts + 1> bounds;
-    bounds.front() = keys_.begin();
-    bounds.back() = keys_.end();
-    // Parts `first` to `last` (not included) from `begin` to `end`: split at the key between the
-    // middle parts, then each side again.
-    const auto split = [&](auto& self, Iterator begin, Iterator end, size_t first, size_t last,
-                           Scratch& scratch) -> void {
-        if (last - first < 2)
-            return;
-        const size_t middle = (first + last) / 2;
-        const Key& between = sample[middle * (kSample + 1) / kParts - 1];
-        const Iterator at = std::partition(
-            begin, end, [&](const Key& key) { return compareKeys(key, between, scratch) < 0; });
-        bounds[middle] = at;
-        self(self, begin, at, first, middle, scratch);
-        self(self, at, end, middle, last, scratch);
-    };
-    // Side by side from the first split on; on one thread when no other can be had.
-    const auto sideBySide = [](auto work) {
-        std::future<void> aside = StartAside(work);
-        if (!aside.valid())
-            work();
-        return aside;
-    };
-    const size_t half = kParts / 2;
-    const Key& between = sample[half * (kSample + 1) / kParts - 1];
-    bounds[half] = std::partition(keys_.begin(), keys_.end(),
-                                  [&](const Key& key) { return compareKeys(key, between, scratch_) < 0; });
-    std::future<void> other = sideBySide([&] {
-        Scratch scratch;
-        split(split, bounds[half], keys_.end(), half, kParts, scratch);
-    });
-    split(split, keys_.begin(), bounds[half], 0, half, scratch_);
-    if (other.valid())
-        other.get();
-
-    std::array<size_t, kParts> order;
-    for (size_t i = 0; i < kParts; ++i)
-        order[i] = i;
-    std::sort(order.begin(), order.end(),
-              [&](size_t a, size_t b) { return bounds[a + 1] - bounds[a] > bounds[b + 1] - bounds[b]; });
-    std::atomic<size_t> next{0};
-    const auto sortParts = [&](Scratch& scratch) {
-        for (size_t taken; (taken = next.fetch_add(1)) < kParts;) {
-            const size_t part = order[taken];
-            std::sort(bounds[part], bounds[part + 1], less(scratch));
-        }
-    };
-    other = sideBySide([&] {
-        Scratch scratch;
-        sortParts(scratch);
-    });
-    sortParts(scratch_);
-    if (other.valid())
-        other.get();
-}
-
-// Walks the earlier list alongside the new order: a name there that the new one has not reached is
-// gone, a name here that the earlier one has passed is new.
-void FileNameOrder::Sorting::findEarlier(const QList<FileName>& earlier)
-{
-    earlierOf_.assign(madeOrder_.size(), kNone);
-    qsizetype at = 0;
-    // Names on both sides are read all over the memory: the ones to come are asked for early.
-    for (size_t i = 0; i < madeOrder_.size() && at < earlier.size(); ++i) {
-        constexpr size_t kNewAhead = 16;
-        if (i + 2 * kNewAhead < madeOrder_.size())
-            __builtin_prefetch(&entries_[madeOrder_[i + 2 * kNewAhead]]);
-        if (i + kNewAhead < madeOrder_.size())
-            __builtin_prefetch(bytes_.data() + entries_[madeOrder_[i + kNewAhead]].bytes);
-        const Entry& entry = entries_[madeOrder_[i]];
-        const QByteArrayView bytes = bytesOf(entry);
-        while (at < earlier.size()) {
-            constexpr qsizetype kAhead = 16;
-            if (at + kAhead < earlier.size())
-                __builtin_prefetch(earlier.at(at + kAhead).bytes.constData());
-            const FileName& old = earlier.at(at);
-            if (old.bytes == bytes) {
-                earlierOf_[i] = quint32(at++);
-                break;
-            }
-            int c = order_->compareText(old.text, textOf(entry, scratch_.asciiText));
-            if (c == 0)
-                c = compareBytes(old.bytes, bytes);
-            if (c > 0)
-                break;
-            ++at;
-        }
-    }
-}
-
-// A folder read again unchanged gives its names in the same order as the time before, and the
-// order found then is the order now: so it proves when each name in it is the earlier list's name
-// at the same place, byte for byte. Nothing needs sorting then.
-bool FileNameOrder::Sorting::sameAsEarlier(const QList<FileName>& earlier) const
-{
-    const size_t count = entries_.size();
-    if (earlier.isEmpty() || size_t(earlier.size()) != count || madeOrder_.size() != count)
-        return false;
-    for (size_t i = 0; i < count; ++i) {
-        // The earlier names lie all over the memory: the ones to come are asked for early.
-        constexpr size_t kAhead = 16;
-        if (i + kAhead < count)
-            __builtin_prefetch(earlier.at(qsizetype(i + kAhead)).bytes.constData());
-        if (earlier.at(qsizetype(i)).bytes != bytesOf(entries_[madeOrder_[i]]))
-            return false;
-    }
-    return true;
-}
-
-// The names' order, into madeOrder_.
-void FileNameOrder::Sorting::orderAnew()
-{
-    otherOrder_.clear();
-    for (quint32 i = 0; i < quint32(entries_.size()); ++i) {
-        if (entries_[i].other != kNone)
-            otherOrder_.push_back(i);
-    }
-
-    sortKeys();
-    std::sort(otherOrder_.begin(), otherOrder_.end(), [this](quint32 a, quint32 b) {
-        const Entry& x = entries_[a];
-        const Entry& y = entries_[b];
-        if (const int c = otherKeys_[x.other].compare(otherKeys_[y.other]))
-            return c < 0;
-        return compareBytes(bytesOf(x), bytesOf(y)) < 0;
-    });
-
-    madeOrder_.clear();
-    madeOrder_.reserve(entries_.size());
-    const size_t tableCount = keys_.size();
-    size_t next = 0;
-    auto appendTable = [&](size_t end) {
-        for (; next < end; ++next)
-            madeOrder_.push_back(keys_[next].entry);
-    };
-    // Both runs are in the same order. The few names the table leaves out go in where the
-    // collator puts them, found by galloping and halving, so that the collator is asked about
-    // a few names per such name rather than once per name.
-    for (const quint32 o : otherOrder_) {
-        const Entry& other = entries_[o];
-        auto before = [&](size_t i) {
-            return compareAcross(entries_[keys_[i].entry], other) <= 0;
-        };
-        size_t low = next;
-        size_t high = next;
-        for (size_t step = 1; high < tableCount && before(high); step *= 2) {
-            low = high + 1;
-            high = low + step - 1;
-        }
-        high = std::min(high, tableCount);
-        while (low < high) {
-            const size_t middle = low + (high - low) / 2;
-            if (before(middle))
-                low = middle + 1;
-            else
-                high = middle;
-        }
-        appendTable(low);
-        madeOrder_.push_back(o);
-    }
-    appendTable(tableCount);
+    return engine_->count();
 }
 
 void FileNameOrder::Sorting::appendSorted(QList<FileName>& names, QList<FileName>&& earlier)
 {
-    const bool keepRoom = count() <= kRoomKeptUpTo;
-    // The names' order first, then the names themselves. The order found the time before can hold
-    // only where the names came as they came then.
-    if (deferring_ && sameAsEarlier(earlier)) {
-        earlierOf_.resize(madeOrder_.size());
-        std::iota(earlierOf_.begin(), earlierOf_.end(), quint32(0));
-    } else {
-        if (deferring_)
-            catchUp();
-        orderAnew();
-        findEarlier(earlier);
-    }
-    // What the names were sorted by goes before the new list takes its room.
-    if (!keepRoom)
-        letGo(keys_, primaries_, otherKeys_);
-    const qsizetype first = names.size();
-    names.resize(first + qsizetype(madeOrder_.size()));
-    FileName* const out = names.data() + first;
-    FileName* const old = earlier.isEmpty() ? nullptr : earlier.data();
-    const auto make = [this, out, old](size_t begin, size_t end) {
-        for (size_t i = begin; i < end; ++i) {
-            // The names are read in their new order, all over the buffers: ask for them early.
-            constexpr size_t kAhead = 8;
-            if (i + 2 * kAhead < end)
-                __builtin_prefetch(&entries_[madeOrder_[i + 2 * kAhead]]);
-            if (i + kAhead < end)
-                __builtin_prefetch(bytes_.data() + entries_[madeOrder_[i + kAhead]].bytes);
-            if (earlierOf_[i] != kNone) {
-                out[i] = std::move(old[earlierOf_[i]]);
-                continue;
-            }
-            const Entry& entry = entries_[madeOrder_[i]];
-            // Given texts are keys, not the names' texts: the caller makes those.
-            out[i] = FileName{bytesOf(entry).toByteArray(), byGivenTexts_ ? QString() : takeText(entry)};
-        }
-    };
-    // Making the names is mostly allocating them: a large folder's are made in two halves side by
-    // side.
-    const size_t count = madeOrder_.size();
-    std::future<void> secondHalf;
-    if (qsizetype(count) >= kNamesWorthAThread)
-        secondHalf = StartAside([&make, count] { make(count / 2, count); });
-    make(0, secondHalf.valid() ? count / 2 : count);
-    if (secondHalf.valid())
-        secondHalf.get();
-    // The order stays: a folder read again unchanged is proved against it.
-    if (!keepRoom)
-        letGo(bytes_, texts_, otherTexts_, otherOrder_, entries_, earlierOf_, previousHashes_);
+    engine_->appendSorted(names, std::move(earlier));
 }

@@ -1,11 +1,9 @@
 #include "FolderReading.h"
 
-#include "DateTaken.h"
 #include "FolderEntries.h"
 #include "FolderError.h"
 #include "NameDecoder.h"
 #include "NameText.h"
-#include "NumberOrderKey.h"
 #include "SideBySide.h"
 #include "WildcardPattern.h"
 
@@ -49,6 +47,32 @@ PatternParts splitPattern(const QString& pattern)
 } // namespace
 
 FolderReading::Tools::Tools(const QLocale& locale) : order(locale) {}
+
+FileNameOrder::Sorting& FolderReading::Tools::sortingOf(ListOrder listOrder)
+{
+    return ListOrderRowOf(listOrder).textKey ? keyedSorting : sorting;
+}
+
+void FolderReading::Tools::keepSortingOf(ListOrder listOrder)
+{
+    const auto textKey = ListOrderRowOf(listOrder).textKey;
+    if (!textKey)
+        keyedSorting = FileNameOrder::Sorting(order, true);
+    else if (textKey != ListOrderRowOf(keyedOrder_).textKey)
+        keyedSorting = FileNameOrder::Sorting(order, true);
+    if (textKey) {
+        sorting = FileNameOrder::Sorting(order);
+        keyedOrder_ = listOrder;
+    }
+}
+
+bool FolderReading::earlierServes() const
+{
+    // Names sorted by their own texts serve turned round too.
+    const auto textKey = ListOrderRowOf(order).textKey;
+    return earlierOrder.text && ListOrderRowOf(*earlierOrder.text).textKey == textKey &&
+           (!earlierOrder.reversed || !textKey);
+}
 
 FolderReading::Result FolderReading::run(std::stop_token stop)
 {
@@ -103,25 +127,22 @@ FolderReading::Result FolderReading::run(std::stop_token stop)
     }
     // Before the new names are made, so that they take the memory of the old ones.
     oldNamesFreed();
-    if (order == ListOrder::Numbers) {
-        // The sorting holds keys as texts: a name it makes comes without one, and its own text is
-        // made here. The earlier names serve when they were in this order too.
-        tools->numberSorting.appendSorted(result.names,
-                                          earlierOrder.byNumbers ? std::move(earlier) : QList<FileName>());
+    // The earlier names serve only when they were sorted by the same texts as the new ones, or
+    // in that order turned round.
+    QList<FileName> taken;
+    if (earlierServes())
+        taken = std::move(earlier);
+    if (earlierOrder.reversed)
+        std::reverse(taken.begin(), taken.end());
+    sorting().appendSorted(result.names, std::move(taken));
+    if (ListOrderRowOf(order).textKey) {
+        // The sorting held keys as texts: a name it made comes without one, and its own text is
+        // made here.
         NameDecoder decoder;
         for (FileName& name : result.names) {
             if (name.text.isNull())
                 name.text = decoder.decode(name.bytes).toString();
         }
-    } else {
-        // The earlier names serve only when they were in the same order as the new ones, or in
-        // that order turned round.
-        QList<FileName> taken;
-        if (earlierOrder.byName || earlierOrder.byNameReversed)
-            taken = std::move(earlier);
-        if (earlierOrder.byNameReversed)
-            std::reverse(taken.begin(), taken.end());
-        tools->sorting.appendSorted(result.names, std::move(taken));
     }
     arrange(result.folder.get(), result);
 
@@ -132,11 +153,6 @@ FolderReading::Result FolderReading::run(std::stop_token stop)
         result.room = std::move(earlier);
     result.tools = std::move(tools);
     return result;
-}
-
-FileNameOrder::Sorting& FolderReading::sorting()
-{
-    return order == ListOrder::Numbers ? tools->numberSorting : tools->sorting;
 }
 
 void FolderReading::nameAdded(Result& result)
@@ -153,10 +169,11 @@ void FolderReading::nameAdded(Result& result)
 void FolderReading::arrange(int folderFd, Result& result)
 {
     QList<FileName>& names = result.names;
-    const bool byKey = order == ListOrder::Modified || order == ListOrder::Size || order == ListOrder::Taken;
-    result.namesOrder.byName = order == ListOrder::Name && !reversed && byHand.isEmpty();
-    result.namesOrder.byNumbers = order == ListOrder::Numbers && !reversed && byHand.isEmpty();
-    result.namesOrder.byNameReversed = order == ListOrder::Name && reversed && byHand.isEmpty();
+    const ListOrderRow& row = ListOrderRowOf(order);
+    const bool byKey = row.kind == OrderKeyKind::Number;
+    result.namesOrder = {};
+    result.namesOrder.text = byKey || !byHand.isEmpty() ? std::nullopt : std::optional<ListOrder>(order);
+    result.namesOrder.reversed = reversed;
     if (!byKey && !reversed && byHand.isEmpty())
         return;
     const qsizetype count = names.size();
@@ -164,23 +181,7 @@ void FolderReading::arrange(int folderFd, Result& result)
     std::iota(places.begin(), places.end(), 0);
     if (byKey) {
         std::vector<qint64> keys(static_cast<size_t>(count), 0);
-        std::vector<std::optional<qint64>> taken;
-        if (order == ListOrder::Taken)
-            taken = DatesTaken(folder, count,
-                               [&names](qsizetype i) -> const QByteArray& { return names[i].bytes; });
-        for (qsizetype i = 0; i < count; ++i) {
-            if (!taken.empty() && taken[size_t(i)]) {
-                keys[size_t(i)] = *taken[size_t(i)];
-                continue;
-            }
-            // A name a pattern found in another folder is not in this one: it counts as oldest and
-            // smallest. A link counts as the file it leads to.
-            struct stat st;
-            if (::fstatat(folderFd, names[i].bytes.constData(), &st, 0) == 0)
-                keys[size_t(i)] = order == ListOrder::Size ? qint64(st.st_size) : qint64(st.st_mtim.tv_sec);
-            if (order == ListOrder::Taken)
-                result.undated.insert(names[i].bytes);
-        }
+        row.numberKeys({folderFd, folder, names, keys, result.undated});
         std::stable_sort(places.begin(), places.end(),
                          [&keys](qsizetype a, qsizetype b) { return keys[size_t(a)] < keys[size_t(b)]; });
     }
@@ -223,6 +224,8 @@ void FolderReading::readPattern(int folderFd, const QString& pattern, Result& re
     if (!tools->directoryBuffer)
         tools->directoryBuffer = std::make_unique<char[]>(FolderEntries::kBufferSize);
     NameDecoder decoder;
+    const auto textKey = ListOrderRowOf(order).textKey;
+    FileNameOrder::Sorting& sorting = this->sorting();
     const bool everything = parts.wildcard.matchesEverything();
     int untilStop = kEntriesBetweenStops;
     // Hidden files and folders, links to folders included, are not listed; a link that leads
@@ -240,11 +243,11 @@ void FolderReading::readPattern(int folderFd, const QString& pattern, Result& re
         const QStringView text = decoder.decode(name);
         if (!everything && !parts.wildcard.matches(text))
             continue;
-        if (order == ListOrder::Numbers) {
-            NumberOrderKey(text, tools->numberKey);
-            tools->numberSorting.add(name, tools->numberKey);
+        if (textKey) {
+            textKey(text, tools->textKey);
+            sorting.add(name, tools->textKey);
         } else {
-            tools->sorting.add(name, text);
+            sorting.add(name, text);
         }
         nameAdded(result);
     }

@@ -32,20 +32,30 @@ public:
         explicit Tools(const QLocale& locale);
         FileNameOrder order;
         FileNameOrder::Sorting sorting{order};
-        // The order by numbers sorts each name by a key of its text (NumberOrderKey) on its own,
-        // so that the order by name stays as it is.
-        FileNameOrder::Sorting numberSorting{order, true};
-        QString numberKey;
+        // An order by a text made from each name (ListOrderRow::textKey) sorts by those texts on
+        // its own, so that the order by the names' own texts stays as it is.
+        FileNameOrder::Sorting keyedSorting{order, true};
+        QString textKey;
         std::unique_ptr<char[]> directoryBuffer;
+
+        // The sorting that reads in `order` use.
+        FileNameOrder::Sorting& sortingOf(ListOrder order);
+        // The list's order is now `order`: the sorting it does not use goes with what it holds, and
+        // so does the keyed one when it was last used with other keys (its order found the time
+        // before would not hold).
+        void keepSortingOf(ListOrder order);
+
+    private:
+        ListOrder keyedOrder_ = ListOrder::Name;
     };
 
-    // Whether names, a list of the same folder, are in the plain order by name (or by numbers, or
-    // by name turned round), in which a reading can take them over.
+    // The text order that names, a list of the same folder, are in as a reading sorts them, in
+    // which a reading can take them over: none when they are in no such order (by hand, by a
+    // number).
     struct NamesOrder
     {
-        bool byName = true;
-        bool byNumbers = true;
-        bool byNameReversed = false;
+        std::optional<ListOrder> text = ListOrder::Name;
+        bool reversed = false;
     };
 
     struct Result
@@ -87,7 +97,9 @@ public:
 
 private:
     void readPattern(int folderFd, const QString& pattern, Result& result, std::stop_token stop);
-    FileNameOrder::Sorting& sorting();
+    FileNameOrder::Sorting& sorting() { return tools->sortingOf(order); }
+    // Whether the earlier names serve a reading in `order`: they are sorted by the same text.
+    bool earlierServes() const;
     void arrange(int folderFd, Result& result);
     void nameAdded(Result& result);
 };

@@ -2,6 +2,7 @@
 
 #include "PathParts.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -41,6 +42,11 @@ void RenameHistory::remember(std::unique_ptr<RenameRun> run, const QList<RenameR
 RenameHistory::Batch RenameHistory::batchOf(const RenameRun& run, const QList<RenameResult>& results)
 {
     Batch batch;
+    // Made to its size at once: grown move by move, a large batch's record was copied a dozen
+    // times, and held once and a half at the last copy (heaptrack: 25 MB for 100,000 files).
+    batch.moved.reserve(std::count_if(results.begin(), results.end(), [](const RenameResult& result) {
+        return result.renamed && result.newName != result.oldName;
+    }));
     for (const RenameResult& result : results)
         addMoved(batch, run, result);
     return batch;

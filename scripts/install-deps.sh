@@ -41,6 +41,8 @@ test=(
     desktop-file-utils appstream
     # The exiv2 tool, which the benchmark reads the date photos were taken with beside the program.
     exiv2
+    # heaptrack: which code holds the benchmark's peak memory (docs/benchmark.md).
+    heaptrack
     # The file-system tests: image files made and mounted on loop devices (mount has losetup).
     mount e2fsprogs exfatprogs exfat-fuse ntfs-3g dosfstools fusefat fuse3
     # The tests' own FUSE file system, whose readings and renames can be made to wait.

@@ -45,7 +45,7 @@ bool SteppedRenameCalls::waitForStarted(int count, int ms) const
     return changed_.wait_for(lock, std::chrono::milliseconds(ms), [&] { return started_ >= count; });
 }
 
-int SteppedRenameCalls::step(const std::function<int()>& move) const
+int SteppedRenameCalls::move(Move, const std::function<int()>& make) const
 {
     {
         std::unique_lock lock(mutex_);
@@ -55,7 +55,7 @@ int SteppedRenameCalls::step(const std::function<int()>& move) const
         if (passes_ > 0)
             --passes_;
     }
-    const int error = move();
+    const int error = make();
     int count = 0;
     {
         std::lock_guard lock(mutex_);
@@ -75,19 +75,4 @@ void SteppedRenameCalls::stopAfter(int moves, std::stop_source& stop)
         if (finished == moves)
             stop.request_stop();
     };
-}
-
-int SteppedRenameCalls::renameNoReplace(int dirFd, const char* oldName, const char* newName) const
-{
-    return step([&] { return RenameCalls::renameNoReplace(dirFd, oldName, newName); });
-}
-
-int SteppedRenameCalls::link(int dirFd, const char* oldName, const char* newName) const
-{
-    return step([&] { return RenameCalls::link(dirFd, oldName, newName); });
-}
-
-int SteppedRenameCalls::rename(int dirFd, const char* oldName, const char* newName) const
-{
-    return step([&] { return RenameCalls::rename(dirFd, oldName, newName); });
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RenameNoReplace.h"
+#include "WatchedRenameCalls.h"
 
 #include <condition_variable>
 #include <functional>
@@ -11,7 +11,7 @@
 // renameat, whichever way the folder takes) waits while the gate is shut, is counted, and is then
 // told to `afterMove` with the number of moves finished so far. The moves run on whatever thread
 // calls them; the test steers them from its own.
-class SteppedRenameCalls : public RenameCalls
+class SteppedRenameCalls : public WatchedRenameCalls
 {
 public:
     // Open at first: nothing waits.
@@ -35,13 +35,10 @@ public:
     // Waits at most `ms` until `count` moves have come to the gate; true when they have.
     bool waitForStarted(int count, int ms) const;
 
-    int renameNoReplace(int dirFd, const char* oldName, const char* newName) const override;
-    int link(int dirFd, const char* oldName, const char* newName) const override;
-    int rename(int dirFd, const char* oldName, const char* newName) const override;
+protected:
+    int move(Move kind, const std::function<int()>& make) const override;
 
 private:
-    int step(const std::function<int()>& move) const;
-
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
     mutable int started_ = 0;

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "FileName.h"
+#include "FileNameOrder.h"
+
+#include <QByteArrayView>
+#include <QCollator>
+#include <QList>
+#include <QString>
+#include <QStringView>
+#include <QVarLengthArray>
+
+#include <vector>
+
+// The engine of FileNameOrder::Sorting: the names of a reading added one by one into flat buffers
+// (their bytes, their texts where they are not ASCII, the primary weights of each), sorted by keys
+// of those weights on two threads, and made into the list's names at the end. See
+// FileNameOrder::Sorting for what it keeps between readings.
+class NameSorting
+{
+public:
+    NameSorting(const FileNameOrder& order, bool byGivenTexts) : order_(&order), byGivenTexts_(byGivenTexts)
+    {}
+
+    void start();
+    void add(QByteArrayView bytes, QStringView text);
+    qsizetype count() const { return qsizetype(entries_.size()); }
+    void appendSorted(QList<FileName>& names, QList<FileName>&& earlier);
+
+private:
+    static constexpr quint32 kNone = 0xffffffff;
+    struct Entry
+    {
+        quint32 bytes;     // offset of the name's bytes in bytes_
+        quint32 size;      // of the name's bytes
+        quint32 text;      // offset of the name's text in texts_; kNone: the text is the ASCII bytes
+        quint32 length;    // of the text
+        quint32 primaries; // table names: offset in primaries_ of the bytes after the head
+        quint32 other;     // other names: index in otherTexts_ and otherKeys_; kNone for table names
+    };
+    // What a table name is sorted by: the first 24 bytes of its primary weights, which settle
+    // most comparisons without looking further (a camera's names share their first twenty),
+    // their full length, and its entry.
+    static constexpr int kHeadWords = 3;
+    static constexpr int kHeadBytes = 8 * kHeadWords;
+    struct Key
+    {
+        quint64 head[kHeadWords];
+        quint32 entry;
+        quint16 primaryLength;
+        bool plain;
+    };
+
+    QByteArrayView bytesOf(const Entry& entry) const;
+    // What a comparison writes on the side; one for each thread that compares.
+    struct Scratch
+    {
+        QString asciiText; // an ASCII name decoded, to be compared by the collator
+        QVarLengthArray<quint16, 256> secondariesA;
+        QVarLengthArray<quint16, 256> secondariesB;
+    };
+
+    QStringView textOf(const Entry& entry, QString& asciiText) const;
+    void makeKey(size_t index);
+    void makeOther(Entry& entry);
+    void catchUp();
+    void reserveKeys();
+    int compareKeys(const Key& a, const Key& b, Scratch& scratch) const;
+    int compareSecondaries(const Entry& a, const Entry& b, Scratch& scratch) const;
+    void sortKeys();
+    int compareAcross(const Entry& table, const Entry& other);
+    void findEarlier(const QList<FileName>& earlier);
+    bool sameAsEarlier(const QList<FileName>& earlier) const;
+    void releaseUntaken(QList<FileName>& earlier) const;
+    void orderAnew();
+    QString takeText(const Entry& entry);
+
+    const FileNameOrder* order_;
+    std::vector<Entry> entries_;
+    std::vector<char> bytes_;
+    std::vector<char16_t> texts_;
+    std::vector<quint8> primaries_;
+    std::vector<Key> keys_;
+    std::vector<QString> otherTexts_; // names that are not in the table, by the collator's keys
+    std::vector<QCollatorSortKey> otherKeys_;
+    std::vector<quint32> otherOrder_;
+    std::vector<quint32> madeOrder_; // the entries in the list's order
+    std::vector<quint32> earlierOf_; // for each of them, the same name in the earlier list, or kNone
+    // A hash of each name's bytes as it came, of this reading and the one before: while they agree
+    // name by name, no name's key is made (deferring_).
+    std::vector<quint32> hashes_;
+    std::vector<quint32> previousHashes_;
+    bool deferring_ = false;
+    // The sizes of the two readings before, the larger of which the next one most likely stays
+    // within (a mask changed back and forth reads two sizes in turn): its buffers are made to them
+    // at once rather than grown by doubling, which held the old and the new buffer at once and
+    // copied one into the other. Room made and not written to takes no memory.
+    struct Sizes
+    {
+        size_t names = 0;
+        size_t bytes = 0;
+        size_t texts = 0;
+        size_t primaries = 0;
+    };
+    Sizes expectedSizes() const;
+    Sizes before_[2];
+    bool byGivenTexts_ = false;
+    Scratch scratch_;
+};
