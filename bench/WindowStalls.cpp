@@ -1,5 +1,7 @@
 #include "WindowStalls.h"
 
+#include "BenchFolder.h"
+#include "FileList.h"
 #include "GuiStall.h"
 #include "Measurements.h"
 #include "NewNamesModel.h"

@@ -1,6 +1,7 @@
 #include "WindowTimes.h"
 
 #include "BenchFolder.h"
+#include "FileList.h"
 #include "NewNamesModel.h"
 #include "TFileListBox.h"
 #include "TLabeledEdit.h"

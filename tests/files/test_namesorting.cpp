@@ -72,7 +72,7 @@ private slots:
     void readingsInTurn()
     {
         QFETCH(QList<QStringList>, readings);
-        const FileNameOrder order(QLocale(QLocale::English));
+        const FileNameOrder order{QLocale(QLocale::English)};
         FileNameOrder::Sorting sorting(order);
         QList<FileName> earlier;
         for (qsizetype r = 0; r < readings.size(); ++r) {
@@ -95,7 +95,7 @@ private slots:
     // without a text; the names taken over from the earlier list keep theirs.
     void keyedNamesTakenOverKeepTheirTexts()
     {
-        const FileNameOrder order(QLocale(QLocale::English));
+        const FileNameOrder order{QLocale(QLocale::English)};
         FileNameOrder::Sorting sorting(order, true);
         const QStringList first{QStringLiteral("b.txt"), QStringLiteral("a.txt"), QStringLiteral("c.txt")};
         sorting.start();
