@@ -32,6 +32,8 @@ package=(
 test=(
     # The sanitizer build (build-asan/) and the fuzz targets; make for the fuzz build's generator.
     clang libclang-rt-14-dev make
+    # The sanitizers' symbolizer: the leak suppressions of tests/lsan.supp match function names.
+    llvm-14
     xvfb xauth
     # The windows under a real window manager: openbox on Xvfb, its hints read with xprop.
     openbox x11-utils

@@ -5,6 +5,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh run package test
+# A build/ that scripts/run.sh configured before the test set was there found no libfuse3 and no
+# desktop-entry tools then: configured again, it finds what is installed now.
+[ ! -f build/CMakeCache.txt ] || cmake -S . -B build >/dev/null
 bash scripts/build.sh
 
 # The tests run with a temporary folder of this run's own, private (0700) as a user's own is, so

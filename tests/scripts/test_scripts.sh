@@ -133,8 +133,9 @@ check_command "run.sh: the program's packages, the program alone" run.sh \
     "install-deps.sh run
 cmake --build build --target kvilton --parallel $(nproc)
 kvilton "
-check_command "test.sh: every set, everything, then the sanitizer build of the tests" test.sh \
+check_command "test.sh: every set, build/ configured again for what they brought, everything, then the sanitizer build of the tests" test.sh \
     "install-deps.sh run package test
+cmake -S . -B build
 install-deps.sh run
 cmake --build build --parallel $(nproc)
 cmake --build build-asan --target --parallel $(nproc)"

@@ -197,6 +197,11 @@ void TestMountTable::findsThisProcesssMounts()
     if (id == 0)
         QSKIP("statx tells no mount id here");
     const std::optional<MountEntry> mount = MountTable::Find(id);
+    // A chroot's table lists no mount above its root, whose folders are then on none it shows.
+    const QList<MountEntry> all = MountTable::Read();
+    if (!mount &&
+        std::none_of(all.begin(), all.end(), [](const MountEntry& m) { return m.mountPoint == "/"; }))
+        QSKIP("this process's mount table shows no mount at its root (a chroot)");
     QVERIFY(mount);
     QCOMPARE(mount->id, id);
     QVERIFY(!mount->type.isEmpty());
@@ -237,7 +242,9 @@ void TestMountTable::readsABindMountWithEscapedNames()
     QCOMPARE(mount->mountPoint, onto);
     // The root is the folder's path within its own file system, which ends as the path here does.
     QVERIFY2(mount->root.endsWith("/my files\\with\ttab"), mount->root.constData());
-    QCOMPARE(mount->type, MountTable::Find(MountIdOf(base))->type);
+    const std::optional<MountEntry> under = MountTable::Find(MountIdOf(base));
+    QVERIFY(under);
+    QCOMPARE(mount->type, under->type);
 }
 
 QTEST_GUILESS_MAIN(TestMountTable)
