@@ -23,12 +23,6 @@ void ReadAgain(FileList& list, ListedBatchOutcome& outcome)
 
 } // namespace
 
-RenamePlan PlanListed(const FileList& list, const QString& prefix, const QString& suffix, int digitCount,
-                      Numbering numbering)
-{
-    return PlanNames(TakeListed(list), prefix, suffix, digitCount, numbering);
-}
-
 ListedNames TakeListed(const FileList& list)
 {
     return {list.folderBytes(), list.names()};
@@ -41,13 +35,6 @@ RenamePlan PlanNames(const ListedNames& listed, const QString& prefix, const QSt
     return PlanRename(
         listed.folder, names.size(), [&names](qsizetype i) -> const QByteArray& { return names[i].bytes; },
         prefix, suffix, digitCount, numbering);
-}
-
-ListedBatchOutcome RunListedBatch(FileList& list, const QString& prefix, const QString& suffix,
-                                  int digitCount, RenameHistory* history, Numbering numbering)
-{
-    return FinishListedBatch(list, RunPlanned(PlanListed(list, prefix, suffix, digitCount, numbering)),
-                             history);
 }
 
 PlannedRun RunPlanned(const RenamePlan& plan, const RenameCalls& calls, std::stop_token stop,
@@ -78,14 +65,6 @@ ListedBatchOutcome FinishListedBatch(FileList& list, PlannedRun planned, RenameH
         history->keep(std::move(planned.kept));
     ReadAgain(list, outcome);
     return outcome;
-}
-
-ListedBatchOutcome UndoLastBatch(FileList& list, RenameHistory& history)
-{
-    std::optional<RenameHistory::Batch> batch = history.takeLast();
-    if (!batch)
-        return {};
-    return FinishUndo(list, history, RunUndo(std::move(*batch)));
 }
 
 UndoneBatch RunUndo(RenameHistory::Batch batch, const RenameCalls& calls, std::stop_token stop,

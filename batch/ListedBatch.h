@@ -21,10 +21,6 @@ class UndoProgress;
 // taken once in its order, planned, renamed one after the other, and the list read again. The
 // window runs it, and the tests drive the same code.
 
-// The first step on its own: the plan for the names `list` shows now, in its order and folder.
-RenamePlan PlanListed(const FileList& list, const QString& prefix, const QString& suffix, int digitCount,
-                      Numbering numbering = {});
-
 // What the list shows now, taken at once: its folder and its names in its order. Taking it copies
 // nothing (the names are shared until the list changes them), and it may be planned from on
 // another thread while the list goes on, so that a large list's plan never holds the window.
@@ -45,16 +41,7 @@ struct ListedBatchOutcome
     std::exception_ptr readFailure;
 };
 
-// Plans and runs the batch of `list`, then reads the list again. With a history, the batch is kept
-// there to be taken back.
-ListedBatchOutcome RunListedBatch(FileList& list, const QString& prefix, const QString& suffix,
-                                  int digitCount, RenameHistory* history = nullptr, Numbering numbering = {});
-
-// Takes the last batch of `history` back in its own folder, then reads the list again, whatever
-// folder it shows. No results when there was nothing to take back.
-ListedBatchOutcome UndoLastBatch(FileList& list, RenameHistory& history);
-
-// The same two in steps, so that the renames can run on another thread while the window waits:
+// A batch and its undo in steps, so that the renames can run on another thread beside the window:
 // the middle step touches neither the list nor the history, and holds nothing of the window's.
 // `done` and `stop` follow and stop the renames as RenameRun::run tells; `progress`, when given,
 // is told each file's result as soon as it is final, so that the window can tell the batch without

@@ -4,6 +4,7 @@
 #include "FileList.h"
 #include "ListedBatch.h"
 #include "ListedFolder.h"
+#include "ListedSteps.h"
 #include "TemporaryFolder.h"
 #include "TestFuseMount.h"
 

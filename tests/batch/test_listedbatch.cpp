@@ -2,6 +2,7 @@
 #include "FileList.h"
 #include "FolderError.h"
 #include "ListedBatch.h"
+#include "ListedSteps.h"
 #include "RenameHistory.h"
 #include "SteppedRenameCalls.h"
 

@@ -8,6 +8,7 @@
 #include "FileSystemRules.h"
 #include "ListedBatch.h"
 #include "ListedFolder.h"
+#include "ListedSteps.h"
 
 #include <QStringList>
 

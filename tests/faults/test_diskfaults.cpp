@@ -5,6 +5,7 @@
 #include "FolderSnapshot.h"
 #include "ListedBatch.h"
 #include "ListedFolder.h"
+#include "ListedSteps.h"
 #include "LoopMount.h"
 #include "OtherFile.h"
 #include "RenameHistory.h"

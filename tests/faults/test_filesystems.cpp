@@ -9,6 +9,7 @@
 #include "FolderSnapshot.h"
 #include "ListedBatch.h"
 #include "ListedFolder.h"
+#include "ListedSteps.h"
 #include "LoopMount.h"
 #include "Meddle.h"
 #include "NewNamesModel.h"

@@ -10,6 +10,7 @@
 #include "GvfsSmbMount.h"
 #include "ListedBatch.h"
 #include "ListedFolder.h"
+#include "ListedSteps.h"
 #include "NewNamesModel.h"
 #include "RenameNoReplace.h"
 #include "ServerProcesses.h"

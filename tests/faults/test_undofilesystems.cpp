@@ -6,6 +6,7 @@
 #include "FolderSnapshot.h"
 #include "ListedBatch.h"
 #include "ListedFolder.h"
+#include "ListedSteps.h"
 #include "LoopMount.h"
 #include "OpenDescriptors.h"
 #include "OtherFile.h"
