@@ -3,6 +3,7 @@
 #include "FileList.h"
 #include "RenameHistory.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -47,16 +48,36 @@ ListedBatchOutcome RunListedBatch(FileList& list, const QString& prefix, const Q
                              history);
 }
 
-PlannedRun RunPlanned(const RenamePlan& plan, const RenameCalls& calls, std::stop_token stop,
-                      std::atomic<qsizetype>* done)
+namespace {
+
+// `dropPlan` lets the plan's pairs go between the renames and the record: the results hold each
+// name the record needs, shared with the pairs.
+PlannedRun RunPairs(const RenamePlan& plan, const RenameCalls& calls, std::stop_token stop,
+                    std::atomic<qsizetype>* done, const std::function<void()>& dropPlan)
 {
     PlannedRun planned;
     if (plan.pairs.isEmpty())
         return planned;
     RenameRun run(plan.folder, calls);
     planned.results = run.run(plan.pairs, stop, done);
+    if (dropPlan)
+        dropPlan();
     planned.kept = RenameHistory::batchOf(run, planned.results);
     return planned;
+}
+
+} // namespace
+
+PlannedRun RunPlanned(const RenamePlan& plan, const RenameCalls& calls, std::stop_token stop,
+                      std::atomic<qsizetype>* done)
+{
+    return RunPairs(plan, calls, stop, done, {});
+}
+
+PlannedRun RunPlanned(RenamePlan&& plan, const RenameCalls& calls, std::stop_token stop,
+                      std::atomic<qsizetype>* done)
+{
+    return RunPairs(plan, calls, stop, done, [&plan] { plan.pairs = {}; });
 }
 
 ListedBatchOutcome FinishListedBatch(FileList& list, PlannedRun planned, RenameHistory* history)

@@ -65,6 +65,11 @@ struct PlannedRun
 };
 PlannedRun RunPlanned(const RenamePlan& plan, const RenameCalls& calls = RenameCalls::System(),
                       std::stop_token stop = {}, std::atomic<qsizetype>* done = nullptr);
+// The same for a plan given away: its pairs go once the renames have run, before the history's
+// record of the batch is made, so that a large batch never holds the plan, the results and the
+// record at once.
+PlannedRun RunPlanned(RenamePlan&& plan, const RenameCalls& calls = RenameCalls::System(),
+                      std::stop_token stop = {}, std::atomic<qsizetype>* done = nullptr);
 // Keeps the batch in `history`, when given, and reads the list again.
 ListedBatchOutcome FinishListedBatch(FileList& list, PlannedRun planned, RenameHistory* history);
 

@@ -436,15 +436,17 @@ void TForm1::LbSpeedButton1Click()
         return;
     // The names as the list shows them now, taken at once; the plan and the renames run on a
     // thread of their own while this handler waits, so ВЫПОЛНИТЬ stays drawn pressed until the
-    // batch has been told.
-    const ListedNames listed = TakeListed(*files_);
+    // batch has been told. The names go with the work, which lets them go once it has run: the
+    // list's reading afterwards is then their one owner, and takes them over rather than copying.
+    ListedNames listed = TakeListed(*files_);
     if (listed.names.isEmpty()) {
         TellBatch({});
         return;
     }
+    const qsizetype count = listed.names.size();
     Form5->Start<PlannedRun>(
-        listed.names.size(),
-        [listed, prefix = LabeledEdit1->text(), suffix = LabeledEdit2->text(),
+        count,
+        [listed = std::move(listed), prefix = LabeledEdit1->text(), suffix = LabeledEdit2->text(),
          digitCount = SpinEdit1->Value(), numbering = Form4->Value(),
          calls = renameCalls_](std::stop_token stop, std::atomic<qsizetype>& done) {
             return RunPlanned(PlanNames(listed, prefix, suffix, digitCount, numbering), *calls, stop, &done);
