@@ -17,11 +17,11 @@ NewNamesModel::NewNamesModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 bool NewNamesModel::sameFiles(const QList<RenameResult>& predicted) const
 {
-    if (predicted.size() != predicted_.size())
+    if (predicted.size() != rows_.size())
         return false;
     for (qsizetype i = 0; i < predicted.size(); ++i) {
         const QByteArray& now = predicted[i].oldName;
-        const QByteArray& before = predicted_[i].oldName;
+        const QByteArray& before = rows_[i].oldName;
         // Both come from the list's own names, shared as long as the list was not read again.
         if (now.constData() != before.constData() && now != before)
             return false;
@@ -31,11 +31,11 @@ bool NewNamesModel::sameFiles(const QList<RenameResult>& predicted) const
 
 bool NewNamesModel::showsFiles(const QList<FileName>& names) const
 {
-    if (names.size() != predicted_.size())
+    if (names.size() != rows_.size())
         return false;
     for (qsizetype i = 0; i < names.size(); ++i) {
         const QByteArray& listed = names[i].bytes;
-        const QByteArray& shown = predicted_[i].oldName;
+        const QByteArray& shown = rows_[i].oldName;
         if (listed.constData() != shown.constData() && listed != shown)
             return false;
     }
@@ -44,20 +44,36 @@ bool NewNamesModel::showsFiles(const QList<FileName>& names) const
 
 void NewNamesModel::setPrediction(QList<RenameResult> predicted)
 {
-    if (!sameFiles(predicted)) {
+    const bool same = sameFiles(predicted);
+    if (!same)
         beginResetModel();
-        predicted_ = std::move(predicted);
-        endResetModel();
-        return;
+    // The rows before go first, so that they and the new ones are never held at once.
+    rows_ = {};
+    failed_ = {};
+    rows_.reserve(predicted.size());
+    for (const RenameResult& result : std::as_const(predicted)) {
+        Row row{result.oldName, result.newName};
+        if (!result.renamed) {
+            row.failure = failed_.size();
+            failed_.append(result);
+            if (result.heldBy >= 0 && result.heldBy < predicted.size()) {
+                failed_.last().heldBy = int(failed_.size());
+                failed_.append(predicted[result.heldBy]);
+                failed_.last().heldBy = -1;
+            }
+        }
+        rows_.append(std::move(row));
     }
-    predicted_ = std::move(predicted);
-    if (!predicted_.isEmpty())
+    predicted = {};
+    if (!same)
+        endResetModel();
+    else if (!rows_.isEmpty())
         emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
 }
 
 int NewNamesModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(predicted_.size());
+    return parent.isValid() ? 0 : int(rows_.size());
 }
 
 int NewNamesModel::columnCount(const QModelIndex& parent) const
@@ -67,25 +83,26 @@ int NewNamesModel::columnCount(const QModelIndex& parent) const
 
 QVariant NewNamesModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= predicted_.size())
+    if (!index.isValid() || index.row() >= rows_.size())
         return {};
-    const RenameResult& result = predicted_[index.row()];
+    const Row& row = rows_[index.row()];
+    const bool renamed = row.failure < 0;
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
         switch (index.column()) {
         case OldNameColumn:
-            return NameText(result.oldName);
+            return NameText(row.oldName);
         case NewNameColumn:
-            return NameText(result.newName);
+            return NameText(row.newName);
         case ReasonColumn:
-            return result.renamed ? QString() : PredictedFailureReason(predicted_, index.row());
+            return renamed ? QString() : PredictedFailureReason(failed_, row.failure);
         }
         return {};
     case Qt::ForegroundRole:
-        return result.renamed ? QVariant() : QVariant(kFailureText);
+        return renamed ? QVariant() : QVariant(kFailureText);
     case Qt::BackgroundRole:
-        return result.renamed ? QVariant() : QVariant(kFailureBackground);
+        return renamed ? QVariant() : QVariant(kFailureBackground);
     default:
         return {};
     }

@@ -21,7 +21,6 @@ public:
     // rows stay and only their contents change, so that a view keeps its place while the user
     // types.
     void setPrediction(QList<RenameResult> predicted);
-    const QList<RenameResult>& prediction() const { return predicted_; }
     // Whether the rows are those of `names`, in the same order.
     bool showsFiles(const QList<FileName>& names) const;
 
@@ -33,5 +32,17 @@ public:
 private:
     bool sameFiles(const QList<RenameResult>& predicted) const;
 
-    QList<RenameResult> predicted_;
+    // A row keeps what it shows and no more than that: the two names, shared with the list and the
+    // run's results, and for a file that will not be renamed its place in failed_. A run's whole
+    // result is five times the size, and the rows are held while the next run makes its own.
+    struct Row
+    {
+        QByteArray oldName;
+        QByteArray newName;
+        qsizetype failure = -1;
+    };
+    QList<Row> rows_;
+    // The results of the files that will not be renamed, for their reasons; one whose name a later
+    // file holds is followed by that file's result, which its heldBy then gives.
+    QList<RenameResult> failed_;
 };
