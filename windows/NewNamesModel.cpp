@@ -15,12 +15,12 @@ const QColor kFailureBackground(255, 224, 224);
 
 NewNamesModel::NewNamesModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-bool NewNamesModel::sameFiles(const QList<RenameResult>& predicted) const
+bool NewNamesModel::sameFiles(const QList<Row>& rows) const
 {
-    if (predicted.size() != rows_.size())
+    if (rows.size() != rows_.size())
         return false;
-    for (qsizetype i = 0; i < predicted.size(); ++i) {
-        const QByteArray& now = predicted[i].oldName;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const QByteArray& now = rows[i].oldName;
         const QByteArray& before = rows_[i].oldName;
         // Both come from the list's own names, shared as long as the list was not read again.
         if (now.constData() != before.constData() && now != before)
@@ -42,32 +42,38 @@ bool NewNamesModel::showsFiles(const QList<FileName>& names) const
     return true;
 }
 
-void NewNamesModel::setPrediction(QList<RenameResult> predicted)
+NewNamesModel::Rows NewNamesModel::RowsOf(const QList<RenameResult>& predicted)
 {
-    const bool same = sameFiles(predicted);
-    if (!same)
-        beginResetModel();
-    // The rows before go first, so that they and the new ones are never held at once.
-    rows_ = {};
-    failed_ = {};
-    rows_.reserve(predicted.size());
-    for (const RenameResult& result : std::as_const(predicted)) {
+    Rows made;
+    made.rows.reserve(predicted.size());
+    for (const RenameResult& result : predicted) {
         Row row{result.oldName, result.newName};
         if (!result.renamed) {
-            row.failure = failed_.size();
-            failed_.append(result);
+            row.failure = made.failed.size();
+            made.failed.append(result);
             if (result.heldBy >= 0 && result.heldBy < predicted.size()) {
-                failed_.last().heldBy = int(failed_.size());
-                failed_.append(predicted[result.heldBy]);
-                failed_.last().heldBy = -1;
+                made.failed.last().heldBy = int(made.failed.size());
+                made.failed.append(predicted[result.heldBy]);
+                made.failed.last().heldBy = -1;
             }
         }
-        rows_.append(std::move(row));
+        made.rows.append(std::move(row));
     }
-    predicted = {};
-    if (!same)
+    return made;
+}
+
+void NewNamesModel::setPrediction(Rows predicted)
+{
+    if (!sameFiles(predicted.rows)) {
+        beginResetModel();
+        rows_ = std::move(predicted.rows);
+        failed_ = std::move(predicted.failed);
         endResetModel();
-    else if (!rows_.isEmpty())
+        return;
+    }
+    rows_ = std::move(predicted.rows);
+    failed_ = std::move(predicted.failed);
+    if (!rows_.isEmpty())
         emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
 }
 

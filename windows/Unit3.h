@@ -2,6 +2,7 @@
 
 #include "DryRun.h"
 #include "FileName.h"
+#include "NewNamesModel.h"
 #include "NewestRequest.h"
 #include "Numbering.h"
 
@@ -15,7 +16,6 @@
 #include <optional>
 
 class FileList;
-class NewNamesModel;
 class QLabel;
 class QTimer;
 class QTreeView;
@@ -72,11 +72,11 @@ private:
         int digitCount = 0;
         Numbering numbering;
     };
-    // A dry run's results with their first line, both made on the run's thread.
+    // A dry run's rows with their first line, both made on the run's thread.
     struct Preview
     {
         QByteArray folder;
-        QList<RenameResult> results;
+        NewNamesModel::Rows rows;
         QString summary;
     };
 
