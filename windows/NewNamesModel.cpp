@@ -42,22 +42,28 @@ bool NewNamesModel::showsFiles(const QList<FileName>& names) const
     return true;
 }
 
-NewNamesModel::Rows NewNamesModel::RowsOf(const QList<RenameResult>& predicted)
+NewNamesModel::Rows NewNamesModel::RowsOf(QList<RenameResult> predicted)
 {
     Rows made;
-    made.rows.reserve(predicted.size());
-    for (const RenameResult& result : predicted) {
-        Row row{result.oldName, result.newName};
-        if (!result.renamed) {
-            row.failure = made.failed.size();
-            made.failed.append(result);
-            if (result.heldBy >= 0 && result.heldBy < predicted.size()) {
-                made.failed.last().heldBy = int(made.failed.size());
-                made.failed.append(predicted[result.heldBy]);
-                made.failed.last().heldBy = -1;
-            }
+    // The failures first, whole, with the files that hold their names; then every row takes its
+    // names from its result rather than sharing them, which touches no count of references.
+    QList<qsizetype> failureOf(predicted.size(), -1);
+    for (qsizetype i = 0; i < predicted.size(); ++i) {
+        const RenameResult& result = std::as_const(predicted)[i];
+        if (result.renamed)
+            continue;
+        failureOf[i] = made.failed.size();
+        made.failed.append(result);
+        if (result.heldBy >= 0 && result.heldBy < predicted.size()) {
+            made.failed.last().heldBy = int(made.failed.size());
+            made.failed.append(std::as_const(predicted)[result.heldBy]);
+            made.failed.last().heldBy = -1;
         }
-        made.rows.append(std::move(row));
+    }
+    made.rows.reserve(predicted.size());
+    for (qsizetype i = 0; i < predicted.size(); ++i) {
+        RenameResult& result = predicted[i];
+        made.rows.append(Row{std::move(result.oldName), std::move(result.newName), failureOf[i]});
     }
     return made;
 }

@@ -35,13 +35,13 @@ public:
     };
     // The rows of a dry run's results: made on the run's thread, where a million of them take tens
     // of milliseconds that the window's thread would stand still for.
-    static Rows RowsOf(const QList<RenameResult>& predicted);
+    static Rows RowsOf(QList<RenameResult> predicted);
 
     // Shows a dry run's results. When the files are the same as before, in the same order, the
     // rows stay and only their contents change, so that a view keeps its place while the user
     // types.
     void setPrediction(Rows predicted);
-    void setPrediction(const QList<RenameResult>& predicted) { setPrediction(RowsOf(predicted)); }
+    void setPrediction(QList<RenameResult> predicted) { setPrediction(RowsOf(std::move(predicted))); }
     // Whether the rows are those of `names`, in the same order.
     bool showsFiles(const QList<FileName>& names) const;
 

@@ -107,13 +107,13 @@ std::shared_ptr<BackgroundJob<TForm3::Preview>> TForm3::startRun(const Request& 
     return BackgroundJob<Preview>::start([runner = dryRunner_, request](std::stop_token stop) {
         Preview preview;
         preview.folder = request.folder;
-        const QList<RenameResult> results =
+        QList<RenameResult> results =
             runner->run(PlanNames({request.folder, request.names}, request.prefix, request.suffix,
                                   request.digitCount, request.numbering),
                         stop);
         if (!stop.stop_requested()) {
             preview.summary = PreviewSummaryText(results);
-            preview.rows = NewNamesModel::RowsOf(results);
+            preview.rows = NewNamesModel::RowsOf(std::move(results));
         }
         return preview;
     });
