@@ -321,9 +321,9 @@ FileList::Failure FileList::startReading(std::function<Failure()> then)
     } else {
         reading->old = std::move(previous);
     }
-    reading->room = std::move(room_);
+    reading->room = std::move(emptiedList_);
     names_ = {};
-    room_ = {};
+    emptiedList_ = {};
     current_ = -1;
     undated_.clear();
     namesOrder_ = {};
@@ -416,7 +416,7 @@ FileList::Failure FileList::finishReading(FolderReading::Result result, bool lat
         if (!failure) {
             scope.longReading(result.longReading);
             names_ = std::move(result.names);
-            room_ = std::move(result.room);
+            emptiedList_ = std::move(result.room);
             undated_ = std::move(result.undated);
             namesOrder_ = result.namesOrder;
             tools_ = std::move(result.tools);

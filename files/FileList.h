@@ -149,7 +149,10 @@ private:
     QString mask_ = QStringLiteral("*.*");
     QList<FileName> names_;
     QByteArray namesFolder_; // the folder whose names names_ holds
-    QList<FileName> room_;   // empty, with the room of an earlier list
+    // The array of the list before last, emptied: no names, only its capacity, which the next
+    // reading fills rather than growing a list of its own. Kept only up to a size
+    // (FileNameOrder::Sorting::kRoomKeptUpTo); a huge list's goes.
+    QList<FileName> emptiedList_;
     QList<FileName> parked_; // the names of names_ while a path taken is looked up
     int current_ = -1;
     bool readingEnabled_ = false;

@@ -470,8 +470,9 @@ void TForm1::LbSpeedButton1Click()
         return;
     // The names as the list shows them now, taken at once; the plan and the renames run on a
     // thread of their own, and this handler returns. ВЫПОЛНИТЬ stays drawn pressed until the batch
-    // has been told.
-    const ListedNames listed = TakeListed(*files_);
+    // has been told. The names go with the work, which lets them go once it has run: the list's
+    // reading afterwards is then their one owner, and takes them over rather than copying.
+    ListedNames listed = TakeListed(*files_);
     Form5->SetBatch(QStringLiteral("Переименовано"), listed.folder);
     if (listed.names.isEmpty()) {
         TellBatch({}, listed.folder);
@@ -481,15 +482,18 @@ void TForm1::LbSpeedButton1Click()
     LbSpeedButton1->holdDown();
     // Told from what it has done so far when a file's rename does not come back.
     auto progress = std::make_shared<BatchProgress>();
+    // Taken before the names go with the work: the arguments below are made in no set order.
+    const qsizetype count = listed.names.size();
+    const QByteArray folder = listed.folder;
     Form5->Start<PlannedRun>(
-        listed.names.size(),
-        [listed, prefix = LabeledEdit1->text(), suffix = LabeledEdit2->text(),
+        count,
+        [listed = std::move(listed), prefix = LabeledEdit1->text(), suffix = LabeledEdit2->text(),
          digitCount = SpinEdit1->Value(), numbering = Form4->Value(), calls = renameCalls_,
          progress](std::stop_token stop, std::atomic<qsizetype>& done) {
             return RunPlanned(PlanNames(listed, prefix, suffix, digitCount, numbering), *calls, stop, &done,
                               progress.get());
         },
-        [this, folder = listed.folder](PlannedRun planned) { TellBatch(std::move(planned), folder); },
+        [this, folder](PlannedRun planned) { TellBatch(std::move(planned), folder); },
         [progress] { return progress->soFar(); });
 }
 

@@ -118,11 +118,14 @@ std::shared_ptr<BackgroundJob<TForm3::Preview>> TForm3::startRun(const Request& 
     return BackgroundJob<Preview>::start([runner = dryRunner_, request](std::stop_token stop) {
         Preview preview;
         preview.folder = request.folder;
-        preview.results = runner->run(PlanNames({request.folder, request.names}, request.prefix,
-                                                request.suffix, request.digitCount, request.numbering),
-                                      stop);
-        if (!stop.stop_requested())
-            preview.summary = PreviewFirstLine(preview.results, request.folder);
+        QList<RenameResult> results =
+            runner->run(PlanNames({request.folder, request.names}, request.prefix, request.suffix,
+                                  request.digitCount, request.numbering),
+                        stop);
+        if (!stop.stop_requested()) {
+            preview.summary = PreviewFirstLine(results, request.folder);
+            preview.rows = NewNamesModel::RowsOf(std::move(results));
+        }
         return preview;
     });
 }
@@ -134,7 +137,7 @@ void TForm3::showPreview(Preview preview)
     Label1->setText(preview.summary);
     // The folder's full path, where its name alone is not enough.
     Label1->setToolTip(NameText(shownFolder_));
-    model_->setPrediction(std::move(preview.results));
+    model_->setPrediction(std::move(preview.rows));
 }
 
 void TForm3::showReading()
@@ -146,7 +149,7 @@ void TForm3::showReading()
     // Rows of other files than those being read would be taken for theirs; those of the same files
     // stay, and keep the view's place, until their new names come.
     if (wanted->folder != shownFolder_ || !model_->showsFiles(wanted->names))
-        model_->setPrediction({});
+        model_->setPrediction(NewNamesModel::Rows());
 }
 
 void TForm3::dropRun()

@@ -2,6 +2,7 @@
 
 #include "DryRun.h"
 #include "FileName.h"
+#include "NewNamesModel.h"
 #include "NewestRequest.h"
 #include "Numbering.h"
 
@@ -78,11 +79,11 @@ private:
         int digitCount = 0;
         Numbering numbering;
     };
-    // A dry run's results with their first line, both made on the run's thread.
+    // A dry run's rows with their first line, both made on the run's thread.
     struct Preview
     {
         QByteArray folder;
-        QList<RenameResult> results;
+        NewNamesModel::Rows rows;
         QString summary;
     };
 

@@ -3,15 +3,20 @@
 #include "FolderError.h"
 #include "ListedBatch.h"
 #include "ListedSteps.h"
+#include "NameText.h"
 #include "RenameHistory.h"
+#include "SideBySide.h"
 #include "SteppedRenameCalls.h"
+#include "TemporaryFolder.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <functional>
 #include <stop_token>
 #include <thread>
 
@@ -35,6 +40,30 @@ QByteArrayList Told(const QList<RenameResult>& results)
                       : r.stopped ? QByteArray("stopped")
                                   : QByteArray::number(r.error)));
     return lines;
+}
+
+// Each listed name's text is its bytes decoded: a name whose bytes went with another owner would
+// show another's text, or none.
+QByteArrayList MismatchedTexts(const FileList& list)
+{
+    QByteArrayList wrong;
+    for (const FileName& name : list.names()) {
+        if (name.text != NameText(name.bytes))
+            wrong.append(name.bytes);
+    }
+    return wrong;
+}
+
+// A folder of `count` files a1.txt, a2.txt, ... and three whose names are Cyrillic, mixed and not
+// UTF-8 at all.
+QByteArrayList MakeFiles(const QByteArray& folder, int count)
+{
+    QByteArrayList names{"фото 1.jpg", "Отчёт report.txt", "bad\xff\xfename.txt"};
+    for (int i = 1; i <= count; ++i)
+        names.append("a" + QByteArray::number(i) + ".txt");
+    for (const QByteArray& name : names)
+        WriteFile(folder + '/' + name, name);
+    return names;
 }
 
 // A list reading a folder of its own, sorted in English, with a mask that finds a1.txt twice.
@@ -174,6 +203,148 @@ private slots:
         QCOMPARE(Listed(f.list), QByteArrayList{"x.txt"});
         QVERIFY(history.isEmpty());
         QVERIFY(UndoLastBatch(f.list, history).results.isEmpty());
+    }
+
+    void namesSharedWithAFinishedBatch_data()
+    {
+        QTest::addColumn<int>("files");
+        QTest::newRow("a few names") << 3;
+        // The earlier list's names are freed beside the reading from this many on.
+        QTest::newRow("names enough to be freed on a thread aside") << int(kNamesWorthAThread) + 10;
+    }
+
+    // As the window runs a batch: the names taken from the list, handed to the work, planned and
+    // renamed on another thread that lets them go. The results, the history and the list read
+    // again share the names' bytes; every one of them still holds its own names after the list is
+    // read again, in the same folder (which takes over the names that stayed) and after a round
+    // through another folder, and the batch still goes back by them.
+    void namesSharedWithAFinishedBatch()
+    {
+        QFETCH(int, files);
+        TemporaryFolder dir;
+        const QByteArray folder = dir.bytes();
+        MakeFiles(folder, files);
+        FileList list;
+        list.setCollationLocale(QLocale(QLocale::English));
+        list.setReadingEnabled(true);
+        list.takePath(dir.path());
+        QTRY_VERIFY(!list.isReading());
+        const QByteArrayList listed = Listed(list);
+        QCOMPARE(listed.size(), files + 3);
+        RenameHistory history;
+
+        ListedNames taken = TakeListed(list);
+        std::function<PlannedRun()> work = [names = std::move(taken)] {
+            return RunPlanned(PlanNames(names, QStringLiteral("n"), QString(), 1));
+        };
+        QVERIFY(taken.names.isEmpty());
+        PlannedRun planned;
+        std::thread([&] {
+            planned = work();
+            work = nullptr;
+        }).join();
+        const ListedBatchOutcome batch = FinishListedBatch(list, std::move(planned), &history);
+
+        QVERIFY(!batch.readFailure);
+        QCOMPARE(batch.results.size(), listed.size());
+        QByteArrayList newNames;
+        for (qsizetype i = 0; i < batch.results.size(); ++i) {
+            const RenameResult& r = batch.results[i];
+            QCOMPARE(r.oldName, listed[i]);
+            QVERIFY(r.renamed);
+            newNames.append(r.newName);
+        }
+        std::sort(newNames.begin(), newNames.end());
+        QByteArrayList shown = Listed(list);
+        std::sort(shown.begin(), shown.end());
+        QCOMPARE(shown, newNames);
+        QCOMPARE(FileNamesIn(folder), newNames);
+        QCOMPARE(MismatchedTexts(list), QByteArrayList());
+
+        // Read again in the same folder, with another mask and back, and through another folder.
+        list.read();
+        list.setMask(QStringLiteral("n1*"));
+        list.setMask(QStringLiteral("*.*"));
+        TemporaryFolder other;
+        WriteFile(other.bytes() + "/x.txt", "x");
+        list.takePath(other.path());
+        list.takePath(dir.path());
+        QTRY_VERIFY(!list.isReading());
+        shown = Listed(list);
+        std::sort(shown.begin(), shown.end());
+        QCOMPARE(shown, newNames);
+        QCOMPARE(MismatchedTexts(list), QByteArrayList());
+        for (qsizetype i = 0; i < batch.results.size(); ++i)
+            QCOMPARE(batch.results[i].oldName, listed[i]);
+
+        const ListedBatchOutcome undo = UndoLastBatch(list, history);
+        QCOMPARE(undo.results.size(), listed.size());
+        for (const RenameResult& r : undo.results)
+            QVERIFY2(r.renamed, r.oldName.constData());
+        QByteArrayList originals = listed;
+        std::sort(originals.begin(), originals.end());
+        QCOMPARE(FileNamesIn(folder), originals);
+        QCOMPARE(Listed(list), listed);
+        QCOMPARE(MismatchedTexts(list), QByteArrayList());
+    }
+
+    // A plan given away runs as one kept: the same results and a record the batch goes back by.
+    void aPlanGivenAwayRunsAsAKeptOne()
+    {
+        Fixture f;
+        const QByteArrayList before = FileNamesIn(f.folder);
+        const RenamePlan kept = PlanListed(f.list, QStringLiteral("n"), QString(), 1);
+        RenamePlan givenAway = kept;
+
+        const PlannedRun planned = RunPlanned(std::move(givenAway));
+
+        QCOMPARE(Told(planned.results), (QByteArrayList{"a1.txt -> n1.txt: renamed",
+                                                        "a1.txt -> n2.txt: " + QByteArray::number(ENOENT),
+                                                        "b.txt -> n3.txt: renamed"}));
+        QCOMPARE(kept.pairs.size(), 3);
+        QCOMPARE(planned.kept.moved.size(), 2);
+        RenameHistory history;
+        history.keep(planned.kept);
+        UndoLastBatch(f.list, history);
+        QCOMPARE(FileNamesIn(f.folder), before);
+    }
+
+    // The batch goes back in its folder when the list has moved to another one in the meantime and
+    // let go of the names the batch shared with it, many of them, freed on a thread aside.
+    void undoAfterTheListMovedToAFolderOfManyNames()
+    {
+        TemporaryFolder dir;
+        const QByteArray folder = dir.bytes();
+        const QByteArrayList names = MakeFiles(folder, int(kNamesWorthAThread) + 10);
+        FileList list;
+        list.setCollationLocale(QLocale(QLocale::English));
+        list.setReadingEnabled(true);
+        list.takePath(dir.path());
+        RenameHistory history;
+        RunListedBatch(list, QStringLiteral("n"), QString(), 1, &history);
+        TemporaryFolder other;
+        const QByteArray otherFolder = other.bytes();
+        const QByteArrayList otherNames = MakeFiles(otherFolder, 5);
+        list.takePath(other.path());
+        QTRY_VERIFY(!list.isReading());
+        QCOMPARE(list.count(), otherNames.size());
+
+        const ListedBatchOutcome undo = UndoLastBatch(list, history);
+
+        QCOMPARE(undo.results.size(), names.size());
+        for (const RenameResult& r : undo.results)
+            QVERIFY2(r.renamed, r.oldName.constData());
+        QByteArrayList sorted = names;
+        std::sort(sorted.begin(), sorted.end());
+        QCOMPARE(FileNamesIn(folder), sorted);
+        QCOMPARE(ReadFile(folder + "/a7.txt"), QByteArray("a7.txt"));
+        QCOMPARE(list.folderBytes(), otherFolder);
+        QByteArrayList shown = Listed(list);
+        std::sort(shown.begin(), shown.end());
+        QByteArrayList expected = otherNames;
+        std::sort(expected.begin(), expected.end());
+        QCOMPARE(shown, expected);
+        QCOMPARE(MismatchedTexts(list), QByteArrayList());
     }
 
     // The steps as the window takes them, the renames on another thread: a stop during the second

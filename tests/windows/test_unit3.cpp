@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPaintEvent>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
@@ -412,6 +413,64 @@ private slots:
         QVERIFY(!Form3);
         mount.releaseReadings();
         QTest::qWait(100);
+    }
+
+    void rowsAfterTheListChangedUnderThem_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<bool>("rowsKept");
+        const QStringList same{"a.txt → n1.txt", "b.txt → n2.txt", "фото.jpg → n3.jpg"};
+        QTest::newRow("read again: the same files keep their rows") << "read" << same << true;
+        QTest::newRow("a file added: the rows follow")
+            << "add"
+            << QStringList{"a.txt → n1.txt", "aa.txt → n2.txt", "b.txt → n3.txt", "фото.jpg → n4.jpg"}
+            << false;
+        QTest::newRow("a file gone: the rows follow")
+            << "remove" << QStringList{"b.txt → n1.txt", "фото.jpg → n2.jpg"} << false;
+        QTest::newRow("another folder and back: the files made anew") << "away" << same << false;
+    }
+
+    // The rows hold the names the list had when they were made; when the list reads its folder
+    // again and its names change, or are made anew, under the rows, the rows show what the batch
+    // would do with the list as it now is, and keep their place where the files are the same.
+    void rowsAfterTheListChangedUnderThem()
+    {
+        QFETCH(QString, change);
+        QFETCH(QStringList, rows);
+        QFETCH(bool, rowsKept);
+        QTemporaryDir dir;
+        for (const char* name : {"b.txt", "a.txt", "фото.jpg"})
+            touch(dir.filePath(QString::fromUtf8(name)));
+        QTemporaryDir other;
+        touch(other.filePath(QStringLiteral("x.txt")));
+        Windows w(dir.path());
+        w.main->LabeledEdit1->setText(QStringLiteral("n"));
+        w.main->N1->trigger();
+        QTRY_VERIFY(!w.preview->Running());
+        QCOMPARE(Rows(*w.preview), (QStringList{"a.txt → n1.txt", "b.txt → n2.txt", "фото.jpg → n3.jpg"}));
+        QSignalSpy resets(w.preview->Model(), &QAbstractItemModel::modelReset);
+
+        if (change == u"add")
+            touch(dir.filePath(QStringLiteral("aa.txt")));
+        if (change == u"remove")
+            QVERIFY(QFile::remove(dir.filePath(QStringLiteral("a.txt"))));
+        if (change == u"away") {
+            w.main->Files()->takePath(other.path());
+            QTRY_VERIFY(!w.preview->Running());
+            QCOMPARE(Rows(*w.preview), QStringList{"x.txt → n1.txt"});
+            resets.clear();
+            w.main->Files()->takePath(dir.path());
+        } else {
+            w.main->Files()->read();
+        }
+        QTRY_VERIFY(!w.main->Files()->isReading() && !w.preview->Running());
+
+        QCOMPARE(Rows(*w.preview), rows);
+        QCOMPARE(w.preview->Label1->text(), FirstLine(rows.size(), rows.size(), dir.path()));
+        QCOMPARE(w.preview->Model()->showsFiles(w.main->Files()->names()), true);
+        // Rows of other files would be taken for theirs: those go; those of the same files stay.
+        QCOMPARE(resets.isEmpty(), rowsKept);
     }
 
     void rowsWhileReading_data()
