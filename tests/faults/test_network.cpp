@@ -140,6 +140,24 @@ class TestNetwork : public QObject
         return form;
     }
 
+    // A batch long enough for a server to stop answering midway: `count` pictures in a fresh
+    // folder, the main window shown on it with `prefix` and three digits typed. Its folder on the
+    // server, empty when the folder could not be made.
+    QByteArray longBatch(NetworkFolder& mount, const char* name, const QString& prefix, int count,
+                         std::unique_ptr<TForm1>& form)
+    {
+        const QByteArray root = freshFolder(mount);
+        if (root.isEmpty())
+            return {};
+        const QByteArray folder = mount.path() + '/' + root;
+        for (int i = 0; i < count; ++i)
+            WriteFile(folder + '/' + Numbered(name, i), "picture " + QByteArray::number(i));
+        form = shownForm(folder, count);
+        form->LabeledEdit1->setText(prefix);
+        form->SpinEdit1->setText(QStringLiteral("3"));
+        return mount.exported() + '/' + root;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -417,17 +435,11 @@ void TestNetwork::serverStopsMidBatch()
     NetworkFolder* mount = mountOf(kind);
     if (!mount)
         QSKIP(qPrintable(mounts.at(kind)->skipReason()));
-    const QByteArray root = freshFolder(*mount);
-    QVERIFY(!root.isEmpty());
-    const QByteArray folder = mount->path() + '/' + root;
     constexpr int kFiles = 300;
-    for (int i = 0; i < kFiles; ++i)
-        WriteFile(folder + '/' + Numbered("p", i), "picture " + QByteArray::number(i));
-    const QByteArray onServer = mount->exported() + '/' + root;
+    std::unique_ptr<TForm1> form;
+    const QByteArray onServer = longBatch(*mount, "p", QStringLiteral("trip_"), kFiles, form);
+    QVERIFY(!onServer.isEmpty());
     const FolderSnapshot before = FolderSnapshot::Take(onServer);
-    auto form = shownForm(folder, kFiles);
-    form->LabeledEdit1->setText(QStringLiteral("trip_"));
-    form->SpinEdit1->setText(QStringLiteral("3"));
     const RenamePlan plan = PlanListed(*form->Files(), QStringLiteral("trip_"), QString(), 3);
     TForm5* progress = form->Form5;
 
@@ -501,18 +513,11 @@ void TestNetwork::stopLetsGoOfAHungRename()
     NetworkFolder* mount = mountOf(kind);
     if (!mount)
         QSKIP(qPrintable(mounts.at(kind)->skipReason()));
-    const QByteArray root = freshFolder(*mount);
-    QVERIFY(!root.isEmpty());
-    const QByteArray folder = mount->path() + '/' + root;
     constexpr int kFiles = 300;
-    for (int i = 0; i < kFiles; ++i)
-        WriteFile(folder + '/' + Numbered("h", i), "picture " + QByteArray::number(i));
-    const QByteArray onServer = mount->exported() + '/' + root;
+    std::unique_ptr<TForm1> form;
+    const QByteArray onServer = longBatch(*mount, "h", QStringLiteral("hung_"), kFiles, form);
+    QVERIFY(!onServer.isEmpty());
     const FolderSnapshot before = FolderSnapshot::Take(onServer);
-    auto form = shownForm(folder, kFiles);
-    form->LabeledEdit1->setText(QStringLiteral("hung_"));
-    form->SpinEdit1->setText(QStringLiteral("3"));
-    const RenamePlan plan = PlanListed(*form->Files(), QStringLiteral("hung_"), QString(), 3);
     TForm5* progress = form->Form5;
     const auto again = qScopeGuard([&] { mount->answerAgain(); });
 
