@@ -1,9 +1,7 @@
 #include "FileList.h"
 
-#include "BackgroundJob.h"
 #include "FolderError.h"
 #include "NameText.h"
-#include "ReadingProgress.h"
 #include "TakenPath.h"
 
 #include <algorithm>
@@ -66,46 +64,17 @@ private:
     FileList* list_;
 };
 
-// The readings one call of the list's caller makes share one short wait: a path taken, its
-// folder read and the mask its last part makes, read again, hold the caller no longer than one.
-class FileList::SharedWait
-{
-public:
-    explicit SharedWait(FileList* list) : list_(list)
-    {
-        if (list_->sharedWaitDepth_++ == 0) {
-            list_->waitLeft_ = kShortWait;
-            list_->waitEnds_ = std::chrono::steady_clock::now() + kLongestWait;
-        }
-    }
-    ~SharedWait() { --list_->sharedWaitDepth_; }
-    SharedWait(const SharedWait&) = delete;
-    SharedWait& operator=(const SharedWait&) = delete;
-
-private:
-    FileList* list_;
-};
-
 FileList::FileList(QObject* parent)
     : QObject(parent), folder_(currentDirectory()),
       locale_(FileNameOrder::CollationLocale(QLocale::system())),
-      tools_(std::make_shared<FolderReading::Tools>(locale_)), progress_(std::make_shared<ReadingProgress>())
+      tools_(std::make_shared<FolderReading::Tools>(locale_)), queue_(this, [this] { announceLongReading(); })
 {
     // The working directory can be gone already; the root is the one folder that cannot be.
     if (folder_.isEmpty())
         folder_ = "/";
-    connect(progress_.get(), &ReadingProgress::longReading, this, &FileList::announceLongReading,
-            Qt::QueuedConnection);
 }
 
-FileList::~FileList()
-{
-    // The work on its way goes on alone, if it can, only until it looks whether it is still wanted.
-    if (readingJob_)
-        readingJob_->cancel();
-    if (takingJob_)
-        takingJob_->cancel();
-}
+FileList::~FileList() = default;
 
 void FileList::setReadingEnabled(bool enabled)
 {
@@ -279,16 +248,7 @@ bool FileList::isReading() const
 
 void FileList::setReadingHook(std::function<void(const QByteArray&)> hook)
 {
-    readingHook_ = std::move(hook);
-}
-
-template <class Job> bool FileList::waitShortly(Job& job)
-{
-    const auto longest =
-        std::max(waitEnds_ - std::chrono::steady_clock::now(), std::chrono::steady_clock::duration(0));
-    const bool ended = job.waitBriefly(waitLeft_, longest);
-    waitLeft_ -= std::min(waitLeft_, std::chrono::duration_cast<std::chrono::nanoseconds>(job.worked()));
-    return ended;
+    queue_.setReadingHook(std::move(hook));
 }
 
 FileList::Failure FileList::startReading(std::function<Failure()> then)
@@ -296,9 +256,9 @@ FileList::Failure FileList::startReading(std::function<Failure()> then)
     if (!readingEnabled_)
         return then ? then() : Failure();
     // A path on its way reads its folder, with the mask and the order of then, once it is found.
-    if (takingJob_)
+    if (queue_.hasTaking())
         return {};
-    SharedWait wait(this);
+    ReadingQueue::SharedWait wait(queue_);
     dropPending();
     hadSelection_ = hadSelection_ || current_ != -1;
     emit namesAboutToChange();
@@ -328,35 +288,26 @@ FileList::Failure FileList::startReading(std::function<Failure()> then)
     undated_.clear();
     namesOrder_ = {};
     afterReading_ = std::move(then);
-    const unsigned number = ++readingNumber_;
-    reading->onLongReading = [progress = progress_, number] {
-        emit progress->longReading(number);
-    };
     try {
-        readingJob_ = ReadingJob::start([reading, hook = readingHook_](std::stop_token stop) {
-            if (hook)
-                hook(reading->folder);
-            return reading->run(stop);
-        });
+        queue_.startReading(reading);
     } catch (...) {
         // No thread could be had: the list stays empty, and says so.
         afterReading_ = nullptr;
         ReadingScope scope(this, false);
         throw;
     }
-    if (waitShortly(*readingJob_))
+    if (queue_.waitForReading())
         return finishReading(takeReading(false), false);
     startSlowWait();
     // A newer reading cancels this one first: what comes here is always the reading waited for.
-    readingJob_->whenFinished(this, [this] { tell(finishReading(takeReading(true), true)); });
+    queue_.whenReadingFinished([this] { tell(finishReading(takeReading(true), true)); });
     return {};
 }
 
 FolderReading::Result FileList::takeReading(bool late)
 {
-    const std::shared_ptr<ReadingJob> job = std::move(readingJob_);
     try {
-        return job->take();
+        return queue_.takeReading();
     } catch (...) {
         // Not the folder's failure but a fault of the reading's thread (no memory left): the list
         // shows itself empty as after any reading, and the fault goes on to the last net.
@@ -379,23 +330,17 @@ void FileList::startSlowWait()
 
 void FileList::dropPending()
 {
-    if (readingJob_) {
-        readingJob_->cancel();
-        readingJob_.reset();
+    if (queue_.drop())
         afterReading_ = nullptr;
-    }
-    if (takingJob_) {
-        takingJob_->cancel();
-        takingJob_.reset();
-    }
     if (std::exchange(longAnnounced_, false))
         emit longReadingFinished();
 }
 
-void FileList::announceLongReading(unsigned reading)
+void FileList::announceLongReading()
 {
-    // Only for the reading the list waits for; one that was applied or dropped meanwhile is over.
-    if (reading != readingNumber_ || !readingJob_ || !reading_ || longAnnounced_)
+    // The reading waited for (the queue tells of no other) has grown long: shown once, and only
+    // while the list shows itself reading.
+    if (!reading_ || longAnnounced_)
         return;
     longAnnounced_ = true;
     emit longReadingStarted();
@@ -403,7 +348,7 @@ void FileList::announceLongReading(unsigned reading)
 
 FileList::Failure FileList::finishReading(FolderReading::Result result, bool late)
 {
-    SharedWait wait(this);
+    ReadingQueue::SharedWait wait(queue_);
     const std::function<Failure()> then = std::move(afterReading_);
     afterReading_ = nullptr;
     Failure failure = std::move(result.failure);
@@ -469,15 +414,13 @@ void FileList::takePathBytes(const QByteArray& target)
     // Paths compare exactly: on Linux /data/A and /data/a are two folders.
     if (current_ >= 0 && target == pathOf(names_[current_].bytes))
         return;
-    SharedWait wait(this);
+    ReadingQueue::SharedWait wait(queue_);
     dropPending();
     // A path with no root is resolved against the working directory, which is the list's folder.
     const QByteArray workingDirectory = currentDirectory();
     const QByteArray base = workingDirectory.isEmpty() ? folder_ : workingDirectory;
-    takingJob_ = TakingJob::start(
-        [target, base, folder = folder_](std::stop_token) { return TakenPath::Look(target, base, folder); });
-    if (waitShortly(*takingJob_)) {
-        tell(finishTaking(std::exchange(takingJob_, nullptr)->take(), false));
+    if (queue_.startTaking(target, base, folder_)) {
+        tell(finishTaking(queue_.takeTaking(), false));
         return;
     }
     // The names of the folder left are not what the user asked for: the list shows itself reading
@@ -492,15 +435,12 @@ void FileList::takePathBytes(const QByteArray& target)
         startSlowWait();
     }
     // A newer path or reading cancels this one first.
-    takingJob_->whenFinished(this, [this](TakenPath taken) {
-        takingJob_.reset();
-        tell(finishTaking(std::move(taken), true));
-    });
+    queue_.whenTakingFinished([this](TakenPath taken) { tell(finishTaking(std::move(taken), true)); });
 }
 
 FileList::Failure FileList::finishTaking(TakenPath taken, bool late)
 {
-    SharedWait wait(this);
+    ReadingQueue::SharedWait wait(queue_);
     const QByteArray lastPart = taken.lastPart;
     const bool pattern = taken.pattern;
     const auto takeLast = [this, lastPart, pattern] {
@@ -537,4 +477,3 @@ FileList::Failure FileList::takeLastPart(const QByteArray& lastPart, bool patter
 }
 
 #include "moc_FileList.cpp"
-#include "moc_ReadingProgress.cpp"

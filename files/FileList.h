@@ -4,6 +4,7 @@
 #include "FolderError.h"
 #include "FolderReading.h"
 #include "ListOrder.h"
+#include "ReadingQueue.h"
 
 #include <QByteArray>
 #include <QList>
@@ -17,18 +18,16 @@
 #include <memory>
 #include <optional>
 
-template <class T> class BackgroundJob;
-class ReadingProgress;
 struct TakenPath;
 
 // The file list's rules without a window: one folder, one mask, the sorted names, and the
 // selected one. Every reading leaves the process's working directory on the folder.
 //
 // A reading's disk work (taking a path apart, opening the folder, reading and sorting it) runs on
-// a thread of its own, which the caller waits for a short while: a reading that ends by then is
-// applied at once, with the same signals as a reading on the caller's thread. One that does not
-// leaves the list empty and reading (isReading) and is applied when it ends, on the list's
-// thread, unless a newer reading (another folder, mask or order) has taken its place.
+// a thread of its own (ReadingQueue), which the caller waits for a short while: a reading that
+// ends by then is applied at once, with the same signals as a reading on the caller's thread. One
+// that does not leaves the list empty and reading (isReading) and is applied when it ends, on the
+// list's thread, unless a newer reading (another folder, mask or order) has taken its place.
 //
 // A reading's failure is data: every reading the list starts itself (a mask, a path, an order,
 // and one applied late) tells it as readingFailed, after the list has shown itself empty, and
@@ -90,8 +89,8 @@ public:
     // How long in all the caller of a reading (read, setMask, takePath, setOrder, setReversed)
     // waits for it before it goes on without it: the time the reading has been at it, not counting
     // what it waited for a processor on a busy machine, and at most kLongestWait by the clock.
-    static constexpr std::chrono::milliseconds kShortWait{60};
-    static constexpr std::chrono::milliseconds kLongestWait{1500};
+    static constexpr std::chrono::milliseconds kShortWait = ReadingQueue::kShortWait;
+    static constexpr std::chrono::milliseconds kLongestWait = ReadingQueue::kLongestWait;
     // Called on a reading's own thread, with the folder, before the folder is opened: where a test
     // holds a reading, as a hung mount would.
     void setReadingHook(std::function<void(const QByteArray& folder)> hook);
@@ -122,10 +121,7 @@ signals:
 
 private:
     class ReadingScope;
-    class SharedWait;
     using Failure = std::optional<FolderError>;
-    using ReadingJob = BackgroundJob<FolderReading::Result>;
-    using TakingJob = BackgroundJob<TakenPath>;
 
     // A reading applied at once hands back its failure; `then` follows a reading that succeeded.
     Failure startReading(std::function<Failure()> then);
@@ -136,8 +132,7 @@ private:
     void tell(const Failure& failure);
     void startSlowWait();
     void dropPending();
-    void announceLongReading(unsigned reading);
-    template <class Job> bool waitShortly(Job& job);
+    void announceLongReading();
     void forgetOrderByHand();
     void readKeepingSelection();
 
@@ -167,19 +162,11 @@ private:
     QList<QByteArray> byHand_; // the order set by hand, or empty
     QSet<QByteArray> undated_; // in the order by date taken, the names placed by their last change
 
-    // The reading or the taking of a path on its way, and what follows a reading once applied.
-    std::shared_ptr<ReadingJob> readingJob_;
-    std::shared_ptr<TakingJob> takingJob_;
+    // What follows the reading on its way once applied.
     std::function<Failure()> afterReading_;
-    unsigned readingNumber_ = 0;
     bool reading_ = false;
     bool longAnnounced_ = false; // longReadingStarted was emitted for the reading on its way
     bool hadSelection_ = false;
-    std::shared_ptr<ReadingProgress> progress_;
-    std::function<void(const QByteArray&)> readingHook_;
-    // How long the caller may still wait, by the work's clock and at most by the wall's, shared by
-    // the readings that one call makes (SharedWait).
-    std::chrono::nanoseconds waitLeft_{0};
-    std::chrono::steady_clock::time_point waitEnds_;
-    int sharedWaitDepth_ = 0;
+    // The reading or the taking of a path on its way, its brief wait and its progress.
+    ReadingQueue queue_;
 };
