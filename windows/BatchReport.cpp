@@ -156,13 +156,6 @@ QString PredictedFailureReason(const QList<RenameResult>& predicted, qsizetype i
         .arg(NameText(holder.oldName), NameText(holder.newName));
 }
 
-QString PreviewSummaryText(const QList<RenameResult>& predicted)
-{
-    const qsizetype renamed =
-        std::count_if(predicted.cbegin(), predicted.cend(), [](const RenameResult& r) { return r.renamed; });
-    return QStringLiteral("Будет переименовано: %1 из %2.").arg(renamed).arg(predicted.size());
-}
-
 namespace {
 
 // The form of both messages: a first line that counts, up to ten failures with their names and

@@ -36,8 +36,5 @@ QString UndoFailureText(const QList<RenameResult>& results);
 // becomes.
 QString PredictedFailureReason(const QList<RenameResult>& predicted, qsizetype index);
 
-// The preview's first line: how many of the listed files the batch will rename.
-QString PreviewSummaryText(const QList<RenameResult>& predicted);
-
 // A folder the file list could not enter or read, with the folder and the reason.
 QString FolderFailureText(const FolderError& error);
