@@ -187,11 +187,13 @@ void TShellTreeView::readChildren(QTreeWidgetItem* item)
         Children children;
         if (kind == Computer) {
             children.drives = true;
-            for (const TreeListing::Entry& volume : TreeListing::Volumes())
+            // The mount table read once for the volumes and the network folders.
+            const QList<MountedVolume> volumes = MountedVolume::Read();
+            for (const TreeListing::Entry& volume : TreeListing::Volumes(volumes, MountedVolume::Labels()))
                 children.nodes.append(makeNode(Folder, volume.text, volume.path));
             // Network folders by their share and server, as a file manager names them; a hung server
             // holds only the reading of its own folder.
-            for (const NetworkPlace& place : NetworkPlace::Read()) {
+            for (const NetworkPlace& place : NetworkPlace::Read(volumes)) {
                 children.nodes.append(makeNode(
                     Folder,
                     place.share.isEmpty() ? place.server

@@ -105,9 +105,8 @@ bool NetworkPlace::IsGvfsBridge(const MountedVolume& volume)
     return volume.fileSystem == "fuse.gvfsd-fuse";
 }
 
-QList<NetworkPlace> NetworkPlace::Read()
+QList<NetworkPlace> NetworkPlace::Read(const QList<MountedVolume>& volumes)
 {
-    const QList<MountedVolume> volumes = MountedVolume::Read();
     QList<NetworkPlace> places = FromMounts(volumes);
     for (const MountedVolume& volume : volumes) {
         if (!IsGvfsBridge(volume))

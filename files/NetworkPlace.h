@@ -27,6 +27,7 @@ struct NetworkPlace
     static std::optional<NetworkPlace> FromGvfsName(const QByteArray& bridge, QByteArrayView name);
     // Whether `volume` is gvfs's FUSE bridge.
     static bool IsGvfsBridge(const MountedVolume& volume);
-    // The mount table's network mounts, then the servers' mounts in each of gvfs's bridges.
-    static QList<NetworkPlace> Read();
+    // The network mounts among `volumes` (the mount table as MountedVolume::Read gives it), then the
+    // servers' mounts in each of gvfs's bridges among them.
+    static QList<NetworkPlace> Read(const QList<MountedVolume>& volumes);
 };
