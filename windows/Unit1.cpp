@@ -32,6 +32,7 @@
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -103,6 +104,12 @@ TForm1::TForm1(QWidget* parent)
     MaskEdit1->setGeometry(21, 370, 177, 21);
     // A pasted list of names is taken whole: Qt's default cuts a text at 32,767 characters.
     MaskEdit1->setMaxLength(std::numeric_limits<int>::max());
+    // The field lays out and paints its whole text at each change, a pasted million characters
+    // too: without the shaping that masks in Latin or Cyrillic letters do not need (kerning,
+    // ligatures) that takes half the time. Scripts that need shaping are shaped all the same.
+    QFont unshaped;
+    unshaped.setStyleStrategy(QFont::PreferNoShaping);
+    MaskEdit1->setFont(unshaped);
 
     LabeledEdit1 = new TLabeledEdit(this);
     LabeledEdit1->setGeometry(224, 32, 169, 21);
@@ -320,11 +327,17 @@ constexpr qsizetype kMaskTakenAtOnce = 32767;
 
 void TForm1::MaskEdit1Change()
 {
-    // The field has just laid out a long pasted text, which takes it a while (some 80 ms for a
-    // million characters): the list takes the mask on the next turn of the loop, so that the
-    // window answers in between.
+    // The field has just laid out a long pasted text, and is still to paint it, and the list to
+    // read the folder with it: each takes a while (some 50 ms for a million characters), and the
+    // three in one turn of the loop would hold the window. So the paint comes on the next turn, and
+    // the list takes the mask, the field's text by then, on the turn after that.
     if (MaskEdit1->text().size() > kMaskTakenAtOnce) {
-        QTimer::singleShot(0, this, [this] { files_->setMask(MaskEdit1->text()); });
+        MaskEdit1->setUpdatesEnabled(false);
+        QTimer::singleShot(0, this, [this] {
+            MaskEdit1->setUpdatesEnabled(true);
+            MaskEdit1->repaint();
+            QTimer::singleShot(0, this, [this] { files_->setMask(MaskEdit1->text()); });
+        });
         return;
     }
     files_->setMask(MaskEdit1->text());

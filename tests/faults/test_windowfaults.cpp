@@ -42,6 +42,7 @@ private slots:
     void previewFollowsAnotherProgram();
     void pastedLongMask_data();
     void pastedLongMask();
+    void typedOverPastedMask();
 };
 
 // Every file below the test's root afterwards, with what it holds.
@@ -221,6 +222,30 @@ void TestWindowFaults::pastedLongMask()
     QTRY_COMPARE(form->Files()->mask().size(), mask.size());
     WaitForReading(*form->Files());
     QCOMPARE(ShownNames(form->FileListBox1), listed);
+}
+
+// A long mask is taken a turn or two after its paste: a mask typed over it in between is the one
+// the list ends with, and the field paints again.
+void TestWindowFaults::typedOverPastedMask()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray folder = QFile::encodeName(dir.path());
+    for (const QByteArray name : {"a.txt", "b.txt", "c.jpg"})
+        WriteFile(folder + '/' + name, name);
+    auto form = fixture->shownForm(folder);
+    form->MaskEdit1->setFocus();
+    form->MaskEdit1->selectAll();
+
+    form->MaskEdit1->insert(QStringLiteral("*") + QString(1000000, u'a') + QStringLiteral("*;*.*"));
+    form->MaskEdit1->setText(QStringLiteral("*.jpg"));
+
+    QTRY_COMPARE(form->Files()->mask(), QStringLiteral("*.jpg"));
+    QTest::qWait(50); // the turns the long mask waited for
+    QCOMPARE(form->Files()->mask(), QStringLiteral("*.jpg"));
+    WaitForReading(*form->Files());
+    QCOMPARE(ShownNames(form->FileListBox1), QStringList{"c.jpg"});
+    QVERIFY(form->MaskEdit1->updatesEnabled());
 }
 
 KVILTON_APPLICATION_TEST_MAIN(TestWindowFaults)
