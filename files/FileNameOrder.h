@@ -69,7 +69,6 @@ public:
         explicit Sorting(const FileNameOrder& order);
         // With `byGivenTexts`, every name is sorted by the text it is added with, an ASCII name's
         // too, which otherwise is its bytes: a key made from the name can then stand for its text.
-        // The names made then have no text (those taken from an earlier list keep theirs).
         Sorting(const FileNameOrder& order, bool byGivenTexts);
         ~Sorting();
         Sorting(Sorting&& other) noexcept;

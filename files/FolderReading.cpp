@@ -135,15 +135,6 @@ FolderReading::Result FolderReading::run(std::stop_token stop)
     if (earlierOrder.reversed)
         std::reverse(taken.begin(), taken.end());
     sorting().appendSorted(result.names, std::move(taken));
-    if (ListOrderRowOf(order).textKey) {
-        // The sorting held keys as texts: a name it made comes without one, and its own text is
-        // made here.
-        NameDecoder decoder;
-        for (FileName& name : result.names) {
-            if (name.text.isNull())
-                name.text = decoder.decode(name.bytes).toString();
-        }
-    }
     arrange(result.folder.get(), result);
 
     // What the new list did not take goes; the room stays for the next reading, but for a huge
@@ -196,7 +187,7 @@ void FolderReading::arrange(int folderFd, Result& result)
         const qsizetype unknown = byHand.size();
         std::vector<qsizetype> placeOf(static_cast<size_t>(count));
         for (qsizetype i = 0; i < count; ++i)
-            placeOf[size_t(i)] = place.value(names[i].bytes, unknown);
+            placeOf[size_t(i)] = place.value(names[i].bytes(), unknown);
         std::stable_sort(places.begin(), places.end(), [&placeOf](qsizetype a, qsizetype b) {
             return placeOf[size_t(a)] < placeOf[size_t(b)];
         });

@@ -212,15 +212,6 @@ int NameSorting::compareAcross(const Entry& table, const Entry& other)
     return FileNameOrder::CompareBytes(bytesOf(table), bytesOf(other));
 }
 
-QString NameSorting::takeText(const Entry& entry)
-{
-    if (entry.other != kNone)
-        return std::move(otherTexts_[entry.other]);
-    if (entry.text == kNone)
-        return QString::fromLatin1(bytesOf(entry));
-    return QString(reinterpret_cast<const QChar*>(texts_.data() + entry.text), entry.length);
-}
-
 // A large folder's keys are split into parts by keys taken from a sample, and two threads sort the
 // parts, each taking the largest one left. Costly names (a camera's, which share a long start) may
 // gather in a few parts; with several parts a thread that is done early takes the rest. Two sorted
@@ -321,15 +312,15 @@ void NameSorting::findEarlier(const QList<FileName>& earlier)
         while (at < earlier.size()) {
             constexpr qsizetype kAhead = 16;
             if (at + kAhead < earlier.size())
-                __builtin_prefetch(earlier.at(at + kAhead).bytes.constData());
-            const FileName& old = earlier.at(at);
-            if (old.bytes == bytes) {
+                __builtin_prefetch(earlier.at(at + kAhead).bytes().constData());
+            const QByteArray& old = earlier.at(at).bytes();
+            if (old == bytes) {
                 earlierOf_[i] = quint32(at++);
                 break;
             }
-            int c = order_->compareText(old.text, textOf(entry, scratch_.asciiText));
+            int c = order_->compareText(earlier.at(at).text(earlierText_), textOf(entry, scratch_.asciiText));
             if (c == 0)
-                c = FileNameOrder::CompareBytes(old.bytes, bytes);
+                c = FileNameOrder::CompareBytes(old, bytes);
             if (c > 0)
                 break;
             ++at;
@@ -367,8 +358,8 @@ bool NameSorting::sameAsEarlier(const QList<FileName>& earlier) const
         // The earlier names lie all over the memory: the ones to come are asked for early.
         constexpr size_t kAhead = 16;
         if (i + kAhead < count)
-            __builtin_prefetch(earlier.at(qsizetype(i + kAhead)).bytes.constData());
-        if (earlier.at(qsizetype(i)).bytes != bytesOf(entries_[madeOrder_[i]]))
+            __builtin_prefetch(earlier.at(qsizetype(i + kAhead)).bytes().constData());
+        if (earlier.at(qsizetype(i)).bytes() != bytesOf(entries_[madeOrder_[i]]))
             return false;
     }
     return true;
@@ -447,7 +438,7 @@ void NameSorting::appendSorted(QList<FileName>& names, QList<FileName>&& earlier
     before_[0] = {entries_.size(), bytes_.size(), texts_.size(),
                   keys_.empty() ? before_[1].primaries : primaries_.size()};
     // What the names were sorted by goes before the new list takes its room.
-    letGo(keys_, primaries_, otherKeys_);
+    letGo(keys_, primaries_, otherKeys_, otherTexts_);
     const qsizetype first = names.size();
     // Reserved first: resize() alone grows a list to the next power of two, 8 MB for the 4.8 MB
     // of 100,000 names, and the list keeps that room as long as it lives.
@@ -467,9 +458,7 @@ void NameSorting::appendSorted(QList<FileName>& names, QList<FileName>&& earlier
                 out[i] = std::move(old[earlierOf_[i]]);
                 continue;
             }
-            const Entry& entry = entries_[madeOrder_[i]];
-            // Given texts are keys, not the names' texts: the caller makes those.
-            out[i] = FileName{bytesOf(entry).toByteArray(), byGivenTexts_ ? QString() : takeText(entry)};
+            out[i] = FileName(bytesOf(entries_[madeOrder_[i]]).toByteArray());
         }
     };
     // Making the names is mostly allocating them: a large folder's are made in two halves side by
@@ -485,7 +474,7 @@ void NameSorting::appendSorted(QList<FileName>& names, QList<FileName>&& earlier
     // The buffers that every reading fills again, the names' bytes, texts and entries, stay too up
     // to kRoomKeptUpTo names: made afresh, their pages cost a reading of 100,000 mixed names some
     // 4 ms, an eighth of it. What only sorting needs went above.
-    letGo(otherTexts_, otherOrder_, earlierOf_);
+    letGo(otherOrder_, earlierOf_);
     if (count > size_t(FileNameOrder::Sorting::kRoomKeptUpTo))
         letGo(bytes_, texts_, entries_, previousHashes_);
 }

@@ -2,6 +2,7 @@
 
 #include "FileName.h"
 #include "FileNameOrder.h"
+#include "NameDecoder.h"
 
 #include <QByteArrayView>
 #include <QCollator>
@@ -73,7 +74,6 @@ private:
     bool sameAsEarlier(const QList<FileName>& earlier) const;
     void releaseUntaken(QList<FileName>& earlier) const;
     void orderAnew();
-    QString takeText(const Entry& entry);
 
     const FileNameOrder* order_;
     std::vector<Entry> entries_;
@@ -106,4 +106,5 @@ private:
     Sizes before_[2];
     bool byGivenTexts_ = false;
     Scratch scratch_;
+    NameDecoder earlierText_; // an earlier name's text, compared with a new one's
 };

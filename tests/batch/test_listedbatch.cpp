@@ -26,7 +26,7 @@ QByteArrayList Listed(const FileList& list)
 {
     QByteArrayList names;
     for (const FileName& name : list.names())
-        names.append(name.bytes);
+        names.append(name.bytes());
     return names;
 }
 
@@ -48,8 +48,8 @@ QByteArrayList MismatchedTexts(const FileList& list)
 {
     QByteArrayList wrong;
     for (const FileName& name : list.names()) {
-        if (name.text != NameText(name.bytes))
-            wrong.append(name.bytes);
+        if (name.text() != NameText(name.bytes()))
+            wrong.append(name.bytes());
     }
     return wrong;
 }

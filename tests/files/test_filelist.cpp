@@ -49,7 +49,7 @@ QStringList textsOf(const FileList& list)
 {
     QStringList texts;
     for (const FileName& name : list.names())
-        texts << name.text;
+        texts << name.text();
     return texts;
 }
 
@@ -223,7 +223,7 @@ void TestFileList::reading()
     QCOMPARE(textsOf(f.list), expected);
     QCOMPARE(f.list.count(), int(expected.size()));
     for (const FileName& name : f.list.names())
-        QCOMPARE(name.bytes, name.text.toUtf8());
+        QCOMPARE(name.bytes(), name.text().toUtf8());
 }
 
 void TestFileList::links()
@@ -291,10 +291,10 @@ void TestFileList::nonUtf8NameKeepsItsBytes()
     f.open();
     f.list.setMask("*.txt");
     QCOMPARE(f.list.count(), 2);
-    QCOMPARE(f.list.names()[0].bytes, latin1);
-    QCOMPARE(f.list.names()[0].text, QStringLiteral("caf\uFFFD.txt"));
-    QCOMPARE(f.list.names()[1].bytes, cut);
-    QCOMPARE(f.list.names()[1].text, QStringLiteral("\u041F\uFFFD.txt"));
+    QCOMPARE(f.list.names()[0].bytes(), latin1);
+    QCOMPARE(f.list.names()[0].text(), QStringLiteral("caf\uFFFD.txt"));
+    QCOMPARE(f.list.names()[1].bytes(), cut);
+    QCOMPARE(f.list.names()[1].text(), QStringLiteral("\u041F\uFFFD.txt"));
     // QTemporaryDir cannot remove what it cannot name.
     QCOMPARE(::unlink(bytesOf(f.path() + '/').append(latin1).constData()), 0);
     QCOMPARE(::unlink(bytesOf(f.path() + '/').append(cut).constData()), 0);
@@ -614,8 +614,8 @@ void TestFileList::readingAgainListsWhatAFreshListDoes()
         QVERIFY2(!expected.isEmpty(), step);
         QVERIFY2(f.list.names().size() == expected.size(), step);
         for (qsizetype i = 0; i < expected.size(); ++i) {
-            QVERIFY2(f.list.names()[i].bytes == expected[i].bytes, step);
-            QVERIFY2(f.list.names()[i].text == expected[i].text, step);
+            QVERIFY2(f.list.names()[i].bytes() == expected[i].bytes(), step);
+            QVERIFY2(f.list.names()[i].text() == expected[i].text(), step);
         }
     };
 

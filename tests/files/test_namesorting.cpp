@@ -14,7 +14,7 @@ QList<FileName> NamesOf(const QStringList& texts)
 {
     QList<FileName> names;
     for (const QString& text : texts)
-        names.append({text.toUtf8(), text});
+        names.append(FileName(text.toUtf8()));
     return names;
 }
 
@@ -78,49 +78,52 @@ private slots:
         for (qsizetype r = 0; r < readings.size(); ++r) {
             sorting.start();
             for (const FileName& name : NamesOf(readings[r]))
-                sorting.add(name.bytes, name.text);
+                sorting.add(name.bytes(), name.text());
             QList<FileName> names;
             sorting.appendSorted(names, std::move(earlier));
             const QList<FileName> expected = Sorted(order, readings[r]);
             QCOMPARE(names.size(), expected.size());
             for (qsizetype i = 0; i < names.size(); ++i) {
-                QCOMPARE(names[i].bytes, expected[i].bytes);
-                QCOMPARE(names[i].text, expected[i].text);
+                QCOMPARE(names[i].bytes(), expected[i].bytes());
+                QCOMPARE(names[i].text(), expected[i].text());
             }
             earlier = std::move(names);
         }
     }
 
-    // Sorted by given texts (the keys of an order made from the names), the names made come
-    // without a text; the names taken over from the earlier list keep theirs.
-    void keyedNamesTakenOverKeepTheirTexts()
+    // Sorted by given texts (the keys of an order made from the names), the names are in the keys'
+    // order and show their own texts, not the keys: those made anew and those taken over from the
+    // earlier list alike. The keys here run against the names' own order.
+    void keyedNamesShowTheirOwnTexts()
     {
         const FileNameOrder order{QLocale(QLocale::English)};
         FileNameOrder::Sorting sorting(order, true);
+        const auto keyOf = [](const QString& text) {
+            return QStringLiteral("z") + QChar(u'z' - text.front().unicode() + u'a');
+        };
         const QStringList first{QStringLiteral("b.txt"), QStringLiteral("a.txt"), QStringLiteral("c.txt")};
         sorting.start();
         for (const QString& text : first)
-            sorting.add(text.toUtf8(), text);
+            sorting.add(text.toUtf8(), keyOf(text));
         QList<FileName> names;
         sorting.appendSorted(names);
         QCOMPARE(names.size(), 3);
-        for (FileName& name : names) {
-            QVERIFY(name.text.isNull());
-            name.text = QString::fromUtf8(name.bytes);
-        }
+        QCOMPARE(names[0].text(), QStringLiteral("c.txt"));
+        QCOMPARE(names[1].text(), QStringLiteral("b.txt"));
+        QCOMPARE(names[2].text(), QStringLiteral("a.txt"));
         const QStringList second{QStringLiteral("c.txt"), QStringLiteral("d.txt"), QStringLiteral("a.txt")};
         sorting.start();
         for (const QString& text : second)
-            sorting.add(text.toUtf8(), text);
+            sorting.add(text.toUtf8(), keyOf(text));
         QList<FileName> again;
         sorting.appendSorted(again, std::move(names));
         QCOMPARE(again.size(), 3);
-        QCOMPARE(again[0].bytes, QByteArray("a.txt"));
-        QCOMPARE(again[0].text, QStringLiteral("a.txt"));
-        QCOMPARE(again[1].bytes, QByteArray("c.txt"));
-        QCOMPARE(again[1].text, QStringLiteral("c.txt"));
-        QCOMPARE(again[2].bytes, QByteArray("d.txt"));
-        QVERIFY(again[2].text.isNull());
+        QCOMPARE(again[0].bytes(), QByteArray("d.txt"));
+        QCOMPARE(again[0].text(), QStringLiteral("d.txt"));
+        QCOMPARE(again[1].bytes(), QByteArray("c.txt"));
+        QCOMPARE(again[1].text(), QStringLiteral("c.txt"));
+        QCOMPARE(again[2].bytes(), QByteArray("a.txt"));
+        QCOMPARE(again[2].text(), QStringLiteral("a.txt"));
     }
 };
 
