@@ -271,8 +271,8 @@ FileList::Failure FileList::startReading(std::function<Failure()> then)
     reading->reversed = reversed_;
     reading->byHand = byHand_;
     reading->tools = std::move(tools_);
-    // The names of the reading before serve when they are of the same folder; most of them are
-    // then the same, and are taken into the new list rather than made anew.
+    // The names of the reading before serve when they are of the same folder: when the folder
+    // has not changed, they are the new list, in the order found then.
     QList<FileName> previous = names_.isEmpty() ? std::move(parked_) : std::move(names_);
     parked_ = {};
     if (namesFolder_ == folder_) {

@@ -128,18 +128,19 @@ FolderReading::Result FolderReading::run(std::stop_token stop)
     // Before the new names are made, so that they take the memory of the old ones.
     oldNamesFreed();
     // The earlier names serve only when they were sorted by the same texts as the new ones, or
-    // in that order turned round.
+    // in that order turned round; others go before the new names are made, their room staying.
     QList<FileName> taken;
     if (earlierServes())
         taken = std::move(earlier);
+    else
+        earlier.clear();
     if (earlierOrder.reversed)
         std::reverse(taken.begin(), taken.end());
     sorting().appendSorted(result.names, std::move(taken));
     arrange(result.folder.get(), result);
 
-    // What the new list did not take goes; the room stays for the next reading, but for a huge
-    // list's, which would only add to what a reading holds at once.
-    earlier.clear();
+    // The room stays for the next reading, but for a huge list's, which would only add to what a
+    // reading holds at once.
     if (earlier.capacity() <= FileNameOrder::Sorting::kRoomKeptUpTo)
         result.room = std::move(earlier);
     result.tools = std::move(tools);

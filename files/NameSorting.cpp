@@ -9,7 +9,6 @@
 #include <atomic>
 #include <cstring>
 #include <future>
-#include <numeric>
 #include <utility>
 
 namespace {
@@ -294,58 +293,6 @@ void NameSorting::sortKeys()
         other.get();
 }
 
-// Walks the earlier list alongside the new order: a name there that the new one has not reached is
-// gone, a name here that the earlier one has passed is new.
-void NameSorting::findEarlier(const QList<FileName>& earlier)
-{
-    earlierOf_.assign(madeOrder_.size(), kNone);
-    qsizetype at = 0;
-    // Names on both sides are read all over the memory: the ones to come are asked for early.
-    for (size_t i = 0; i < madeOrder_.size() && at < earlier.size(); ++i) {
-        constexpr size_t kNewAhead = 16;
-        if (i + 2 * kNewAhead < madeOrder_.size())
-            __builtin_prefetch(&entries_[madeOrder_[i + 2 * kNewAhead]]);
-        if (i + kNewAhead < madeOrder_.size())
-            __builtin_prefetch(bytes_.data() + entries_[madeOrder_[i + kNewAhead]].bytes);
-        const Entry& entry = entries_[madeOrder_[i]];
-        const QByteArrayView bytes = bytesOf(entry);
-        while (at < earlier.size()) {
-            constexpr qsizetype kAhead = 16;
-            if (at + kAhead < earlier.size())
-                __builtin_prefetch(earlier.at(at + kAhead).bytes().constData());
-            const QByteArray& old = earlier.at(at).bytes();
-            if (old == bytes) {
-                earlierOf_[i] = quint32(at++);
-                break;
-            }
-            int c = order_->compareText(earlier.at(at).text(earlierText_), textOf(entry, scratch_.asciiText));
-            if (c == 0)
-                c = FileNameOrder::CompareBytes(old, bytes);
-            if (c > 0)
-                break;
-            ++at;
-        }
-    }
-}
-
-// The earlier names that the new list does not take go before it is made: after a batch hardly
-// any is the same, and the whole list was held twice, old and new, while the new one was made.
-void NameSorting::releaseUntaken(QList<FileName>& earlier) const
-{
-    if (earlier.isEmpty())
-        return;
-    std::vector<bool> taken(size_t(earlier.size()), false);
-    for (const quint32 at : earlierOf_) {
-        if (at != kNone)
-            taken[at] = true;
-    }
-    FileName* const names = earlier.data();
-    for (size_t i = 0; i < taken.size(); ++i) {
-        if (!taken[i])
-            names[i] = FileName();
-    }
-}
-
 // A folder read again unchanged gives its names in the same order as the time before, and the
 // order found then is the order now: so it proves when each name in it is the earlier list's name
 // at the same place, byte for byte. Nothing needs sorting then.
@@ -422,16 +369,13 @@ void NameSorting::orderAnew()
 void NameSorting::appendSorted(QList<FileName>& names, QList<FileName>&& earlier)
 {
     // The names' order first, then the names themselves. The order found the time before can hold
-    // only where the names came as they came then.
-    if (deferring_ && sameAsEarlier(earlier)) {
-        earlierOf_.resize(madeOrder_.size());
-        std::iota(earlierOf_.begin(), earlierOf_.end(), quint32(0));
-    } else {
+    // only where the names came as they came then: the names are the earlier ones then, byte for
+    // byte, and are taken as they are.
+    const bool same = deferring_ && sameAsEarlier(earlier);
+    if (!same) {
         if (deferring_)
             catchUp();
         orderAnew();
-        findEarlier(earlier);
-        releaseUntaken(earlier);
     }
     // Where no key was made (the order found before served), the primaries' size stays unknown.
     before_[1] = before_[0];
@@ -439,42 +383,58 @@ void NameSorting::appendSorted(QList<FileName>& names, QList<FileName>&& earlier
                   keys_.empty() ? before_[1].primaries : primaries_.size()};
     // What the names were sorted by goes before the new list takes its room.
     letGo(keys_, primaries_, otherKeys_, otherTexts_);
-    const qsizetype first = names.size();
-    // Reserved first: resize() alone grows a list to the next power of two, 8 MB for the 4.8 MB
-    // of 100,000 names, and the list keeps that room as long as it lives.
-    names.reserve(first + qsizetype(madeOrder_.size()));
-    names.resize(first + qsizetype(madeOrder_.size()));
-    FileName* const out = names.data() + first;
-    FileName* const old = earlier.isEmpty() ? nullptr : earlier.data();
-    const auto make = [this, out, old](size_t begin, size_t end) {
-        for (size_t i = begin; i < end; ++i) {
-            // The names are read in their new order, all over the buffers: ask for them early.
-            constexpr size_t kAhead = 8;
-            if (i + 2 * kAhead < end)
-                __builtin_prefetch(&entries_[madeOrder_[i + 2 * kAhead]]);
-            if (i + kAhead < end)
-                __builtin_prefetch(bytes_.data() + entries_[madeOrder_[i + kAhead]].bytes);
-            if (earlierOf_[i] != kNone) {
-                out[i] = std::move(old[earlierOf_[i]]);
-                continue;
-            }
-            out[i] = FileName(bytesOf(entries_[madeOrder_[i]]).toByteArray());
-        }
-    };
-    // Making the names is mostly allocating them: a large folder's are made in two halves side by
-    // side.
-    const size_t count = madeOrder_.size();
-    std::future<void> secondHalf;
-    if (qsizetype(count) >= kNamesWorthAThread)
-        secondHalf = StartAside([&make, count] { make(count / 2, count); });
-    make(0, secondHalf.valid() ? count / 2 : count);
-    if (secondHalf.valid())
-        secondHalf.get();
+    if (same && names.isEmpty()) {
+        names = std::move(earlier);
+    } else {
+        // The earlier names go before the new ones are made (unless a batch still holds them):
+        // after a batch hardly any is the same, and the whole list was held twice, old and new.
+        QList<FileName>().swap(earlier);
+        makeNames(names);
+    }
     // The order and the names' hashes stay: a folder read again unchanged is proved against them.
     // The buffers that every reading fills again, the names' bytes, texts and entries, stay too up
     // to kRoomKeptUpTo names: made afresh, their pages cost a reading of 100,000 mixed names some
     // 4 ms, an eighth of it. What only sorting needs went above.
-    letGo(otherOrder_, earlierOf_);
-    if (count > size_t(FileNameOrder::Sorting::kRoomKeptUpTo))
+    letGo(otherOrder_);
+    if (madeOrder_.size() > size_t(FileNameOrder::Sorting::kRoomKeptUpTo))
         letGo(bytes_, texts_, entries_, previousHashes_);
+}
+
+// The names of one reading share one block: their bytes one after the other in the list's order,
+// each ended by a NUL as a QByteArray's own are, and each name a QByteArray that points into the
+// block and holds a reference to it, as a QByteArray with room before its bytes does. A name of
+// 17 bytes made on its own took a block of 48 bytes with the allocator's overhead, and 100,000
+// names as many allocations; here it takes 18 bytes. Qt copies a name out of the block before
+// changing it while anyone else holds the block, and the block goes with the last name.
+void NameSorting::makeNames(QList<FileName>& names) const
+{
+    const size_t count = madeOrder_.size();
+    if (count == 0)
+        return;
+    const qsizetype first = names.size();
+    // Reserved first: resize() alone grows a list to the next power of two, and the list keeps
+    // that room as long as it lives.
+    names.reserve(first + qsizetype(count));
+    names.resize(first + qsizetype(count));
+    FileName* const out = names.data() + first;
+    QByteArray block(qsizetype(bytes_.size() + count), Qt::Uninitialized);
+    // Written through before the names share it: data() copies a block that is shared.
+    char* at = block.data();
+    QTypedArrayData<char>* const header = block.data_ptr().d_ptr();
+    // One reference for each name, taken at once rather than one by one: each name below adopts
+    // one, and nothing between here and the last of them can fail.
+    header->ref_.fetchAndAddRelaxed(int(count));
+    for (size_t i = 0; i < count; ++i) {
+        // The names are read in their new order, all over the buffers: ask for them early.
+        constexpr size_t kAhead = 8;
+        if (i + 2 * kAhead < count)
+            __builtin_prefetch(&entries_[madeOrder_[i + 2 * kAhead]]);
+        if (i + kAhead < count)
+            __builtin_prefetch(bytes_.data() + entries_[madeOrder_[i + kAhead]].bytes);
+        const Entry& entry = entries_[madeOrder_[i]];
+        std::memcpy(at, bytes_.data() + entry.bytes, entry.size);
+        at[entry.size] = '\0';
+        out[i] = FileName(QByteArray(QByteArray::DataPointer(header, at, qsizetype(entry.size))));
+        at += entry.size + 1;
+    }
 }

@@ -2,7 +2,6 @@
 
 #include "FileName.h"
 #include "FileNameOrder.h"
-#include "NameDecoder.h"
 
 #include <QByteArrayView>
 #include <QCollator>
@@ -15,7 +14,8 @@
 
 // The engine of FileNameOrder::Sorting: the names of a reading added one by one into flat buffers
 // (their bytes, their texts where they are not ASCII, the primary weights of each), sorted by keys
-// of those weights on two threads, and made into the list's names at the end. See
+// of those weights on two threads, and made into the list's names at the end, in one block they
+// share (makeNames). See
 // FileNameOrder::Sorting for what it keeps between readings.
 class NameSorting
 {
@@ -70,9 +70,8 @@ private:
     int compareSecondaries(const Entry& a, const Entry& b, Scratch& scratch) const;
     void sortKeys();
     int compareAcross(const Entry& table, const Entry& other);
-    void findEarlier(const QList<FileName>& earlier);
     bool sameAsEarlier(const QList<FileName>& earlier) const;
-    void releaseUntaken(QList<FileName>& earlier) const;
+    void makeNames(QList<FileName>& names) const;
     void orderAnew();
 
     const FileNameOrder* order_;
@@ -85,7 +84,6 @@ private:
     std::vector<QCollatorSortKey> otherKeys_;
     std::vector<quint32> otherOrder_;
     std::vector<quint32> madeOrder_; // the entries in the list's order
-    std::vector<quint32> earlierOf_; // for each of them, the same name in the earlier list, or kNone
     // A hash of each name's bytes as it came, of this reading and the one before: while they agree
     // name by name, no name's key is made (deferring_).
     std::vector<quint32> hashes_;
@@ -106,5 +104,4 @@ private:
     Sizes before_[2];
     bool byGivenTexts_ = false;
     Scratch scratch_;
-    NameDecoder earlierText_; // an earlier name's text, compared with a new one's
 };

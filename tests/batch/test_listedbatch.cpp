@@ -216,8 +216,8 @@ private slots:
     // As the window runs a batch: the names taken from the list, handed to the work, planned and
     // renamed on another thread that lets them go. The results, the history and the list read
     // again share the names' bytes; every one of them still holds its own names after the list is
-    // read again, in the same folder (which takes over the names that stayed) and after a round
-    // through another folder, and the batch still goes back by them.
+    // read again, in the same folder (where the names that stayed are proved against the earlier
+    // list) and after a round through another folder, and the batch still goes back by them.
     void namesSharedWithAFinishedBatch()
     {
         QFETCH(int, files);

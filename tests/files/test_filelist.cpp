@@ -113,6 +113,7 @@ private slots:
     void patternWithFolderPart_data();
     void patternWithFolderPart();
     void nonUtf8NameKeepsItsBytes();
+    void namesHeldElsewhereOutliveTheirReading();
     void nothingIsReadBeforeReadingIsEnabled();
     void readingLeavesTheWorkingDirectoryOnTheFolder();
     void readingEmptiesTheSelection();
@@ -298,6 +299,56 @@ void TestFileList::nonUtf8NameKeepsItsBytes()
     // QTemporaryDir cannot remove what it cannot name.
     QCOMPARE(::unlink(bytesOf(f.path() + '/').append(latin1).constData()), 0);
     QCOMPARE(::unlink(bytesOf(f.path() + '/').append(cut).constData()), 0);
+}
+
+// The names a reading makes share their bytes; names taken from the list (as a batch takes them)
+// keep their own bytes and texts through the readings after it, of the same folder with files
+// renamed, another mask, and another folder, and still name their files for the system.
+void TestFileList::namesHeldElsewhereOutliveTheirReading()
+{
+    Fixture f;
+    const QByteArray folder = bytesOf(f.path());
+    const QByteArrayList files{"a.txt", "\xd0\x9e\xd1\x82\xd1\x87\xd1\x91\xd1\x82.txt", "caf\xe9.txt", "b"};
+    for (const QByteArray& name : files)
+        makeFile(folder + '/' + name);
+    f.open();
+    const QList<FileName> held = f.list.names();
+    const QByteArrayList heldBytes{"a.txt", "b", "caf\xe9.txt",
+                                   "\xd0\x9e\xd1\x82\xd1\x87\xd1\x91\xd1\x82.txt"};
+    const QStringList heldTexts{"a.txt", "b", QStringLiteral("caf\uFFFD.txt"), QStringLiteral("Отчёт.txt")};
+    const auto heldAreRight = [&](const char* step) {
+        QVERIFY2(held.size() == heldBytes.size(), step);
+        for (qsizetype i = 0; i < held.size(); ++i) {
+            QVERIFY2(held[i].bytes() == heldBytes[i], step);
+            QVERIFY2(held[i].text() == heldTexts[i], step);
+        }
+    };
+    heldAreRight("as read");
+
+    for (const QByteArray& name : files)
+        QCOMPARE(::rename((folder + '/' + name).constData(), (folder + "/n-" + name).constData()), 0);
+    f.list.read();
+    QCOMPARE(textsOf(f.list), (QStringList{"n-a.txt", "n-b", QStringLiteral("n-caf\uFFFD.txt"),
+                                           QStringLiteral("n-Отчёт.txt")}));
+    heldAreRight("after the folder was read again");
+    f.list.setMask(QStringLiteral("*.txt"));
+    QCOMPARE(f.list.count(), 3);
+    Fixture other;
+    makeFile(other.path("x.txt"));
+    f.list.takePath(other.path());
+    QCOMPARE(textsOf(f.list), QStringList{"x.txt"});
+    heldAreRight("after another folder");
+
+    // Back under their names, by the bytes held.
+    for (const FileName& name : held) {
+        const QByteArray path = folder + '/' + name.bytes();
+        QCOMPARE(::rename((folder + "/n-" + name.bytes()).constData(), path.constData()), 0);
+        QCOMPARE(::access(path.constData(), F_OK), 0);
+    }
+    f.list.takePath(f.path());
+    f.list.setMask(QStringLiteral("*.*"));
+    QCOMPARE(f.list.names(), held);
+    QCOMPARE(::unlink((folder + "/caf\xe9.txt").constData()), 0);
 }
 
 void TestFileList::nothingIsReadBeforeReadingIsEnabled()
@@ -574,8 +625,8 @@ void TestFileList::readingAgainListsWhatAFreshListDoes_data()
     QTest::newRow("huge folder") << int(2 * FileNameOrder::Sorting::kRoomKeptUpTo + 2000) << 1000;
 }
 
-// A reading in the same folder takes the names that the reading before had: whatever changed in
-// between, the list is the one a fresh list reads, bytes and texts, in the same order.
+// A reading in the same folder is proved against the names that the reading before had: whatever
+// changed in between, the list is the one a fresh list reads, bytes and texts, in the same order.
 void TestFileList::readingAgainListsWhatAFreshListDoes()
 {
     QFETCH(int, files);

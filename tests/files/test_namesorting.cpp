@@ -1,4 +1,5 @@
 #include "FileNameOrder.h"
+#include "NameText.h"
 
 #include <QTest>
 
@@ -7,7 +8,7 @@
 // One sorting through reading after reading, as the list reads its folder again: each reading is
 // compared with the same names sorted by a sorting of its own. Between readings the sorting keeps
 // only the order it found and a hash of each name, makes its buffers to the size of the reading
-// before, and lets the earlier names that the new list does not take go before it makes its own.
+// before, and lets the earlier names go before it makes its own.
 namespace {
 
 QList<FileName> NamesOf(const QStringList& texts)
@@ -54,7 +55,7 @@ private slots:
         const QStringList folder = Folder(3000, QStringLiteral("photo"));
         QTest::newRow("the same names again: the order found before serves")
             << QList<QStringList>{folder, folder};
-        QTest::newRow("a third of the names renamed: the others are taken over")
+        QTest::newRow("a third of the names renamed")
             << QList<QStringList>{folder, Renamed(folder, QStringLiteral("a-"), 3), folder};
         QTest::newRow("every name renamed, as after a batch")
             << QList<QStringList>{folder, Renamed(folder, QStringLiteral("renamed-"), 1), folder};
@@ -91,9 +92,82 @@ private slots:
         }
     }
 
+    // The names of a reading share one block of bytes, yet each is a name of its own: each ends
+    // with a NUL (the system calls take its bytes as they are), one changed leaves the others as
+    // they were, and one kept outlives the list and the sorting, however it is changed then.
+    void namesOfOneReadingStayApart()
+    {
+        const QByteArrayList added{"b.txt",
+                                   "\xd0\x9e\xd1\x82\xd1\x87\xd1\x91\xd1\x82.docx",
+                                   "caf\xe9.txt",
+                                   "a.txt",
+                                   "\xd0\x9f\xd1.txt",
+                                   "c"};
+        const QByteArrayList sorted{
+            "a.txt",           "b.txt", "c", "caf\xe9.txt", "\xd0\x9e\xd1\x82\xd1\x87\xd1\x91\xd1\x82.docx",
+            "\xd0\x9f\xd1.txt"};
+        QByteArray kept;
+        QByteArray changed;
+        {
+            const FileNameOrder order{QLocale(QLocale::English)};
+            FileNameOrder::Sorting sorting(order);
+            sorting.start();
+            for (const QByteArray& bytes : added)
+                sorting.add(bytes, NameText(bytes));
+            QList<FileName> names;
+            sorting.appendSorted(names);
+            QCOMPARE(names.size(), sorted.size());
+            for (qsizetype i = 0; i < names.size(); ++i) {
+                QCOMPARE(names[i].bytes(), sorted[i]);
+                QCOMPARE(names[i].text(), NameText(sorted[i]));
+                QCOMPARE(names[i].bytes().constData()[names[i].bytes().size()], '\0');
+            }
+            changed = names[1].bytes();
+            changed[0] = 'B';
+            changed.append("-more");
+            QCOMPARE(changed, QByteArray("B.txt-more"));
+            for (qsizetype i = 0; i < names.size(); ++i)
+                QCOMPARE(names[i].bytes(), sorted[i]);
+            kept = names[3].bytes();
+        }
+        QCOMPARE(kept, sorted[3]);
+        QCOMPARE(NameText(kept), QStringLiteral("caf\uFFFD.txt"));
+        QCOMPARE(changed, QByteArray("B.txt-more"));
+        // The last holder of the block: it may now grow where the other names were.
+        kept.append("-x");
+        kept.prepend("y-");
+        QCOMPARE(kept, QByteArray("y-caf\xe9.txt-x"));
+        kept.squeeze();
+        QCOMPARE(kept, QByteArray("y-caf\xe9.txt-x"));
+    }
+
+    // A folder read again unchanged: the earlier names are the new list's, not copied.
+    void namesReadAgainUnchangedAreTheEarlierOnes()
+    {
+        const FileNameOrder order{QLocale(QLocale::English)};
+        FileNameOrder::Sorting sorting(order);
+        const QStringList texts = Folder(100, QStringLiteral("photo"));
+        QList<FileName> earlier;
+        QList<FileName> names;
+        for (int r = 0; r < 2; ++r) {
+            earlier = std::move(names);
+            names = {};
+            const QList<FileName> held = earlier;
+            sorting.start();
+            for (const QString& text : texts)
+                sorting.add(text.toUtf8(), text);
+            sorting.appendSorted(names, std::move(earlier));
+            QCOMPARE(names.size(), texts.size());
+            if (r == 1) {
+                for (qsizetype i = 0; i < names.size(); ++i)
+                    QCOMPARE(names[i].bytes().constData(), held[i].bytes().constData());
+            }
+        }
+    }
+
     // Sorted by given texts (the keys of an order made from the names), the names are in the keys'
-    // order and show their own texts, not the keys: those made anew and those taken over from the
-    // earlier list alike. The keys here run against the names' own order.
+    // order and show their own texts, not the keys, in every reading. The keys here run against the names'
+    // own order.
     void keyedNamesShowTheirOwnTexts()
     {
         const FileNameOrder order{QLocale(QLocale::English)};
