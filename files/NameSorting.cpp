@@ -84,28 +84,35 @@ void NameSorting::add(QByteArrayView bytes, QStringView text)
         catchUp();
     hashes_.push_back(hash);
 
-    Entry entry{quint32(bytes_.size()), quint32(bytes.size()), kNone, 0, 0, kNone};
+    Entry entry{quint32(bytes_.size()), quint32(bytes.size()), kNone, quint32(text.size()), 0, kNone};
     bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
-    // An ASCII name's text is its bytes.
-    if (bytes.isEmpty() || byGivenTexts_ || !order_->weights_->hasAscii() || !IsAscii(bytes)) {
+    // An ASCII name's text is its bytes. Another name's text is its bytes decoded, as the reading
+    // decoded them: it is kept only while the name's key waits, and the few comparisons that need
+    // it later decode it again. 100,000 Cyrillic names kept 3.7 MB of UTF-16 beside their bytes.
+    // A text given in the name's stead (a key made from the name) is always kept.
+    const bool ascii = !bytes.isEmpty() && !byGivenTexts_ && order_->weights_->hasAscii() && IsAscii(bytes);
+    if (!ascii && (deferring_ || byGivenTexts_)) {
         entry.text = quint32(texts_.size());
-        entry.length = quint32(text.size());
         texts_.insert(texts_.end(), text.utf16(), text.utf16() + text.size());
     }
     entries_.push_back(entry);
     if (!deferring_)
-        makeKey(index);
+        makeKey(index, ascii, text);
 }
 
 void NameSorting::catchUp()
 {
     deferring_ = false;
     reserveKeys();
-    for (size_t i = 0; i < entries_.size(); ++i)
-        makeKey(i);
+    // The names that came while the keys waited: ASCII ones, or ones whose texts were kept.
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        const Entry& entry = entries_[i];
+        const bool ascii = entry.text == kNone;
+        makeKey(i, ascii, ascii ? QStringView() : QStringView(texts_.data() + entry.text, entry.length));
+    }
 }
 
-void NameSorting::makeKey(size_t index)
+void NameSorting::makeKey(size_t index, bool ascii, QStringView text)
 {
     Entry& entry = entries_[index];
     entry.primaries = quint32(primaries_.size());
@@ -119,14 +126,13 @@ void NameSorting::makeKey(size_t index)
     primaries.reserve(qsizetype(std::max(entry.size, entry.length)) *
                       CollationWeights::Character::kMaxPrimaryBytes);
     bool plain = true;
-    if (entry.text == kNone) {
+    if (ascii) {
         for (const char c : bytesOf(entry)) {
             const CollationWeights::Character* w = weights.ascii(uchar(c));
             primaries.append(w->primary.data(), w->primaryLength);
             plain = plain && w->plain;
         }
-    } else if (!weights.appendPrimaries(QStringView(texts_.data() + entry.text, entry.length), primaries,
-                                        plain)) {
+    } else if (!weights.appendPrimaries(text, primaries, plain)) {
         makeOther(entry);
         return;
     }
@@ -148,7 +154,7 @@ void NameSorting::makeKey(size_t index)
 void NameSorting::makeOther(Entry& entry)
 {
     entry.other = quint32(otherTexts_.size());
-    otherTexts_.push_back(textOf(entry, scratch_.asciiText).toString());
+    otherTexts_.push_back(textOf(entry, scratch_.decoder).toString());
     otherKeys_.push_back(order_->collator_.sortKey(otherTexts_.back()));
 }
 
@@ -157,15 +163,12 @@ QByteArrayView NameSorting::bytesOf(const Entry& entry) const
     return QByteArrayView(bytes_.data() + entry.bytes, entry.size);
 }
 
-// A table name's text; an ASCII name's is decoded into a buffer that the next call reuses.
-QStringView NameSorting::textOf(const Entry& entry, QString& asciiText) const
+// A name's text: the one kept, or its bytes decoded into a buffer that the next call reuses.
+QStringView NameSorting::textOf(const Entry& entry, NameDecoder& decoder) const
 {
     if (entry.text != kNone)
         return QStringView(texts_.data() + entry.text, entry.length);
-    const QByteArrayView bytes = bytesOf(entry);
-    asciiText.resize(bytes.size());
-    std::copy(bytes.begin(), bytes.end(), asciiText.begin());
-    return asciiText;
+    return decoder.decode(bytesOf(entry));
 }
 
 // Every character of a table name had its block built when the name was added: the table is only
@@ -175,8 +178,8 @@ int NameSorting::compareSecondaries(const Entry& a, const Entry& b, Scratch& scr
     CollationWeights& weights = *order_->weights_;
     scratch.secondariesA.clear();
     scratch.secondariesB.clear();
-    weights.appendSecondaries(textOf(a, scratch.asciiText), scratch.secondariesA);
-    weights.appendSecondaries(textOf(b, scratch.asciiText), scratch.secondariesB);
+    weights.appendSecondaries(textOf(a, scratch.decoder), scratch.secondariesA);
+    weights.appendSecondaries(textOf(b, scratch.decoder), scratch.secondariesB);
     return CollationWeights::CompareWeights(scratch.secondariesA, scratch.secondariesB);
 }
 
@@ -206,7 +209,7 @@ int NameSorting::compareKeys(const Key& x, const Key& y, Scratch& scratch) const
 
 int NameSorting::compareAcross(const Entry& table, const Entry& other)
 {
-    if (const int c = order_->compareByCollator(textOf(table, scratch_.asciiText), otherTexts_[other.other]))
+    if (const int c = order_->compareByCollator(textOf(table, scratch_.decoder), otherTexts_[other.other]))
         return c;
     return FileNameOrder::CompareBytes(bytesOf(table), bytesOf(other));
 }

@@ -2,6 +2,7 @@
 
 #include "FileName.h"
 #include "FileNameOrder.h"
+#include "NameDecoder.h"
 
 #include <QByteArrayView>
 #include <QCollator>
@@ -13,7 +14,7 @@
 #include <vector>
 
 // The engine of FileNameOrder::Sorting: the names of a reading added one by one into flat buffers
-// (their bytes, their texts where they are not ASCII, the primary weights of each), sorted by keys
+// (their bytes, the texts that cannot be had from them, the primary weights of each), sorted by keys
 // of those weights on two threads, and made into the list's names at the end, in one block they
 // share (makeNames). See
 // FileNameOrder::Sorting for what it keeps between readings.
@@ -34,7 +35,7 @@ private:
     {
         quint32 bytes;     // offset of the name's bytes in bytes_
         quint32 size;      // of the name's bytes
-        quint32 text;      // offset of the name's text in texts_; kNone: the text is the ASCII bytes
+        quint32 text;      // offset of the name's text in texts_; kNone: the text is the bytes decoded
         quint32 length;    // of the text
         quint32 primaries; // table names: offset in primaries_ of the bytes after the head
         quint32 other;     // other names: index in otherTexts_ and otherKeys_; kNone for table names
@@ -56,13 +57,13 @@ private:
     // What a comparison writes on the side; one for each thread that compares.
     struct Scratch
     {
-        QString asciiText; // an ASCII name decoded, to be compared by the collator
+        NameDecoder decoder; // a name's text, decoded from its bytes where it is not kept
         QVarLengthArray<quint16, 256> secondariesA;
         QVarLengthArray<quint16, 256> secondariesB;
     };
 
-    QStringView textOf(const Entry& entry, QString& asciiText) const;
-    void makeKey(size_t index);
+    QStringView textOf(const Entry& entry, NameDecoder& decoder) const;
+    void makeKey(size_t index, bool ascii, QStringView text);
     void makeOther(Entry& entry);
     void catchUp();
     void reserveKeys();
