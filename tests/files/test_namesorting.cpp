@@ -141,6 +141,27 @@ private slots:
         QCOMPARE(kept, QByteArray("y-caf\xe9.txt-x"));
     }
 
+    // A copy of a name that grows takes room for itself, not for the names before it in the
+    // reading's bytes (Qt keeps the room before a string's bytes when it copies it to grow it).
+    void aGrownCopyOfANameStaysSmall()
+    {
+        const FileNameOrder order{QLocale(QLocale::English)};
+        FileNameOrder::Sorting sorting(order);
+        const QStringList texts = Folder(20000, QStringLiteral("photo"));
+        sorting.start();
+        for (const QString& text : texts)
+            sorting.add(text.toUtf8(), text);
+        QList<FileName> names;
+        sorting.appendSorted(names);
+        QCOMPARE(names.size(), texts.size());
+        for (const FileName& name : {names.first(), names.last()}) {
+            QByteArray grown = name.bytes();
+            grown.append(".bak");
+            QCOMPARE(grown, name.bytes() + ".bak");
+            QVERIFY2(grown.data_ptr()->allocatedCapacity() < 16 * 1024, grown.constData());
+        }
+    }
+
     // A folder read again unchanged: the earlier names are the new list's, not copied.
     void namesReadAgainUnchangedAreTheEarlierOnes()
     {
