@@ -14,10 +14,10 @@
 #include <vector>
 
 // The engine of FileNameOrder::Sorting: the names of a reading added one by one into flat buffers
-// (their bytes, the texts that cannot be had from them, the primary weights of each), sorted by keys
-// of those weights on two threads, and made into the list's names at the end, in one block they
-// share (makeNames). See
-// FileNameOrder::Sorting for what it keeps between readings.
+// (their bytes, the primary weights of each, and the texts that the weights are yet to be made from
+// or that stand in a name's stead), sorted by keys of those weights on two threads, and made into
+// the list's names at the end, in blocks they share (makeNames). See FileNameOrder::Sorting for
+// what it keeps between readings.
 class NameSorting
 {
 public:
