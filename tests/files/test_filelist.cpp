@@ -114,6 +114,7 @@ private slots:
     void patternWithFolderPart();
     void nonUtf8NameKeepsItsBytes();
     void namesHeldElsewhereOutliveTheirReading();
+    void nonUtf8NameIsMatchedByItsText();
     void nothingIsReadBeforeReadingIsEnabled();
     void readingLeavesTheWorkingDirectoryOnTheFolder();
     void readingEmptiesTheSelection();
@@ -349,6 +350,28 @@ void TestFileList::namesHeldElsewhereOutliveTheirReading()
     f.list.setMask(QStringLiteral("*.*"));
     QCOMPARE(f.list.names(), held);
     QCOMPARE(::unlink((folder + "/caf\xe9.txt").constData()), 0);
+}
+
+// The mask sees a name's text, decoded from its bytes when the list is read: bytes that are not
+// UTF-8 are one character each, U+FFFD, and the name is listed by its own bytes.
+void TestFileList::nonUtf8NameIsMatchedByItsText()
+{
+    Fixture f;
+    const QByteArray folder = bytesOf(f.path());
+    const QByteArray latin1 = "caf\xe9.txt";
+    makeFile(folder + '/' + latin1);
+    makeFile(folder + "/cafe.txt");
+    makeFile(folder + "/caf\xc3\xa9s.txt");
+    f.open();
+    f.list.setMask(QStringLiteral("caf?.txt"));
+    QCOMPARE(textsOf(f.list), (QStringList{"cafe.txt", QStringLiteral("caf\uFFFD.txt")}));
+    QCOMPARE(f.list.names()[1].bytes(), latin1);
+    f.list.setMask(QStringLiteral("*\uFFFD*"));
+    QCOMPARE(f.list.count(), 1);
+    QCOMPARE(f.list.names()[0].bytes(), latin1);
+    f.list.setMask(QStringLiteral("CAFÉ*"));
+    QCOMPARE(textsOf(f.list), QStringList{QStringLiteral("cafés.txt")});
+    QCOMPARE(::unlink((folder + '/' + latin1).constData()), 0);
 }
 
 void TestFileList::nothingIsReadBeforeReadingIsEnabled()
