@@ -33,7 +33,7 @@ RenamePlan PlanNames(const ListedNames& listed, const QString& prefix, const QSt
 {
     const QList<FileName>& names = listed.names;
     return PlanRename(
-        listed.folder, names.size(), [&names](qsizetype i) -> const QByteArray& { return names[i].bytes; },
+        listed.folder, names.size(), [&names](qsizetype i) -> const QByteArray& { return names[i].bytes(); },
         prefix, suffix, digitCount, numbering);
 }
 

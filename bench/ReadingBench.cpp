@@ -105,7 +105,7 @@ QByteArrayList MeasureReading(const BenchFolder& folder, const Options& options,
     QByteArrayList order;
     order.reserve(names.size());
     for (const FileName& name : std::as_const(names))
-        order.append(name.bytes);
+        order.append(name.bytes());
     names = {};
     // The other orders on a list of their own, once the names above have gone, so that the
     // program's memory is one list's, as in use.
@@ -189,7 +189,7 @@ void MeasureTaken(const QByteArray& root, const Options& options, Measurements& 
         for (int i = 0; i < list.count(); ++i) {
             if (list.lacksDateTaken(i)) {
                 Problem(
-                    QStringLiteral("a photo's date of taking was not read: %1").arg(list.names()[i].text));
+                    QStringLiteral("a photo's date of taking was not read: %1").arg(list.names()[i].text()));
                 break;
             }
         }

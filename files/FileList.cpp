@@ -136,7 +136,7 @@ bool FileList::reversed() const
 
 void FileList::readKeepingSelection()
 {
-    const QByteArray selected = current_ >= 0 ? names_[current_].bytes : QByteArray();
+    const QByteArray selected = current_ >= 0 ? names_[current_].bytes() : QByteArray();
     tell(startReading([this, selected]() -> Failure {
         if (!selected.isNull())
             setCurrentIndex(indexOf(selected));
@@ -160,7 +160,7 @@ bool FileList::moveName(int from, int to)
     byHand_.clear();
     byHand_.reserve(names_.size());
     for (const FileName& name : std::as_const(names_))
-        byHand_.append(name.bytes);
+        byHand_.append(name.bytes());
     // The selection goes with the name; the names between shift by one place.
     const int selected = current_;
     if (current_ == from)
@@ -187,7 +187,7 @@ void FileList::forgetOrderByHand()
 
 bool FileList::lacksDateTaken(int index) const
 {
-    return index >= 0 && index < count() && !undated_.isEmpty() && undated_.contains(names_[index].bytes);
+    return index >= 0 && index < count() && !undated_.isEmpty() && undated_.contains(names_[index].bytes());
 }
 
 QString FileList::folder() const
@@ -271,8 +271,8 @@ FileList::Failure FileList::startReading(std::function<Failure()> then)
     reading->reversed = reversed_;
     reading->byHand = byHand_;
     reading->tools = std::move(tools_);
-    // The names of the reading before serve when they are of the same folder; most of them are
-    // then the same, and are taken into the new list rather than made anew.
+    // The names of the reading before serve when they are of the same folder: when the folder
+    // has not changed, they are the new list, in the order found then.
     QList<FileName> previous = names_.isEmpty() ? std::move(parked_) : std::move(names_);
     parked_ = {};
     if (namesFolder_ == folder_) {
@@ -396,7 +396,7 @@ QByteArray FileList::pathOf(const QByteArray& name) const
 int FileList::indexOf(const QByteArray& name) const
 {
     for (qsizetype i = 0; i < names_.size(); ++i) {
-        if (names_[i].bytes == name)
+        if (names_[i].bytes() == name)
             return int(i);
     }
     return -1;
@@ -412,7 +412,7 @@ void FileList::takePathBytes(const QByteArray& target)
     if (target.isEmpty())
         return;
     // Paths compare exactly: on Linux /data/A and /data/a are two folders.
-    if (current_ >= 0 && target == pathOf(names_[current_].bytes))
+    if (current_ >= 0 && target == pathOf(names_[current_].bytes()))
         return;
     ReadingQueue::SharedWait wait(queue_);
     dropPending();

@@ -157,7 +157,7 @@ private:
     std::shared_ptr<FolderReading::Tools> tools_;
     ListOrder listOrder_ = ListOrder::Name;
     bool reversed_ = false;
-    // Whether names_ is in an order in which the next reading can take its names.
+    // Whether names_ is in an order in which the next reading can take them over.
     FolderReading::NamesOrder namesOrder_;
     QList<QByteArray> byHand_; // the order set by hand, or empty
     QSet<QByteArray> undated_; // in the order by date taken, the names placed by their last change

@@ -33,9 +33,9 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const
     const FileName& name = list_->names()[index.row()];
     switch (role) {
     case Qt::DisplayRole:
-        return name.text;
+        return name.text();
     case NameBytesRole:
-        return name.bytes;
+        return name.bytes();
     default:
         return {};
     }

@@ -55,17 +55,20 @@ int FileNameOrder::compareText(QStringView a, QStringView b) const
 
 int FileNameOrder::compare(const FileName& a, const FileName& b) const
 {
-    if (const int byText = compareText(a.text, b.text))
+    NameDecoder first;
+    NameDecoder second;
+    if (const int byText = compareText(a.text(first), b.text(second)))
         return byText;
-    return CompareBytes(a.bytes, b.bytes);
+    return CompareBytes(a.bytes(), b.bytes());
 }
 
 void FileNameOrder::sort(QList<FileName>& names) const
 {
     Sorting sorting(*this);
     sorting.start();
+    NameDecoder decoder;
     for (const FileName& name : std::as_const(names))
-        sorting.add(name.bytes, name.text);
+        sorting.add(name.bytes(), name.text(decoder));
     names.clear();
     sorting.appendSorted(names);
 }

@@ -62,14 +62,13 @@ public:
     {
     public:
         // Up to this many names a reading keeps its buffers (some 50 bytes a name) and the room of
-        // the list before (48 bytes a name) for the next one; a huge folder's would only add to
+        // the list before (24 bytes a name) for the next one; a huge folder's would only add to
         // what a reading holds at once.
         static constexpr qsizetype kRoomKeptUpTo = 200000;
 
         explicit Sorting(const FileNameOrder& order);
         // With `byGivenTexts`, every name is sorted by the text it is added with, an ASCII name's
         // too, which otherwise is its bytes: a key made from the name can then stand for its text.
-        // The names made then have no text (those taken from an earlier list keep theirs).
         Sorting(const FileNameOrder& order, bool byGivenTexts);
         ~Sorting();
         Sorting(Sorting&& other) noexcept;
@@ -79,8 +78,9 @@ public:
         void start();
         void add(QByteArrayView bytes, QStringView text);
         qsizetype count() const;
-        // Appends the names added since `start`, sorted. Names of `earlier`, a list in the same
-        // order, are taken from it where they are the same rather than made anew.
+        // Appends the names added since `start`, sorted. `earlier`, the list before of the same
+        // folder in the same order, is let go before the new names are made; when it holds the
+        // very names found, in the order found, it is taken as the new list instead.
         void appendSorted(QList<FileName>& names, QList<FileName>&& earlier = {});
 
     private:

@@ -128,27 +128,19 @@ FolderReading::Result FolderReading::run(std::stop_token stop)
     // Before the new names are made, so that they take the memory of the old ones.
     oldNamesFreed();
     // The earlier names serve only when they were sorted by the same texts as the new ones, or
-    // in that order turned round.
+    // in that order turned round; others go before the new names are made, their room staying.
     QList<FileName> taken;
     if (earlierServes())
         taken = std::move(earlier);
+    else
+        earlier.clear();
     if (earlierOrder.reversed)
         std::reverse(taken.begin(), taken.end());
     sorting().appendSorted(result.names, std::move(taken));
-    if (ListOrderRowOf(order).textKey) {
-        // The sorting held keys as texts: a name it made comes without one, and its own text is
-        // made here.
-        NameDecoder decoder;
-        for (FileName& name : result.names) {
-            if (name.text.isNull())
-                name.text = decoder.decode(name.bytes).toString();
-        }
-    }
     arrange(result.folder.get(), result);
 
-    // What the new list did not take goes; the room stays for the next reading, but for a huge
-    // list's, which would only add to what a reading holds at once.
-    earlier.clear();
+    // The room stays for the next reading, but for a huge list's, which would only add to what a
+    // reading holds at once.
     if (earlier.capacity() <= FileNameOrder::Sorting::kRoomKeptUpTo)
         result.room = std::move(earlier);
     result.tools = std::move(tools);
@@ -196,7 +188,7 @@ void FolderReading::arrange(int folderFd, Result& result)
         const qsizetype unknown = byHand.size();
         std::vector<qsizetype> placeOf(static_cast<size_t>(count));
         for (qsizetype i = 0; i < count; ++i)
-            placeOf[size_t(i)] = place.value(names[i].bytes, unknown);
+            placeOf[size_t(i)] = place.value(names[i].bytes(), unknown);
         std::stable_sort(places.begin(), places.end(), [&placeOf](qsizetype a, qsizetype b) {
             return placeOf[size_t(a)] < placeOf[size_t(b)];
         });

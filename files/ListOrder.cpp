@@ -16,7 +16,7 @@ namespace {
 template <typename Field> void StatKeys(const NumberKeys& in, qsizetype i, Field field)
 {
     struct stat st;
-    if (::fstatat(in.folderFd, in.names[i].bytes.constData(), &st, 0) == 0)
+    if (::fstatat(in.folderFd, in.names[i].bytes().constData(), &st, 0) == 0)
         in.keys[size_t(i)] = field(st);
 }
 
@@ -41,14 +41,14 @@ void TakenKeys(const NumberKeys& in)
 {
     const QList<FileName>& names = in.names;
     const std::vector<std::optional<qint64>> taken = DatesTaken(
-        in.folder, names.size(), [&names](qsizetype i) -> const QByteArray& { return names[i].bytes; });
+        in.folder, names.size(), [&names](qsizetype i) -> const QByteArray& { return names[i].bytes(); });
     for (qsizetype i = 0; i < names.size(); ++i) {
         if (taken[size_t(i)]) {
             in.keys[size_t(i)] = *taken[size_t(i)];
             continue;
         }
         StatKeys(in, i, ModifiedOf);
-        in.standIns.insert(names[i].bytes);
+        in.standIns.insert(names[i].bytes());
     }
 }
 

@@ -9,7 +9,6 @@
 #include <atomic>
 #include <cstring>
 #include <future>
-#include <numeric>
 #include <utility>
 
 namespace {
@@ -85,28 +84,35 @@ void NameSorting::add(QByteArrayView bytes, QStringView text)
         catchUp();
     hashes_.push_back(hash);
 
-    Entry entry{quint32(bytes_.size()), quint32(bytes.size()), kNone, 0, 0, kNone};
+    Entry entry{quint32(bytes_.size()), quint32(bytes.size()), kNone, quint32(text.size()), 0, kNone};
     bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
-    // An ASCII name's text is its bytes.
-    if (bytes.isEmpty() || byGivenTexts_ || !order_->weights_->hasAscii() || !IsAscii(bytes)) {
+    // An ASCII name's text is its bytes. Another name's text is its bytes decoded, as the reading
+    // decoded them: it is kept only while the name's key waits, and the few comparisons that need
+    // it later decode it again. 100,000 Cyrillic names kept 3.7 MB of UTF-16 beside their bytes.
+    // A text given in the name's stead (a key made from the name) is always kept.
+    const bool ascii = !bytes.isEmpty() && !byGivenTexts_ && order_->weights_->hasAscii() && IsAscii(bytes);
+    if (!ascii && (deferring_ || byGivenTexts_)) {
         entry.text = quint32(texts_.size());
-        entry.length = quint32(text.size());
         texts_.insert(texts_.end(), text.utf16(), text.utf16() + text.size());
     }
     entries_.push_back(entry);
     if (!deferring_)
-        makeKey(index);
+        makeKey(index, ascii, text);
 }
 
 void NameSorting::catchUp()
 {
     deferring_ = false;
     reserveKeys();
-    for (size_t i = 0; i < entries_.size(); ++i)
-        makeKey(i);
+    // The names that came while the keys waited: ASCII ones, or ones whose texts were kept.
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        const Entry& entry = entries_[i];
+        const bool ascii = entry.text == kNone;
+        makeKey(i, ascii, ascii ? QStringView() : QStringView(texts_.data() + entry.text, entry.length));
+    }
 }
 
-void NameSorting::makeKey(size_t index)
+void NameSorting::makeKey(size_t index, bool ascii, QStringView text)
 {
     Entry& entry = entries_[index];
     entry.primaries = quint32(primaries_.size());
@@ -120,14 +126,13 @@ void NameSorting::makeKey(size_t index)
     primaries.reserve(qsizetype(std::max(entry.size, entry.length)) *
                       CollationWeights::Character::kMaxPrimaryBytes);
     bool plain = true;
-    if (entry.text == kNone) {
+    if (ascii) {
         for (const char c : bytesOf(entry)) {
             const CollationWeights::Character* w = weights.ascii(uchar(c));
             primaries.append(w->primary.data(), w->primaryLength);
             plain = plain && w->plain;
         }
-    } else if (!weights.appendPrimaries(QStringView(texts_.data() + entry.text, entry.length), primaries,
-                                        plain)) {
+    } else if (!weights.appendPrimaries(text, primaries, plain)) {
         makeOther(entry);
         return;
     }
@@ -149,7 +154,7 @@ void NameSorting::makeKey(size_t index)
 void NameSorting::makeOther(Entry& entry)
 {
     entry.other = quint32(otherTexts_.size());
-    otherTexts_.push_back(textOf(entry, scratch_.asciiText).toString());
+    otherTexts_.push_back(textOf(entry, scratch_.decoder).toString());
     otherKeys_.push_back(order_->collator_.sortKey(otherTexts_.back()));
 }
 
@@ -158,15 +163,12 @@ QByteArrayView NameSorting::bytesOf(const Entry& entry) const
     return QByteArrayView(bytes_.data() + entry.bytes, entry.size);
 }
 
-// A table name's text; an ASCII name's is decoded into a buffer that the next call reuses.
-QStringView NameSorting::textOf(const Entry& entry, QString& asciiText) const
+// A name's text: the one kept, or its bytes decoded into a buffer that the next call reuses.
+QStringView NameSorting::textOf(const Entry& entry, NameDecoder& decoder) const
 {
     if (entry.text != kNone)
         return QStringView(texts_.data() + entry.text, entry.length);
-    const QByteArrayView bytes = bytesOf(entry);
-    asciiText.resize(bytes.size());
-    std::copy(bytes.begin(), bytes.end(), asciiText.begin());
-    return asciiText;
+    return decoder.decode(bytesOf(entry));
 }
 
 // Every character of a table name had its block built when the name was added: the table is only
@@ -176,8 +178,8 @@ int NameSorting::compareSecondaries(const Entry& a, const Entry& b, Scratch& scr
     CollationWeights& weights = *order_->weights_;
     scratch.secondariesA.clear();
     scratch.secondariesB.clear();
-    weights.appendSecondaries(textOf(a, scratch.asciiText), scratch.secondariesA);
-    weights.appendSecondaries(textOf(b, scratch.asciiText), scratch.secondariesB);
+    weights.appendSecondaries(textOf(a, scratch.decoder), scratch.secondariesA);
+    weights.appendSecondaries(textOf(b, scratch.decoder), scratch.secondariesB);
     return CollationWeights::CompareWeights(scratch.secondariesA, scratch.secondariesB);
 }
 
@@ -207,18 +209,9 @@ int NameSorting::compareKeys(const Key& x, const Key& y, Scratch& scratch) const
 
 int NameSorting::compareAcross(const Entry& table, const Entry& other)
 {
-    if (const int c = order_->compareByCollator(textOf(table, scratch_.asciiText), otherTexts_[other.other]))
+    if (const int c = order_->compareByCollator(textOf(table, scratch_.decoder), otherTexts_[other.other]))
         return c;
     return FileNameOrder::CompareBytes(bytesOf(table), bytesOf(other));
-}
-
-QString NameSorting::takeText(const Entry& entry)
-{
-    if (entry.other != kNone)
-        return std::move(otherTexts_[entry.other]);
-    if (entry.text == kNone)
-        return QString::fromLatin1(bytesOf(entry));
-    return QString(reinterpret_cast<const QChar*>(texts_.data() + entry.text), entry.length);
 }
 
 // A large folder's keys are split into parts by keys taken from a sample, and two threads sort the
@@ -303,58 +296,6 @@ void NameSorting::sortKeys()
         other.get();
 }
 
-// Walks the earlier list alongside the new order: a name there that the new one has not reached is
-// gone, a name here that the earlier one has passed is new.
-void NameSorting::findEarlier(const QList<FileName>& earlier)
-{
-    earlierOf_.assign(madeOrder_.size(), kNone);
-    qsizetype at = 0;
-    // Names on both sides are read all over the memory: the ones to come are asked for early.
-    for (size_t i = 0; i < madeOrder_.size() && at < earlier.size(); ++i) {
-        constexpr size_t kNewAhead = 16;
-        if (i + 2 * kNewAhead < madeOrder_.size())
-            __builtin_prefetch(&entries_[madeOrder_[i + 2 * kNewAhead]]);
-        if (i + kNewAhead < madeOrder_.size())
-            __builtin_prefetch(bytes_.data() + entries_[madeOrder_[i + kNewAhead]].bytes);
-        const Entry& entry = entries_[madeOrder_[i]];
-        const QByteArrayView bytes = bytesOf(entry);
-        while (at < earlier.size()) {
-            constexpr qsizetype kAhead = 16;
-            if (at + kAhead < earlier.size())
-                __builtin_prefetch(earlier.at(at + kAhead).bytes.constData());
-            const FileName& old = earlier.at(at);
-            if (old.bytes == bytes) {
-                earlierOf_[i] = quint32(at++);
-                break;
-            }
-            int c = order_->compareText(old.text, textOf(entry, scratch_.asciiText));
-            if (c == 0)
-                c = FileNameOrder::CompareBytes(old.bytes, bytes);
-            if (c > 0)
-                break;
-            ++at;
-        }
-    }
-}
-
-// The earlier names that the new list does not take go before it is made: after a batch hardly
-// any is the same, and the whole list was held twice, old and new, while the new one was made.
-void NameSorting::releaseUntaken(QList<FileName>& earlier) const
-{
-    if (earlier.isEmpty())
-        return;
-    std::vector<bool> taken(size_t(earlier.size()), false);
-    for (const quint32 at : earlierOf_) {
-        if (at != kNone)
-            taken[at] = true;
-    }
-    FileName* const names = earlier.data();
-    for (size_t i = 0; i < taken.size(); ++i) {
-        if (!taken[i])
-            names[i] = FileName();
-    }
-}
-
 // A folder read again unchanged gives its names in the same order as the time before, and the
 // order found then is the order now: so it proves when each name in it is the earlier list's name
 // at the same place, byte for byte. Nothing needs sorting then.
@@ -367,8 +308,8 @@ bool NameSorting::sameAsEarlier(const QList<FileName>& earlier) const
         // The earlier names lie all over the memory: the ones to come are asked for early.
         constexpr size_t kAhead = 16;
         if (i + kAhead < count)
-            __builtin_prefetch(earlier.at(qsizetype(i + kAhead)).bytes.constData());
-        if (earlier.at(qsizetype(i)).bytes != bytesOf(entries_[madeOrder_[i]]))
+            __builtin_prefetch(earlier.at(qsizetype(i + kAhead)).bytes().constData());
+        if (earlier.at(qsizetype(i)).bytes() != bytesOf(entries_[madeOrder_[i]]))
             return false;
     }
     return true;
@@ -431,61 +372,94 @@ void NameSorting::orderAnew()
 void NameSorting::appendSorted(QList<FileName>& names, QList<FileName>&& earlier)
 {
     // The names' order first, then the names themselves. The order found the time before can hold
-    // only where the names came as they came then.
-    if (deferring_ && sameAsEarlier(earlier)) {
-        earlierOf_.resize(madeOrder_.size());
-        std::iota(earlierOf_.begin(), earlierOf_.end(), quint32(0));
-    } else {
+    // only where the names came as they came then: the names are the earlier ones then, byte for
+    // byte, and are taken as they are.
+    const bool same = deferring_ && sameAsEarlier(earlier);
+    if (!same) {
         if (deferring_)
             catchUp();
         orderAnew();
-        findEarlier(earlier);
-        releaseUntaken(earlier);
     }
     // Where no key was made (the order found before served), the primaries' size stays unknown.
     before_[1] = before_[0];
     before_[0] = {entries_.size(), bytes_.size(), texts_.size(),
                   keys_.empty() ? before_[1].primaries : primaries_.size()};
     // What the names were sorted by goes before the new list takes its room.
-    letGo(keys_, primaries_, otherKeys_);
-    const qsizetype first = names.size();
-    // Reserved first: resize() alone grows a list to the next power of two, 8 MB for the 4.8 MB
-    // of 100,000 names, and the list keeps that room as long as it lives.
-    names.reserve(first + qsizetype(madeOrder_.size()));
-    names.resize(first + qsizetype(madeOrder_.size()));
-    FileName* const out = names.data() + first;
-    FileName* const old = earlier.isEmpty() ? nullptr : earlier.data();
-    const auto make = [this, out, old](size_t begin, size_t end) {
-        for (size_t i = begin; i < end; ++i) {
-            // The names are read in their new order, all over the buffers: ask for them early.
-            constexpr size_t kAhead = 8;
-            if (i + 2 * kAhead < end)
-                __builtin_prefetch(&entries_[madeOrder_[i + 2 * kAhead]]);
-            if (i + kAhead < end)
-                __builtin_prefetch(bytes_.data() + entries_[madeOrder_[i + kAhead]].bytes);
-            if (earlierOf_[i] != kNone) {
-                out[i] = std::move(old[earlierOf_[i]]);
-                continue;
-            }
-            const Entry& entry = entries_[madeOrder_[i]];
-            // Given texts are keys, not the names' texts: the caller makes those.
-            out[i] = FileName{bytesOf(entry).toByteArray(), byGivenTexts_ ? QString() : takeText(entry)};
-        }
-    };
-    // Making the names is mostly allocating them: a large folder's are made in two halves side by
-    // side.
-    const size_t count = madeOrder_.size();
-    std::future<void> secondHalf;
-    if (qsizetype(count) >= kNamesWorthAThread)
-        secondHalf = StartAside([&make, count] { make(count / 2, count); });
-    make(0, secondHalf.valid() ? count / 2 : count);
-    if (secondHalf.valid())
-        secondHalf.get();
+    letGo(keys_, primaries_, otherKeys_, otherTexts_);
+    if (same && names.isEmpty()) {
+        names = std::move(earlier);
+    } else {
+        // The earlier names go before the new ones are made (unless a batch still holds them):
+        // after a batch hardly any is the same, and the whole list was held twice, old and new.
+        QList<FileName>().swap(earlier);
+        makeNames(names);
+    }
     // The order and the names' hashes stay: a folder read again unchanged is proved against them.
     // The buffers that every reading fills again, the names' bytes, texts and entries, stay too up
     // to kRoomKeptUpTo names: made afresh, their pages cost a reading of 100,000 mixed names some
     // 4 ms, an eighth of it. What only sorting needs went above.
-    letGo(otherTexts_, otherOrder_, earlierOf_);
-    if (count > size_t(FileNameOrder::Sorting::kRoomKeptUpTo))
+    letGo(otherOrder_);
+    if (madeOrder_.size() > size_t(FileNameOrder::Sorting::kRoomKeptUpTo))
         letGo(bytes_, texts_, entries_, previousHashes_);
+}
+
+// The names of one reading share blocks of a page or so: their bytes one after the other in the
+// list's order, each ended by a NUL as a QByteArray's own are, and each name a QByteArray that
+// points into its block and holds a reference to it, as a QByteArray with room before its bytes
+// does. A name of 17 bytes made on its own took 48 bytes with the allocator's overhead, and
+// 100,000 names as many allocations; here it takes 18 bytes. Qt copies a name out of its block
+// before changing it while anyone else holds the block, and the block goes with its last name.
+// Blocks of a page rather than one for all: a copy that grows keeps the room before its bytes
+// (Qt's way, for strings that grow at both ends), which a name deep in one block of 2 MB would
+// make a copy of 2 MB; and a name kept elsewhere (the history of a batch) keeps a page alive,
+// not the whole list's.
+void NameSorting::makeNames(QList<FileName>& names) const
+{
+    const size_t count = madeOrder_.size();
+    if (count == 0)
+        return;
+    const qsizetype first = names.size();
+    // Reserved first: resize() alone grows a list to the next power of two, and the list keeps
+    // that room as long as it lives.
+    names.reserve(first + qsizetype(count));
+    names.resize(first + qsizetype(count));
+    FileName* const out = names.data() + first;
+    // A page with the allocator's and Qt's headers.
+    constexpr qsizetype kBlockBytes = 4096 - 64;
+    QByteArray block;
+    char* at = nullptr;
+    qsizetype room = 0;
+    int inBlock = 0;
+    // The names made in a block adopt a reference each, taken at once when the block is done:
+    // nothing between a name and its reference can fail, and a new block (which can) comes after.
+    const auto seal = [&] {
+        if (inBlock > 0)
+            block.data_ptr().d_ptr()->ref_.fetchAndAddRelaxed(inBlock);
+        inBlock = 0;
+    };
+    for (size_t i = 0; i < count; ++i) {
+        // The names are read in their new order, all over the buffers: ask for them early.
+        constexpr size_t kAhead = 8;
+        if (i + 2 * kAhead < count)
+            __builtin_prefetch(&entries_[madeOrder_[i + 2 * kAhead]]);
+        if (i + kAhead < count)
+            __builtin_prefetch(bytes_.data() + entries_[madeOrder_[i + kAhead]].bytes);
+        const Entry& entry = entries_[madeOrder_[i]];
+        const qsizetype needed = qsizetype(entry.size) + 1;
+        if (room < needed) {
+            seal();
+            block = QByteArray(std::max(kBlockBytes, needed), Qt::Uninitialized);
+            // Written through while it is this block's alone: data() copies a block that is shared.
+            at = block.data();
+            room = block.size();
+        }
+        std::memcpy(at, bytes_.data() + entry.bytes, entry.size);
+        at[entry.size] = '\0';
+        out[i] = FileName(
+            QByteArray(QByteArray::DataPointer(block.data_ptr().d_ptr(), at, qsizetype(entry.size))));
+        ++inBlock;
+        at += needed;
+        room -= needed;
+    }
+    seal();
 }

@@ -2,6 +2,7 @@
 
 #include "FileName.h"
 #include "FileNameOrder.h"
+#include "NameDecoder.h"
 
 #include <QByteArrayView>
 #include <QCollator>
@@ -13,9 +14,10 @@
 #include <vector>
 
 // The engine of FileNameOrder::Sorting: the names of a reading added one by one into flat buffers
-// (their bytes, their texts where they are not ASCII, the primary weights of each), sorted by keys
-// of those weights on two threads, and made into the list's names at the end. See
-// FileNameOrder::Sorting for what it keeps between readings.
+// (their bytes, the primary weights of each, and the texts that the weights are yet to be made from
+// or that stand in a name's stead), sorted by keys of those weights on two threads, and made into
+// the list's names at the end, in blocks they share (makeNames). See FileNameOrder::Sorting for
+// what it keeps between readings.
 class NameSorting
 {
 public:
@@ -33,7 +35,7 @@ private:
     {
         quint32 bytes;     // offset of the name's bytes in bytes_
         quint32 size;      // of the name's bytes
-        quint32 text;      // offset of the name's text in texts_; kNone: the text is the ASCII bytes
+        quint32 text;      // offset of the name's text in texts_; kNone: the text is the bytes decoded
         quint32 length;    // of the text
         quint32 primaries; // table names: offset in primaries_ of the bytes after the head
         quint32 other;     // other names: index in otherTexts_ and otherKeys_; kNone for table names
@@ -55,13 +57,13 @@ private:
     // What a comparison writes on the side; one for each thread that compares.
     struct Scratch
     {
-        QString asciiText; // an ASCII name decoded, to be compared by the collator
+        NameDecoder decoder; // a name's text, decoded from its bytes where it is not kept
         QVarLengthArray<quint16, 256> secondariesA;
         QVarLengthArray<quint16, 256> secondariesB;
     };
 
-    QStringView textOf(const Entry& entry, QString& asciiText) const;
-    void makeKey(size_t index);
+    QStringView textOf(const Entry& entry, NameDecoder& decoder) const;
+    void makeKey(size_t index, bool ascii, QStringView text);
     void makeOther(Entry& entry);
     void catchUp();
     void reserveKeys();
@@ -69,11 +71,9 @@ private:
     int compareSecondaries(const Entry& a, const Entry& b, Scratch& scratch) const;
     void sortKeys();
     int compareAcross(const Entry& table, const Entry& other);
-    void findEarlier(const QList<FileName>& earlier);
     bool sameAsEarlier(const QList<FileName>& earlier) const;
-    void releaseUntaken(QList<FileName>& earlier) const;
+    void makeNames(QList<FileName>& names) const;
     void orderAnew();
-    QString takeText(const Entry& entry);
 
     const FileNameOrder* order_;
     std::vector<Entry> entries_;
@@ -85,7 +85,6 @@ private:
     std::vector<QCollatorSortKey> otherKeys_;
     std::vector<quint32> otherOrder_;
     std::vector<quint32> madeOrder_; // the entries in the list's order
-    std::vector<quint32> earlierOf_; // for each of them, the same name in the earlier list, or kNone
     // A hash of each name's bytes as it came, of this reading and the one before: while they agree
     // name by name, no name's key is made (deferring_).
     std::vector<quint32> hashes_;

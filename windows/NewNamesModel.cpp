@@ -34,7 +34,7 @@ bool NewNamesModel::showsFiles(const QList<FileName>& names) const
     if (names.size() != rows_.size())
         return false;
     for (qsizetype i = 0; i < names.size(); ++i) {
-        const QByteArray& listed = names[i].bytes;
+        const QByteArray& listed = names[i].bytes();
         const QByteArray& shown = rows_[i].oldName;
         if (listed.constData() != shown.constData() && listed != shown)
             return false;

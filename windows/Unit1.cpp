@@ -95,7 +95,7 @@ TForm1::TForm1(QWidget* parent)
     FileListBox1->setRowNote([this](int row) {
         if (row < 0 || row >= files_->names().size())
             return QString();
-        const QByteArray newName = PlannedNewName(files_->names()[row].bytes, row, LabeledEdit1->text(),
+        const QByteArray newName = PlannedNewName(files_->names()[row].bytes(), row, LabeledEdit1->text(),
                                                   LabeledEdit2->text(), SpinEdit1->Value(), Form4->Value());
         return newName.isEmpty() ? QString() : QStringLiteral("Новое имя: «%1»").arg(NameText(newName));
     });

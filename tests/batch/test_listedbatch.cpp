@@ -26,7 +26,7 @@ QByteArrayList Listed(const FileList& list)
 {
     QByteArrayList names;
     for (const FileName& name : list.names())
-        names.append(name.bytes);
+        names.append(name.bytes());
     return names;
 }
 
@@ -48,8 +48,8 @@ QByteArrayList MismatchedTexts(const FileList& list)
 {
     QByteArrayList wrong;
     for (const FileName& name : list.names()) {
-        if (name.text != NameText(name.bytes))
-            wrong.append(name.bytes);
+        if (name.text() != NameText(name.bytes()))
+            wrong.append(name.bytes());
     }
     return wrong;
 }
@@ -216,8 +216,8 @@ private slots:
     // As the window runs a batch: the names taken from the list, handed to the work, planned and
     // renamed on another thread that lets them go. The results, the history and the list read
     // again share the names' bytes; every one of them still holds its own names after the list is
-    // read again, in the same folder (which takes over the names that stayed) and after a round
-    // through another folder, and the batch still goes back by them.
+    // read again, in the same folder (where the names that stayed are proved against the earlier
+    // list) and after a round through another folder, and the batch still goes back by them.
     void namesSharedWithAFinishedBatch()
     {
         QFETCH(int, files);

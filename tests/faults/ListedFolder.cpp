@@ -43,6 +43,6 @@ QByteArrayList ListedNames(const FileList& list)
 {
     QByteArrayList names;
     for (const FileName& name : list.names())
-        names.append(name.bytes);
+        names.append(name.bytes());
     return names;
 }

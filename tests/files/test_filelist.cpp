@@ -49,7 +49,7 @@ QStringList textsOf(const FileList& list)
 {
     QStringList texts;
     for (const FileName& name : list.names())
-        texts << name.text;
+        texts << name.text();
     return texts;
 }
 
@@ -113,6 +113,8 @@ private slots:
     void patternWithFolderPart_data();
     void patternWithFolderPart();
     void nonUtf8NameKeepsItsBytes();
+    void namesHeldElsewhereOutliveTheirReading();
+    void nonUtf8NameIsMatchedByItsText();
     void nothingIsReadBeforeReadingIsEnabled();
     void readingLeavesTheWorkingDirectoryOnTheFolder();
     void readingEmptiesTheSelection();
@@ -223,7 +225,7 @@ void TestFileList::reading()
     QCOMPARE(textsOf(f.list), expected);
     QCOMPARE(f.list.count(), int(expected.size()));
     for (const FileName& name : f.list.names())
-        QCOMPARE(name.bytes, name.text.toUtf8());
+        QCOMPARE(name.bytes(), name.text().toUtf8());
 }
 
 void TestFileList::links()
@@ -291,13 +293,85 @@ void TestFileList::nonUtf8NameKeepsItsBytes()
     f.open();
     f.list.setMask("*.txt");
     QCOMPARE(f.list.count(), 2);
-    QCOMPARE(f.list.names()[0].bytes, latin1);
-    QCOMPARE(f.list.names()[0].text, QStringLiteral("caf\uFFFD.txt"));
-    QCOMPARE(f.list.names()[1].bytes, cut);
-    QCOMPARE(f.list.names()[1].text, QStringLiteral("\u041F\uFFFD.txt"));
+    QCOMPARE(f.list.names()[0].bytes(), latin1);
+    QCOMPARE(f.list.names()[0].text(), QStringLiteral("caf\uFFFD.txt"));
+    QCOMPARE(f.list.names()[1].bytes(), cut);
+    QCOMPARE(f.list.names()[1].text(), QStringLiteral("\u041F\uFFFD.txt"));
     // QTemporaryDir cannot remove what it cannot name.
     QCOMPARE(::unlink(bytesOf(f.path() + '/').append(latin1).constData()), 0);
     QCOMPARE(::unlink(bytesOf(f.path() + '/').append(cut).constData()), 0);
+}
+
+// The names a reading makes share their bytes; names taken from the list (as a batch takes them)
+// keep their own bytes and texts through the readings after it, of the same folder with files
+// renamed, another mask, and another folder, and still name their files for the system.
+void TestFileList::namesHeldElsewhereOutliveTheirReading()
+{
+    Fixture f;
+    const QByteArray folder = bytesOf(f.path());
+    const QByteArrayList files{"a.txt", "\xd0\x9e\xd1\x82\xd1\x87\xd1\x91\xd1\x82.txt", "caf\xe9.txt", "b"};
+    for (const QByteArray& name : files)
+        makeFile(folder + '/' + name);
+    f.open();
+    const QList<FileName> held = f.list.names();
+    const QByteArrayList heldBytes{"a.txt", "b", "caf\xe9.txt",
+                                   "\xd0\x9e\xd1\x82\xd1\x87\xd1\x91\xd1\x82.txt"};
+    const QStringList heldTexts{"a.txt", "b", QStringLiteral("caf\uFFFD.txt"), QStringLiteral("Отчёт.txt")};
+    const auto heldAreRight = [&](const char* step) {
+        QVERIFY2(held.size() == heldBytes.size(), step);
+        for (qsizetype i = 0; i < held.size(); ++i) {
+            QVERIFY2(held[i].bytes() == heldBytes[i], step);
+            QVERIFY2(held[i].text() == heldTexts[i], step);
+        }
+    };
+    heldAreRight("as read");
+
+    for (const QByteArray& name : files)
+        QCOMPARE(::rename((folder + '/' + name).constData(), (folder + "/n-" + name).constData()), 0);
+    f.list.read();
+    QCOMPARE(textsOf(f.list), (QStringList{"n-a.txt", "n-b", QStringLiteral("n-caf\uFFFD.txt"),
+                                           QStringLiteral("n-Отчёт.txt")}));
+    heldAreRight("after the folder was read again");
+    f.list.setMask(QStringLiteral("*.txt"));
+    QCOMPARE(f.list.count(), 3);
+    Fixture other;
+    makeFile(other.path("x.txt"));
+    f.list.takePath(other.path());
+    QCOMPARE(textsOf(f.list), QStringList{"x.txt"});
+    heldAreRight("after another folder");
+
+    // Back under their names, by the bytes held.
+    for (const FileName& name : held) {
+        const QByteArray path = folder + '/' + name.bytes();
+        QCOMPARE(::rename((folder + "/n-" + name.bytes()).constData(), path.constData()), 0);
+        QCOMPARE(::access(path.constData(), F_OK), 0);
+    }
+    f.list.takePath(f.path());
+    f.list.setMask(QStringLiteral("*.*"));
+    QCOMPARE(f.list.names(), held);
+    QCOMPARE(::unlink((folder + "/caf\xe9.txt").constData()), 0);
+}
+
+// The mask sees a name's text, decoded from its bytes when the list is read: bytes that are not
+// UTF-8 are one character each, U+FFFD, and the name is listed by its own bytes.
+void TestFileList::nonUtf8NameIsMatchedByItsText()
+{
+    Fixture f;
+    const QByteArray folder = bytesOf(f.path());
+    const QByteArray latin1 = "caf\xe9.txt";
+    makeFile(folder + '/' + latin1);
+    makeFile(folder + "/cafe.txt");
+    makeFile(folder + "/caf\xc3\xa9s.txt");
+    f.open();
+    f.list.setMask(QStringLiteral("caf?.txt"));
+    QCOMPARE(textsOf(f.list), (QStringList{"cafe.txt", QStringLiteral("caf\uFFFD.txt")}));
+    QCOMPARE(f.list.names()[1].bytes(), latin1);
+    f.list.setMask(QStringLiteral("*\uFFFD*"));
+    QCOMPARE(f.list.count(), 1);
+    QCOMPARE(f.list.names()[0].bytes(), latin1);
+    f.list.setMask(QStringLiteral("CAFÉ*"));
+    QCOMPARE(textsOf(f.list), QStringList{QStringLiteral("cafés.txt")});
+    QCOMPARE(::unlink((folder + '/' + latin1).constData()), 0);
 }
 
 void TestFileList::nothingIsReadBeforeReadingIsEnabled()
@@ -574,8 +648,8 @@ void TestFileList::readingAgainListsWhatAFreshListDoes_data()
     QTest::newRow("huge folder") << int(2 * FileNameOrder::Sorting::kRoomKeptUpTo + 2000) << 1000;
 }
 
-// A reading in the same folder takes the names that the reading before had: whatever changed in
-// between, the list is the one a fresh list reads, bytes and texts, in the same order.
+// A reading in the same folder is proved against the names that the reading before had: whatever
+// changed in between, the list is the one a fresh list reads, bytes and texts, in the same order.
 void TestFileList::readingAgainListsWhatAFreshListDoes()
 {
     QFETCH(int, files);
@@ -614,8 +688,8 @@ void TestFileList::readingAgainListsWhatAFreshListDoes()
         QVERIFY2(!expected.isEmpty(), step);
         QVERIFY2(f.list.names().size() == expected.size(), step);
         for (qsizetype i = 0; i < expected.size(); ++i) {
-            QVERIFY2(f.list.names()[i].bytes == expected[i].bytes, step);
-            QVERIFY2(f.list.names()[i].text == expected[i].text, step);
+            QVERIFY2(f.list.names()[i].bytes() == expected[i].bytes(), step);
+            QVERIFY2(f.list.names()[i].text() == expected[i].text(), step);
         }
     };
 

@@ -23,12 +23,12 @@ int sign(int value)
 
 FileName nameOf(const QByteArray& bytes)
 {
-    return FileName{bytes, QString::fromUtf8(bytes)};
+    return FileName(bytes);
 }
 
 FileName nameOf(const QString& text)
 {
-    return FileName{text.toUtf8(), text};
+    return FileName(text.toUtf8());
 }
 
 // The list's order spelled out the slow way: the collator, then the bytes.
@@ -36,9 +36,9 @@ QList<FileName> sortedByReference(QList<FileName> names, const QLocale& locale)
 {
     const QCollator collator = referenceCollator(locale);
     std::sort(names.begin(), names.end(), [&](const FileName& a, const FileName& b) {
-        if (const int c = collator.compare(a.text, b.text))
+        if (const int c = collator.compare(a.text(), b.text()))
             return c < 0;
-        return a.bytes < b.bytes;
+        return a.bytes() < b.bytes();
     });
     return names;
 }
@@ -47,7 +47,7 @@ QByteArrayList bytesOf(const QList<FileName>& names)
 {
     QByteArrayList list;
     for (const FileName& name : names)
-        list << name.bytes;
+        list << name.bytes();
     return list;
 }
 
@@ -296,7 +296,7 @@ void TestFileNameOrder::sortAgreesWithTheCollator()
     FileNameOrder(locale).sort(names);
     QCOMPARE(bytesOf(names), bytesOf(expected));
     for (qsizetype i = 0; i < names.size(); ++i)
-        QCOMPARE(names[i].text, expected[i].text);
+        QCOMPARE(names[i].text(), expected[i].text());
 }
 
 void TestFileNameOrder::sortDoesNotDependOnTheOrderOfArrival()
@@ -494,7 +494,7 @@ void TestFileNameOrder::usersNamesSortAsTheCollatorSays()
     FileNameOrder(locale).sort(names);
     QCOMPARE(bytesOf(names), bytesOf(expected));
     for (qsizetype i = 0; i < names.size(); ++i)
-        QCOMPARE(names[i].text, expected[i].text);
+        QCOMPARE(names[i].text(), expected[i].text());
 }
 
 QTEST_GUILESS_MAIN(TestFileNameOrder)

@@ -14,7 +14,7 @@ QStringList textsOf(const FileList& list)
 {
     QStringList texts;
     for (const FileName& name : list.names())
-        texts << name.text;
+        texts << name.text();
     return texts;
 }
 
@@ -100,7 +100,7 @@ private slots:
         f.list.setOrder(ListOrder::Numbers);
         QCOMPARE(textsOf(f.list), expected);
         for (const FileName& name : f.list.names())
-            QCOMPARE(name.bytes, name.text.toUtf8());
+            QCOMPARE(name.bytes(), name.text().toUtf8());
         // Read again, the same order.
         f.list.read();
         QCOMPARE(textsOf(f.list), expected);
@@ -119,7 +119,7 @@ private slots:
         const QStringList expected{"a1", "b", "img10.jpg", "img11.jpg", "фото2.jpg", "фото10.jpg"};
         QCOMPARE(textsOf(f.list), expected);
         for (const FileName& name : f.list.names())
-            QCOMPARE(name.bytes, name.text.toUtf8());
+            QCOMPARE(name.bytes(), name.text().toUtf8());
         f.list.read();
         QCOMPARE(textsOf(f.list), expected);
     }
@@ -132,9 +132,9 @@ private slots:
         f.open();
         f.list.setOrder(ListOrder::Numbers);
         QCOMPARE(f.list.count(), 2);
-        QCOMPARE(f.list.names()[0].bytes, QByteArray("a2\xff"));
-        QCOMPARE(f.list.names()[0].text, QStringLiteral("a2\uFFFD"));
-        QCOMPARE(f.list.names()[1].bytes, QByteArray("a10"));
+        QCOMPARE(f.list.names()[0].bytes(), QByteArray("a2\xff"));
+        QCOMPARE(f.list.names()[0].text(), QStringLiteral("a2\uFFFD"));
+        QCOMPARE(f.list.names()[1].bytes(), QByteArray("a10"));
         // Qt's folder cannot remove a name that is no UTF-8.
         QVERIFY(RemoveTree(QFile::encodeName(f.dir.path())));
     }

@@ -95,9 +95,7 @@ private slots:
         WriteFile(folder + "/b.txt", "12345");
         QVERIFY(SetModifiedAt(folder + "/a.txt", 300 * kSecond));
         QVERIFY(SetModifiedAt(folder + "/b.txt", 100 * kSecond));
-        const QList<FileName> names{{"a.txt", QStringLiteral("a.txt")},
-                                    {"b.txt", QStringLiteral("b.txt")},
-                                    {"gone.txt", QStringLiteral("gone.txt")}};
+        const QList<FileName> names{FileName("a.txt"), FileName("b.txt"), FileName("gone.txt")};
         const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         QVERIFY(fd >= 0);
         std::vector<qint64> keys(size_t(names.size()), 0);

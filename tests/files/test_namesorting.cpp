@@ -1,4 +1,5 @@
 #include "FileNameOrder.h"
+#include "NameText.h"
 
 #include <QTest>
 
@@ -7,14 +8,14 @@
 // One sorting through reading after reading, as the list reads its folder again: each reading is
 // compared with the same names sorted by a sorting of its own. Between readings the sorting keeps
 // only the order it found and a hash of each name, makes its buffers to the size of the reading
-// before, and lets the earlier names that the new list does not take go before it makes its own.
+// before, and lets the earlier names go before it makes its own.
 namespace {
 
 QList<FileName> NamesOf(const QStringList& texts)
 {
     QList<FileName> names;
     for (const QString& text : texts)
-        names.append({text.toUtf8(), text});
+        names.append(FileName(text.toUtf8()));
     return names;
 }
 
@@ -54,7 +55,7 @@ private slots:
         const QStringList folder = Folder(3000, QStringLiteral("photo"));
         QTest::newRow("the same names again: the order found before serves")
             << QList<QStringList>{folder, folder};
-        QTest::newRow("a third of the names renamed: the others are taken over")
+        QTest::newRow("a third of the names renamed")
             << QList<QStringList>{folder, Renamed(folder, QStringLiteral("a-"), 3), folder};
         QTest::newRow("every name renamed, as after a batch")
             << QList<QStringList>{folder, Renamed(folder, QStringLiteral("renamed-"), 1), folder};
@@ -78,49 +79,146 @@ private slots:
         for (qsizetype r = 0; r < readings.size(); ++r) {
             sorting.start();
             for (const FileName& name : NamesOf(readings[r]))
-                sorting.add(name.bytes, name.text);
+                sorting.add(name.bytes(), name.text());
             QList<FileName> names;
             sorting.appendSorted(names, std::move(earlier));
             const QList<FileName> expected = Sorted(order, readings[r]);
             QCOMPARE(names.size(), expected.size());
             for (qsizetype i = 0; i < names.size(); ++i) {
-                QCOMPARE(names[i].bytes, expected[i].bytes);
-                QCOMPARE(names[i].text, expected[i].text);
+                QCOMPARE(names[i].bytes(), expected[i].bytes());
+                QCOMPARE(names[i].text(), expected[i].text());
             }
             earlier = std::move(names);
         }
     }
 
-    // Sorted by given texts (the keys of an order made from the names), the names made come
-    // without a text; the names taken over from the earlier list keep theirs.
-    void keyedNamesTakenOverKeepTheirTexts()
+    // The names of a reading share one block of bytes, yet each is a name of its own: each ends
+    // with a NUL (the system calls take its bytes as they are), one changed leaves the others as
+    // they were, and one kept outlives the list and the sorting, however it is changed then.
+    void namesOfOneReadingStayApart()
+    {
+        const QByteArrayList added{"b.txt",
+                                   "\xd0\x9e\xd1\x82\xd1\x87\xd1\x91\xd1\x82.docx",
+                                   "caf\xe9.txt",
+                                   "a.txt",
+                                   "\xd0\x9f\xd1.txt",
+                                   "c"};
+        const QByteArrayList sorted{
+            "a.txt",           "b.txt", "c", "caf\xe9.txt", "\xd0\x9e\xd1\x82\xd1\x87\xd1\x91\xd1\x82.docx",
+            "\xd0\x9f\xd1.txt"};
+        QByteArray kept;
+        QByteArray changed;
+        {
+            const FileNameOrder order{QLocale(QLocale::English)};
+            FileNameOrder::Sorting sorting(order);
+            sorting.start();
+            for (const QByteArray& bytes : added)
+                sorting.add(bytes, NameText(bytes));
+            QList<FileName> names;
+            sorting.appendSorted(names);
+            QCOMPARE(names.size(), sorted.size());
+            for (qsizetype i = 0; i < names.size(); ++i) {
+                QCOMPARE(names[i].bytes(), sorted[i]);
+                QCOMPARE(names[i].text(), NameText(sorted[i]));
+                QCOMPARE(names[i].bytes().constData()[names[i].bytes().size()], '\0');
+            }
+            changed = names[1].bytes();
+            changed[0] = 'B';
+            changed.append("-more");
+            QCOMPARE(changed, QByteArray("B.txt-more"));
+            for (qsizetype i = 0; i < names.size(); ++i)
+                QCOMPARE(names[i].bytes(), sorted[i]);
+            kept = names[3].bytes();
+        }
+        QCOMPARE(kept, sorted[3]);
+        QCOMPARE(NameText(kept), QStringLiteral("caf\uFFFD.txt"));
+        QCOMPARE(changed, QByteArray("B.txt-more"));
+        // The last holder of the block: it may now grow where the other names were.
+        kept.append("-x");
+        kept.prepend("y-");
+        QCOMPARE(kept, QByteArray("y-caf\xe9.txt-x"));
+        kept.squeeze();
+        QCOMPARE(kept, QByteArray("y-caf\xe9.txt-x"));
+    }
+
+    // A copy of a name that grows takes room for itself, not for the names before it in the
+    // reading's bytes (Qt keeps the room before a string's bytes when it copies it to grow it).
+    void aGrownCopyOfANameStaysSmall()
     {
         const FileNameOrder order{QLocale(QLocale::English)};
-        FileNameOrder::Sorting sorting(order, true);
-        const QStringList first{QStringLiteral("b.txt"), QStringLiteral("a.txt"), QStringLiteral("c.txt")};
+        FileNameOrder::Sorting sorting(order);
+        const QStringList texts = Folder(20000, QStringLiteral("photo"));
         sorting.start();
-        for (const QString& text : first)
+        for (const QString& text : texts)
             sorting.add(text.toUtf8(), text);
         QList<FileName> names;
         sorting.appendSorted(names);
-        QCOMPARE(names.size(), 3);
-        for (FileName& name : names) {
-            QVERIFY(name.text.isNull());
-            name.text = QString::fromUtf8(name.bytes);
+        QCOMPARE(names.size(), texts.size());
+        for (const FileName& name : {names.first(), names.last()}) {
+            QByteArray grown = name.bytes();
+            grown.append(".bak");
+            QCOMPARE(grown, name.bytes() + ".bak");
+            QVERIFY2(grown.data_ptr()->allocatedCapacity() < 16 * 1024, grown.constData());
         }
+    }
+
+    // A folder read again unchanged: the earlier names are the new list's, not copied.
+    void namesReadAgainUnchangedAreTheEarlierOnes()
+    {
+        const FileNameOrder order{QLocale(QLocale::English)};
+        FileNameOrder::Sorting sorting(order);
+        const QStringList texts = Folder(100, QStringLiteral("photo"));
+        QList<FileName> earlier;
+        QList<FileName> names;
+        for (int r = 0; r < 2; ++r) {
+            earlier = std::move(names);
+            names = {};
+            const QList<FileName> held = earlier;
+            sorting.start();
+            for (const QString& text : texts)
+                sorting.add(text.toUtf8(), text);
+            sorting.appendSorted(names, std::move(earlier));
+            QCOMPARE(names.size(), texts.size());
+            if (r == 1) {
+                for (qsizetype i = 0; i < names.size(); ++i)
+                    QCOMPARE(names[i].bytes().constData(), held[i].bytes().constData());
+            }
+        }
+    }
+
+    // Sorted by given texts (the keys of an order made from the names), the names are in the keys'
+    // order and show their own texts, not the keys, in every reading. The keys here run against the names'
+    // own order.
+    void keyedNamesShowTheirOwnTexts()
+    {
+        const FileNameOrder order{QLocale(QLocale::English)};
+        FileNameOrder::Sorting sorting(order, true);
+        const auto keyOf = [](const QString& text) {
+            return QStringLiteral("z") + QChar(u'z' - text.front().unicode() + u'a');
+        };
+        const QStringList first{QStringLiteral("b.txt"), QStringLiteral("a.txt"), QStringLiteral("c.txt")};
+        sorting.start();
+        for (const QString& text : first)
+            sorting.add(text.toUtf8(), keyOf(text));
+        QList<FileName> names;
+        sorting.appendSorted(names);
+        QCOMPARE(names.size(), 3);
+        QCOMPARE(names[0].text(), QStringLiteral("c.txt"));
+        QCOMPARE(names[1].text(), QStringLiteral("b.txt"));
+        QCOMPARE(names[2].text(), QStringLiteral("a.txt"));
         const QStringList second{QStringLiteral("c.txt"), QStringLiteral("d.txt"), QStringLiteral("a.txt")};
         sorting.start();
         for (const QString& text : second)
-            sorting.add(text.toUtf8(), text);
+            sorting.add(text.toUtf8(), keyOf(text));
         QList<FileName> again;
         sorting.appendSorted(again, std::move(names));
         QCOMPARE(again.size(), 3);
-        QCOMPARE(again[0].bytes, QByteArray("a.txt"));
-        QCOMPARE(again[0].text, QStringLiteral("a.txt"));
-        QCOMPARE(again[1].bytes, QByteArray("c.txt"));
-        QCOMPARE(again[1].text, QStringLiteral("c.txt"));
-        QCOMPARE(again[2].bytes, QByteArray("d.txt"));
-        QVERIFY(again[2].text.isNull());
+        QCOMPARE(again[0].bytes(), QByteArray("d.txt"));
+        QCOMPARE(again[0].text(), QStringLiteral("d.txt"));
+        QCOMPARE(again[1].bytes(), QByteArray("c.txt"));
+        QCOMPARE(again[1].text(), QStringLiteral("c.txt"));
+        QCOMPARE(again[2].bytes(), QByteArray("a.txt"));
+        QCOMPARE(again[2].text(), QStringLiteral("a.txt"));
     }
 };
 

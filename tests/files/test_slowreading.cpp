@@ -24,7 +24,7 @@ QStringList textsOf(const FileList& list)
 {
     QStringList texts;
     for (const FileName& name : list.names())
-        texts << name.text;
+        texts << name.text();
     return texts;
 }
 

@@ -31,7 +31,7 @@ QStringList listed(const FileList& list)
 {
     QStringList names;
     for (const FileName& name : list.names())
-        names << name.text;
+        names << name.text();
     return names;
 }
 
