@@ -182,6 +182,47 @@ private slots:
         QCOMPARE(folder.contents(), contents);
     }
 
+    // New names that lead into a folder, the batch let go in its third move: the folder they led
+    // into was looked at as the first move went there, so that the two files moved are taken back
+    // from it; the one the disk did not answer for stays where the held move leaves it.
+    void aBatchLetGoAfterMovesIntoAFolderTakesThemBack()
+    {
+        Folder folder;
+        QVERIFY(MakeFolder(folder.path + "/sub"));
+        SteppedRenameCalls calls;
+        calls.shut();
+        calls.letThrough(2);
+        std::stop_source stop;
+        auto progress = std::make_shared<BatchProgress>();
+        const RenamePlan plan = PlanRename(folder.path, folder.names, QStringLiteral("sub/n"), QString(), 1);
+        HeldThread held{calls, std::thread([&calls, plan, progress, token = stop.get_token()] {
+                            RunPlanned(plan, calls, token, nullptr, progress.get());
+                        })};
+        QVERIFY(calls.waitForStarted(3, kPatience));
+        stop.request_stop();
+
+        const std::optional<PlannedRun> soFar = progress->soFar();
+
+        QVERIFY(soFar);
+        QCOMPARE(Told(soFar->results),
+                 (QByteArrayList{"a.txt -> sub/n1.txt: renamed", "b.txt -> sub/n2.txt: renamed",
+                                 "c.txt -> sub/n3.txt: unanswered", "d.txt -> sub/n4.txt: stopped"}));
+        QCOMPARE(MovedNames(soFar->kept), (QByteArrayList{"a.txt -> sub/n1.txt", "b.txt -> sub/n2.txt"}));
+        QCOMPARE(soFar->kept.movedInto.keys(), QByteArrayList{"sub"});
+
+        calls.open();
+        held.thread.join();
+        RenameHistory history;
+        history.keep(soFar->kept);
+        const QList<RenameResult> undone = history.undoLast();
+        QCOMPARE(Told(undone),
+                 (QByteArrayList{"sub/n2.txt -> b.txt: renamed", "sub/n1.txt -> a.txt: renamed"}));
+        QCOMPARE(FileNamesIn(folder.path + "/sub"), QByteArrayList{"n3.txt"});
+        QCOMPARE(ReadFile(folder.path + "/sub/n3.txt").value_or(""), QByteArray("c.txt"));
+        QCOMPARE(ReadFile(folder.path + "/a.txt").value_or(""), QByteArray("a.txt"));
+        QCOMPARE(ReadFile(folder.path + "/b.txt").value_or(""), QByteArray("b.txt"));
+    }
+
     // An undo held in a move: the files gone back are told so, the one in hand as not answered,
     // the rest stopped; the one in hand and the rest stay kept, and a later undo takes back the
     // rest and finds the one in hand already home, told as not found.
