@@ -1,11 +1,11 @@
 #include "BatchProgress.h"
 
-void BatchProgress::begin(const QList<RenamePair>& pairs)
+void BatchProgress::begin(QList<RenamePair> pairs)
 {
     std::lock_guard lock(mutex_);
-    pairs_ = pairs;
+    pairs_ = std::move(pairs);
     // The one list of the batch's results: it never moves, so that it can be read as it grows.
-    results_.reserve(pairs.size());
+    results_.reserve(pairs_.size());
     firstResult_ = results_.constData();
     begun_ = true;
 }
@@ -22,13 +22,13 @@ PlannedRun BatchProgress::run(RenameRun& run, std::stop_token stop, std::atomic<
     // The holders are marked in results the window's thread may be reading.
     std::lock_guard lock(mutex_);
     EndRun(pairs_, results_);
+    pairs_ = {};
     PlannedRun planned;
     planned.kept = RenameHistory::batchOf(
         folder_, folderIdentity_, {results_.constData(), size_t(results_.size())}, std::move(movedInto_));
     // Shared with what is told, not copied.
     planned.results = results_;
     ended_ = planned;
-    pairs_ = {};
     return planned;
 }
 

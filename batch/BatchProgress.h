@@ -28,9 +28,10 @@ class BatchProgress
 {
 public:
     // The batch's thread, before its first call of the disk: the plan it runs.
-    void begin(const QList<RenamePair>& pairs);
+    void begin(QList<RenamePair> pairs);
     // The batch's thread: runs the plan through `run` (RenameRun::run's `stop` and `done`), and
-    // gives back its results and the batch as kept, which this record tells from then on.
+    // gives back its results and the batch as kept, which this record tells from then on. The
+    // plan is let go before the batch is made.
     PlannedRun run(RenameRun& run, std::stop_token stop, std::atomic<qsizetype>* done);
 
     // The batch as told when its thread is let go: none while it has not come to the disk yet.

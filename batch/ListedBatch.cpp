@@ -37,7 +37,7 @@ RenamePlan PlanNames(const ListedNames& listed, const QString& prefix, const QSt
         prefix, suffix, digitCount, numbering);
 }
 
-PlannedRun RunPlanned(const RenamePlan& plan, const RenameCalls& calls, std::stop_token stop,
+PlannedRun RunPlanned(RenamePlan plan, const RenameCalls& calls, std::stop_token stop,
                       std::atomic<qsizetype>* done, BatchProgress* progress)
 {
     if (plan.pairs.isEmpty())
@@ -47,7 +47,7 @@ PlannedRun RunPlanned(const RenamePlan& plan, const RenameCalls& calls, std::sto
     BatchProgress own;
     BatchProgress& record = progress ? *progress : own;
     // Before the folder is opened: that may wait on the disk too.
-    record.begin(plan.pairs);
+    record.begin(std::move(plan.pairs));
     RenameRun run(plan.folder, calls);
     return record.run(run, stop, done);
 }
