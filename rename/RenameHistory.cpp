@@ -45,6 +45,9 @@ void RenameHistory::remember(std::unique_ptr<RenameRun> run, const QList<RenameR
 RenameHistory::Batch RenameHistory::batchOf(const RenameRun& run, const QList<RenameResult>& results)
 {
     QHash<QByteArray, FileSignature> movedInto;
+    // A run given an open folder has no path to find that folder by again: nothing to look at.
+    if (run.folderPath().isEmpty() || !run.folderIdentity().isKnown())
+        return {};
     for (const RenameResult& result : results) {
         const QByteArray into = folderLedInto(result);
         if (!into.isEmpty() && !movedInto.contains(into))
