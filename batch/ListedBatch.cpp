@@ -37,24 +37,19 @@ RenamePlan PlanNames(const ListedNames& listed, const QString& prefix, const QSt
         prefix, suffix, digitCount, numbering);
 }
 
-PlannedRun RunPlanned(const RenamePlan& plan, const RenameCalls& calls, std::stop_token stop,
+PlannedRun RunPlanned(RenamePlan plan, const RenameCalls& calls, std::stop_token stop,
                       std::atomic<qsizetype>* done, BatchProgress* progress)
 {
-    PlannedRun planned;
     if (plan.pairs.isEmpty())
-        return planned;
+        return {};
+    // The batch is kept from what the run has done, so that what is moved can be taken back also
+    // when the run is let go inside a call that does not come back.
+    BatchProgress own;
+    BatchProgress& record = progress ? *progress : own;
     // Before the folder is opened: that may wait on the disk too.
-    if (progress)
-        progress->begin(plan.pairs);
+    record.begin(std::move(plan.pairs));
     RenameRun run(plan.folder, calls);
-    // The batch is kept file by file, so that what is moved can be taken back also when the run
-    // is let go inside a call that does not come back.
-    planned.results = run.run(plan.pairs, stop, done, [&](const RenameResult& result) {
-        RenameHistory::addMoved(planned.kept, run, result);
-        if (progress)
-            progress->finished(result, planned.kept);
-    });
-    return planned;
+    return record.run(run, stop, done);
 }
 
 ListedBatchOutcome FinishListedBatch(FileList& list, PlannedRun planned, RenameHistory* history)
@@ -70,13 +65,10 @@ ListedBatchOutcome FinishListedBatch(FileList& list, PlannedRun planned, RenameH
 UndoneBatch RunUndo(RenameHistory::Batch batch, const RenameCalls& calls, std::stop_token stop,
                     std::atomic<qsizetype>* done, UndoProgress* progress)
 {
-    UndoneBatch undone;
-    FileFinished finished;
     if (progress)
-        finished = [progress](const RenameResult& result) {
-            progress->finished(result);
-        };
-    undone.results = RenameHistory::undo(batch, calls, stop, done, finished);
+        return progress->run(std::move(batch), calls, stop, done);
+    UndoneBatch undone;
+    undone.results = RenameHistory::undo(batch, calls, stop, done);
     undone.rest = std::move(batch);
     return undone;
 }

@@ -54,7 +54,9 @@ struct PlannedRun
     RenameHistory::Batch kept; // moved nothing for an empty plan, which has no folder to open
     QList<RenameResult> results;
 };
-PlannedRun RunPlanned(const RenamePlan& plan, const RenameCalls& calls = RenameCalls::System(),
+// The plan is let go, when given away, before the batch is made at the end: a large plan's pairs
+// are not held beside its results and the batch.
+PlannedRun RunPlanned(RenamePlan plan, const RenameCalls& calls = RenameCalls::System(),
                       std::stop_token stop = {}, std::atomic<qsizetype>* done = nullptr,
                       BatchProgress* progress = nullptr);
 // Keeps the batch in `history`, when given, and reads the list again.

@@ -25,7 +25,10 @@ void Fail(RenameResult& result, int error)
 void Refuse(RenameResult& result, bool folder)
 {
     Fail(result, ESTALE);
-    (folder ? result.folderGone : result.otherFile) = true;
+    if (folder)
+        result.folderGone = true;
+    else
+        result.otherFile = true;
 }
 
 } // namespace
@@ -41,32 +44,49 @@ void RenameHistory::remember(std::unique_ptr<RenameRun> run, const QList<RenameR
 
 RenameHistory::Batch RenameHistory::batchOf(const RenameRun& run, const QList<RenameResult>& results)
 {
+    QHash<QByteArray, FileSignature> movedInto;
+    // A run given an open folder has no path to find that folder by again: nothing to look at.
+    if (run.folderPath().isEmpty() || !run.folderIdentity().isKnown())
+        return {};
+    for (const RenameResult& result : results) {
+        const QByteArray into = folderLedInto(result);
+        if (!into.isEmpty() && !movedInto.contains(into))
+            movedInto.insert(into, FileSignature::Of(run.folderHandle(), into));
+    }
+    return batchOf(run.folderPath(), run.folderIdentity(), results, std::move(movedInto));
+}
+
+RenameHistory::Batch RenameHistory::batchOf(const QByteArray& folder, const FileSignature& folderIdentity,
+                                            std::span<const RenameResult> results,
+                                            QHash<QByteArray, FileSignature> movedInto)
+{
     Batch batch;
-    // Made to its size at once: grown move by move, a large batch's record was copied a dozen
-    // times, and held once and a half at the last copy (heaptrack: 25 MB for 100,000 files).
-    batch.moved.reserve(std::count_if(results.begin(), results.end(), [](const RenameResult& result) {
+    // A run given an open folder has no path to find that folder by again.
+    if (folder.isEmpty() || !folderIdentity.isKnown())
+        return batch;
+    const auto moved = [](const RenameResult& result) {
         return result.renamed && result.newName != result.oldName;
-    }));
+    };
+    // Made to its size at once: grown move by move, a large batch's record was copied a dozen
+    // times, and held once and a half at the last copy.
+    const qsizetype count = std::count_if(results.begin(), results.end(), moved);
+    if (count == 0)
+        return batch;
+    batch.moved.reserve(count);
     for (const RenameResult& result : results)
-        addMoved(batch, run, result);
+        if (moved(result))
+            batch.moved.append({result.oldName, result.newName, result.identity});
+    batch.folder = folder;
+    batch.folderIdentity = folderIdentity;
+    batch.movedInto = std::move(movedInto);
     return batch;
 }
 
-void RenameHistory::addMoved(Batch& batch, const RenameRun& run, const RenameResult& result)
+QByteArray RenameHistory::folderLedInto(const RenameResult& result)
 {
-    // A run given an open folder has no path to find that folder by again.
-    if (run.folderPath().isEmpty() || !run.folderIdentity().isKnown())
-        return;
     if (!result.renamed || result.newName == result.oldName)
-        return;
-    batch.moved.append({result.oldName, result.newName, result.identity});
-    const QByteArray into = FolderPart(result.newName);
-    if (!into.isEmpty() && !batch.movedInto.contains(into))
-        batch.movedInto.insert(into, FileSignature::Of(run.folderHandle(), into));
-    if (batch.folder.isEmpty()) {
-        batch.folder = run.folderPath();
-        batch.folderIdentity = run.folderIdentity();
-    }
+        return {};
+    return FolderPart(result.newName);
 }
 
 QList<RenameResult> RenameHistory::undoLast(const RenameCalls& calls)
@@ -100,6 +120,17 @@ void RenameHistory::keep(Batch batch)
 QList<RenameResult> RenameHistory::undo(Batch& batch, const RenameCalls& calls, std::stop_token stop,
                                         std::atomic<qsizetype>* done, const FileFinished& finished)
 {
+    QList<RenameResult> results;
+    results.reserve(batch.moved.size());
+    undoInto(batch, results, calls, stop, done, finished);
+    endUndo(batch, results);
+    return results;
+}
+
+void RenameHistory::undoInto(const Batch& batch, QList<RenameResult>& results, const RenameCalls& calls,
+                             std::stop_token stop, std::atomic<qsizetype>* done, const FileFinished& finished)
+{
+    Q_ASSERT(results.isEmpty() && results.capacity() >= batch.moved.size());
     const FileDescriptor folder = OpenFolderHandle(batch.folder);
     const FileSystemRules rules = folder.isOpen() ? FileSystemRules::Of(folder.get()) : FileSystemRules();
     const FileSignature::Lasting lasting{rules.inodeNumbersLast(), rules.modificationTimesLast()};
@@ -109,15 +140,11 @@ QList<RenameResult> RenameHistory::undo(Batch& batch, const RenameCalls& calls, 
     move.setCaseInTwoSteps(rules.renamesCaseInTwoSteps());
     QHash<QByteArray, bool> intoSame; // the folders new names led into, looked at once each
 
-    QList<RenameResult> results;
-    results.reserve(batch.moved.size());
     // Each file's old name was free the moment it left it; going back in the opposite order
     // finds every one of them free again, unless something else took it meanwhile.
-    qsizetype left = batch.moved.size(); // the files not come to: the first `left` moved
     for (auto it = batch.moved.crbegin(); it != batch.moved.crend(); ++it) {
         if (stop.stop_requested())
             break;
-        --left;
         // Relaxed: the count is only shown; the results are handed over when the undo has ended.
         if (done)
             done->store(results.size(), std::memory_order_relaxed);
@@ -179,13 +206,22 @@ QList<RenameResult> RenameHistory::undo(Batch& batch, const RenameCalls& calls, 
         done->store(results.size(), std::memory_order_relaxed);
     if (finished && !results.isEmpty())
         finished(results.constLast());
+}
+
+void RenameHistory::endUndo(Batch& batch, QList<RenameResult>& results)
+{
+    // The files not come to: the first `left` moved.
+    const qsizetype left = std::max<qsizetype>(batch.moved.size() - results.size(), 0);
     for (qsizetype i = left - 1; i >= 0; --i) {
         RenameResult& result = results.emplace_back();
         result.oldName = batch.moved[i].newName;
         result.newName = batch.moved[i].oldName;
         MarkStopped(result);
     }
-    batch.moved.resize(left);
+    // Nothing copied when the undo came to every file: the batch may be shared with a record of it.
+    if (left == 0)
+        batch.moved = {};
+    else
+        batch.moved.resize(left);
     MarkHolders(results);
-    return results;
 }

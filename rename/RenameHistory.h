@@ -13,6 +13,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <span>
 #include <stop_token>
 
 // The batches of this run of the program that moved files, the last one on top, for taking them
@@ -78,15 +79,28 @@ public:
     static QList<RenameResult> undo(Batch& batch, const RenameCalls& calls = RenameCalls::System(),
                                     std::stop_token stop = {}, std::atomic<qsizetype>* done = nullptr,
                                     const FileFinished& finished = {});
+    // undo in two steps, so that another thread can read the results as they are made, with no
+    // copy: the results of the files come to are appended to `results`, which holds none when
+    // given and has room for every file of `batch`, so that it never moves while the undo goes on;
+    // endUndo then adds the rest and leaves in `batch` the files not come to.
+    static void undoInto(const Batch& batch, QList<RenameResult>& results,
+                         const RenameCalls& calls = RenameCalls::System(), std::stop_token stop = {},
+                         std::atomic<qsizetype>* done = nullptr, const FileFinished& finished = {});
+    static void endUndo(Batch& batch, QList<RenameResult>& results);
     // Keeps `batch` as the last batch, when it moved a file: a batch made by batchOf, or what a
     // stopped undo left of one, to be taken back later.
     void keep(Batch batch);
     // remember in two steps, so that the first can run on another thread: the batch that `run` ran
     // with these results, as remember keeps it.
     static Batch batchOf(const RenameRun& run, const QList<RenameResult>& results);
-    // batchOf one file at a time, so that a batch can be kept from what its run has done so far:
-    // adds `result` to `batch` when it moved a file.
-    static void addMoved(Batch& batch, const RenameRun& run, const RenameResult& result);
+    // The same from the first results of a run in `folder` (what it was when opened) and the
+    // folders its new names led into, looked at as the run went (folderLedInto): a batch can then
+    // be kept from what a run has done so far. Made once, to its size.
+    static Batch batchOf(const QByteArray& folder, const FileSignature& folderIdentity,
+                         std::span<const RenameResult> results, QHash<QByteArray, FileSignature> movedInto);
+    // The folder, by its path from the batch's folder, that `result`'s new name led a moved file
+    // into; empty for a bare name or a file not moved.
+    static QByteArray folderLedInto(const RenameResult& result);
 
 private:
     std::deque<Batch> batches_;

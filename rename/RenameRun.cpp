@@ -64,9 +64,18 @@ RenameRun::RenameRun(FileDescriptor folder, const RenameCalls& calls, const File
 QList<RenameResult> RenameRun::run(const QList<RenamePair>& pairs, std::stop_token stop,
                                    std::atomic<qsizetype>* done, const FileFinished& finished)
 {
-    move_.setCaseInTwoSteps(rules_.renamesCaseInTwoSteps());
     QList<RenameResult> results;
     results.reserve(pairs.size());
+    runInto(pairs, results, stop, done, finished);
+    EndRun(pairs, results);
+    return results;
+}
+
+void RenameRun::runInto(const QList<RenamePair>& pairs, QList<RenameResult>& results, std::stop_token stop,
+                        std::atomic<qsizetype>* done, const FileFinished& finished)
+{
+    Q_ASSERT(results.isEmpty() && results.capacity() >= pairs.size());
+    move_.setCaseInTwoSteps(rules_.renamesCaseInTwoSteps());
     for (const RenamePair& pair : pairs) {
         if (stop.stop_requested())
             break;
@@ -103,6 +112,10 @@ QList<RenameResult> RenameRun::run(const QList<RenamePair>& pairs, std::stop_tok
         if (finished)
             finished(result);
     }
+}
+
+void EndRun(const QList<RenamePair>& pairs, QList<RenameResult>& results)
+{
     for (qsizetype i = results.size(); i < pairs.size(); ++i) {
         RenameResult& result = results.emplace_back();
         result.oldName = pairs[i].oldName;
@@ -110,7 +123,6 @@ QList<RenameResult> RenameRun::run(const QList<RenamePair>& pairs, std::stop_tok
         MarkStopped(result);
     }
     MarkHolders(results);
-    return results;
 }
 
 void MarkStopped(RenameResult& result)

@@ -14,30 +14,35 @@
 #include <functional>
 #include <stop_token>
 
+// Packed to 112 bytes, as a large batch keeps one for each of its files: the flags as bits beside
+// the errno, which is small.
 struct RenameResult
 {
-    QByteArray oldName;         // exact bytes, as listed
-    QByteArray newName;         // exact bytes; empty when nothing was tried: no name, no folder
-    bool renamed = false;       // also true when the new name is the current one
-    int error = 0;              // errno when not renamed
-    bool sourceMissing = false; // ENOENT because the listed file itself is gone, not a folder of the new name
+    QByteArray oldName; // exact bytes, as listed
+    QByteArray newName; // exact bytes; empty when nothing was tried: no name, no folder
+    // After a move: what the new name held right after it, for taking the move back.
+    FileSignature identity;
+    int error : 24 = 0;       // errno when not renamed
+    bool renamed : 1 = false; // also true when the new name is the current one
+    // ENOENT because the listed file itself is gone, not a folder of the new name.
+    bool sourceMissing : 1 = false;
+    // When a move was taken back: the name held another file than the one the batch left there,
+    // or the folder of the batch, or the one its new name led into, is no longer where it was.
+    bool otherFile : 1 = false;
+    bool folderGone : 1 = false;
+    // Not tried: the run was stopped before it came to this file (with ECANCELED).
+    bool stopped : 1 = false;
+    // Failed on a disk fault, after which the names could not be looked at: it may have moved.
+    bool unverified : 1 = false;
+    // The file in hand when a stopped run was let go with a call of the disk not back (with
+    // ETIMEDOUT): whether it moved, the disk has not said.
+    bool unanswered : 1 = false;
     // When the new name was taken by a file of the same run that was moved away later: the index of
     // that file's result. -1 otherwise.
     int heldBy = -1;
-    // After a move: what the new name held right after it, for taking the move back.
-    FileSignature identity;
-    // When a move was taken back: the name held another file than the one the batch left there,
-    // or the folder of the batch, or the one its new name led into, is no longer where it was.
-    bool otherFile = false;
-    bool folderGone = false;
-    // Not tried: the run was stopped before it came to this file (with ECANCELED).
-    bool stopped = false;
-    // Failed on a disk fault, after which the names could not be looked at: it may have moved.
-    bool unverified = false;
-    // The file in hand when a stopped run was let go with a call of the disk not back (with
-    // ETIMEDOUT): whether it moved, the disk has not said.
-    bool unanswered = false;
 };
+
+static_assert(sizeof(RenameResult) == 112, "a result packs its flags beside its errno");
 
 // Marks `result` as one that a stopped run never came to.
 void MarkStopped(RenameResult& result);
@@ -54,6 +59,10 @@ using FileFinished = std::function<void(const RenameResult& result)>;
 // is the taken name byte for byte; a holder of another spelling on a case-insensitive file system
 // is not told.
 void MarkHolders(QList<RenameResult>& results);
+
+// The end of RenameRun::runInto: the pairs it did not come to get `stopped` results, and the
+// holders are marked.
+void EndRun(const QList<RenamePair>& pairs, QList<RenameResult>& results);
 
 // Moves files from their old to their new names in one folder, pair after pair in the order
 // given, never replacing a file; a failure stays with its pair and the run goes on. A run holds
@@ -91,6 +100,12 @@ public:
     // the whole run).
     QList<RenameResult> run(const QList<RenamePair>& pairs, std::stop_token stop = {},
                             std::atomic<qsizetype>* done = nullptr, const FileFinished& finished = {});
+    // run in two steps, so that another thread can read the results as they are made, with no copy:
+    // the results of the pairs come to are appended to `results`, which holds none when given and
+    // has room for all the pairs, so that it never moves while the run goes on; EndRun then adds
+    // the rest.
+    void runInto(const QList<RenamePair>& pairs, QList<RenameResult>& results, std::stop_token stop = {},
+                 std::atomic<qsizetype>* done = nullptr, const FileFinished& finished = {});
 
     // The folder as it was given (empty when the run was given an open folder), and what it was
     // when it was opened.

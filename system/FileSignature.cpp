@@ -64,16 +64,17 @@ FileSignature FileSignature::Of(int dirFd, const QByteArray& name, Lasting lasti
         return signature;
     }
     signature.known_ = true;
-    signature.type_ = info.stx_mode & S_IFMT;
+    signature.type_ = uint16_t(info.stx_mode & S_IFMT);
     const FileIdentity identity = IdentityOf(info);
-    signature.device_ = identity.device;
+    signature.device_ = DeviceNumber(identity.device);
     signature.inode_ = identity.inode;
     signature.size_ = int64_t(info.stx_size);
     signature.modifiedNs_ = Nanoseconds(info.stx_mtime);
     signature.hasBirth_ = (info.stx_mask & STATX_BTIME) != 0;
     if (signature.hasBirth_)
         signature.bornNs_ = Nanoseconds(info.stx_btime);
-    signature.lasting_ = lasting;
+    signature.inodeNumbersLast_ = lasting.inodeNumbers;
+    signature.modificationTimesLast_ = lasting.modificationTimes;
     signature.mount_ = (info.stx_mask & kUniqueMountId) ? info.stx_mnt_id : 0;
     if (!lasting.inodeNumbers && signature.type_ == S_IFREG && !name.isEmpty()) {
         // A file that cannot be read cannot be told from another one: unknown.
@@ -83,6 +84,13 @@ FileSignature FileSignature::Of(int dirFd, const QByteArray& name, Lasting lasti
         signature.fingerprint_ = *fingerprint;
     }
     return signature;
+}
+
+uint32_t FileSignature::DeviceNumber(dev_t device)
+{
+    const uint32_t majorNumber = major(device);
+    const uint32_t minorNumber = minor(device);
+    return (minorNumber & 0xff) | (majorNumber << 8) | ((minorNumber & ~0xffu) << 12);
 }
 
 bool FileSignature::isFolder() const
@@ -96,9 +104,9 @@ bool FileSignature::isSameObject(const FileSignature& other) const
     if (!known_ || !other.known_ || type_ != other.type_ || hasBirth_ != other.hasBirth_ ||
         bornNs_ != other.bornNs_)
         return false;
-    if (lasting_.inodeNumbers && other.lasting_.inodeNumbers)
+    if (inodeNumbersLast_ && other.inodeNumbersLast_)
         return device_ == other.device_ && inode_ == other.inode_;
-    if (lasting_.inodeNumbers != other.lasting_.inodeNumbers)
+    if (inodeNumbersLast_ != other.inodeNumbersLast_)
         return false;
     // Mounted anew (another mount id), a FUSE disk may have another device number too, and every
     // number is new: a folder is taken for the one at its path, its files are told by content.
@@ -117,7 +125,7 @@ bool FileSignature::isSameNumber(const FileSignature& other) const
 
 bool FileSignature::isUnchanged(const FileSignature& other) const
 {
-    const bool timesLast = lasting_.modificationTimes && other.lasting_.modificationTimes;
+    const bool timesLast = modificationTimesLast_ && other.modificationTimesLast_;
     return isSameObject(other) && size_ == other.size_ && (!timesLast || modifiedNs_ == other.modifiedNs_);
 }
 

@@ -57,15 +57,24 @@ public:
     bool isUnchangedButRenumbered(const FileSignature& other) const;
 
 private:
-    bool known_ = false;
-    bool hasBirth_ = false;
-    uint32_t type_ = 0;
-    dev_t device_ = 0;
+    // The kernel's own device number is 32 bits, 12 for the major and 20 for the minor: made so
+    // from the two halves statx gives, it tells every device apart as dev_t does.
+    static uint32_t DeviceNumber(dev_t device);
+
+    // Packed to 56 bytes: a batch keeps one for every file it moved, and a result of the run one
+    // for every file it renamed.
+    uint32_t device_ = 0;
+    uint16_t type_ = 0; // the S_IFMT bits of the mode
+    bool known_ : 1 = false;
+    bool hasBirth_ : 1 = false;
+    bool inodeNumbersLast_ : 1 = true;
+    bool modificationTimesLast_ : 1 = true;
     ino_t inode_ = 0;
     int64_t size_ = 0;
     int64_t modifiedNs_ = 0;
     int64_t bornNs_ = 0;
-    Lasting lasting_;
     uint64_t fingerprint_ = 0; // of the first bytes of a file, where inode numbers do not last
     uint64_t mount_ = 0;       // statx's unique mount id; 0 when not told
 };
+
+static_assert(sizeof(FileSignature) == 56, "a signature packs its flags beside the device and the type");

@@ -436,9 +436,12 @@ void TForm1::N2Click()
 
 void TForm1::TellUndo(UndoneBatch undone, const QByteArray& folder)
 {
+    // Worded before the list is read again, and let go: a large undo's results are not held
+    // beside the list's two readings.
+    const QString report = UndoFailureText(undone.results);
+    undone.results = {};
     const ListedBatchOutcome undo = FinishUndo(*files_, history_, std::move(undone));
     N2->setEnabled(!history_.isEmpty());
-    const QString report = UndoFailureText(undo.results);
     if (!report.isEmpty())
         Platform::messageBoxes().warningWithNote(this, ProgramName(), report, FolderNote(folder));
     ShowReadFailure(undo.readFailure);
@@ -512,11 +515,14 @@ void TForm1::LbSpeedButton1Click()
 
 void TForm1::TellBatch(PlannedRun planned, const QByteArray& folder)
 {
+    // Worded before the list is read again, and let go: a large batch's results are not held
+    // beside the list's two readings.
+    const QString report = BatchFailureText(planned.results);
+    planned.results = {};
     const ListedBatchOutcome batch = FinishListedBatch(*files_, std::move(planned), &history_);
     N2->setEnabled(!history_.isEmpty());
     // The failures are told even when the list cannot read its folder again afterwards; that
     // failure is told after them.
-    const QString report = BatchFailureText(batch.results);
     if (!report.isEmpty())
         Platform::messageBoxes().warningWithNote(this, ProgramName(), report, FolderNote(folder));
     ShowReadFailure(batch.readFailure);

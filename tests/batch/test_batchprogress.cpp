@@ -114,6 +114,58 @@ private slots:
         QVERIFY(soFar->kept.folderIdentity.isSameObject(planned.kept.folderIdentity));
     }
 
+    // The window may read the record at any moment, also while the run marks its holders and makes
+    // the batch kept at its end: every reading tells a whole batch, the files renamed first, then
+    // the one in hand, then those stopped, and keeps exactly the files told renamed.
+    void aRecordReadWhileItsBatchRunsAndEndsTellsAWholeBatch()
+    {
+        QTemporaryDir dir;
+        const QByteArray path = QFile::encodeName(dir.path());
+        QByteArrayList names;
+        for (int i = 0; i < 300; ++i) {
+            names.append("f" + QByteArray::number(i) + ".txt");
+            WriteFile(path + '/' + names.last(), names.last());
+        }
+        const RenamePlan plan = PlanRename(path, names, QStringLiteral("n"), QString(), 3);
+        auto progress = std::make_shared<BatchProgress>();
+        std::atomic<bool> ended = false;
+        PlannedRun planned;
+        std::thread run([&] {
+            planned = RunPlanned(plan, RenameCalls::System(), {}, nullptr, progress.get());
+            ended = true;
+        });
+        const auto whole = [&](const PlannedRun& told) {
+            if (told.results.size() != names.size())
+                return false;
+            qsizetype renamed = 0;
+            while (renamed < told.results.size() && told.results[renamed].renamed)
+                ++renamed;
+            for (qsizetype i = renamed; i < told.results.size(); ++i) {
+                const RenameResult& r = told.results[i];
+                if (i == renamed ? !r.unanswered : !r.stopped)
+                    return false;
+            }
+            QByteArrayList moved;
+            for (qsizetype i = 0; i < renamed; ++i)
+                moved.append(plan.pairs[i].oldName + " -> " + plan.pairs[i].newName);
+            return MovedNames(told.kept) == moved;
+        };
+        bool allWhole = true;
+        while (!ended) {
+            if (const std::optional<PlannedRun> soFar = progress->soFar())
+                allWhole = allWhole && whole(*soFar);
+        }
+        run.join();
+
+        QVERIFY(allWhole);
+        const std::optional<PlannedRun> soFar = progress->soFar();
+        QVERIFY(soFar);
+        QVERIFY(whole(*soFar));
+        QCOMPARE(Told(soFar->results), Told(planned.results));
+        QCOMPARE(MovedNames(soFar->kept), MovedNames(planned.kept));
+        QCOMPARE(planned.kept.moved.size(), names.size());
+    }
+
     void aBatchLetGoInAMoveIsToldFromWhatItDid_data()
     {
         QTest::addColumn<int>("through");
@@ -182,6 +234,47 @@ private slots:
         QCOMPARE(folder.contents(), contents);
     }
 
+    // New names that lead into a folder, the batch let go in its third move: the folder they led
+    // into was looked at as the first move went there, so that the two files moved are taken back
+    // from it; the one the disk did not answer for stays where the held move leaves it.
+    void aBatchLetGoAfterMovesIntoAFolderTakesThemBack()
+    {
+        Folder folder;
+        QVERIFY(MakeFolder(folder.path + "/sub"));
+        SteppedRenameCalls calls;
+        calls.shut();
+        calls.letThrough(2);
+        std::stop_source stop;
+        auto progress = std::make_shared<BatchProgress>();
+        const RenamePlan plan = PlanRename(folder.path, folder.names, QStringLiteral("sub/n"), QString(), 1);
+        HeldThread held{calls, std::thread([&calls, plan, progress, token = stop.get_token()] {
+                            RunPlanned(plan, calls, token, nullptr, progress.get());
+                        })};
+        QVERIFY(calls.waitForStarted(3, kPatience));
+        stop.request_stop();
+
+        const std::optional<PlannedRun> soFar = progress->soFar();
+
+        QVERIFY(soFar);
+        QCOMPARE(Told(soFar->results),
+                 (QByteArrayList{"a.txt -> sub/n1.txt: renamed", "b.txt -> sub/n2.txt: renamed",
+                                 "c.txt -> sub/n3.txt: unanswered", "d.txt -> sub/n4.txt: stopped"}));
+        QCOMPARE(MovedNames(soFar->kept), (QByteArrayList{"a.txt -> sub/n1.txt", "b.txt -> sub/n2.txt"}));
+        QCOMPARE(soFar->kept.movedInto.keys(), QByteArrayList{"sub"});
+
+        calls.open();
+        held.thread.join();
+        RenameHistory history;
+        history.keep(soFar->kept);
+        const QList<RenameResult> undone = history.undoLast();
+        QCOMPARE(Told(undone),
+                 (QByteArrayList{"sub/n2.txt -> b.txt: renamed", "sub/n1.txt -> a.txt: renamed"}));
+        QCOMPARE(FileNamesIn(folder.path + "/sub"), QByteArrayList{"n3.txt"});
+        QCOMPARE(ReadFile(folder.path + "/sub/n3.txt").value_or(""), QByteArray("c.txt"));
+        QCOMPARE(ReadFile(folder.path + "/a.txt").value_or(""), QByteArray("a.txt"));
+        QCOMPARE(ReadFile(folder.path + "/b.txt").value_or(""), QByteArray("b.txt"));
+    }
+
     // An undo held in a move: the files gone back are told so, the one in hand as not answered,
     // the rest stopped; the one in hand and the rest stay kept, and a later undo takes back the
     // rest and finds the one in hand already home, told as not found.
@@ -223,6 +316,58 @@ private slots:
         QCOMPARE(folder.contents(),
                  (QByteArrayList{"a.txt=a.txt", "b.txt=b.txt", "c.txt=c.txt", "d.txt=d.txt"}));
         QVERIFY(history.isEmpty());
+    }
+
+    // As for the batch: every reading while the undo runs and ends tells every file, those gone
+    // back first, then the one in hand, then those stopped, and keeps exactly the files not told
+    // gone back.
+    void aRecordReadWhileItsUndoRunsAndEndsTellsAWholeUndo()
+    {
+        QTemporaryDir dir;
+        const QByteArray path = QFile::encodeName(dir.path());
+        QByteArrayList names;
+        for (int i = 0; i < 300; ++i) {
+            names.append("f" + QByteArray::number(i) + ".txt");
+            WriteFile(path + '/' + names.last(), names.last());
+        }
+        const RenameHistory::Batch batch =
+            RunPlanned(PlanRename(path, names, QStringLiteral("n"), QString(), 3)).kept;
+        QCOMPARE(batch.moved.size(), names.size());
+        auto progress = std::make_shared<UndoProgress>(batch);
+        std::atomic<bool> ended = false;
+        UndoneBatch undone;
+        std::thread run([&] {
+            undone = RunUndo(batch, RenameCalls::System(), {}, nullptr, progress.get());
+            ended = true;
+        });
+        const auto whole = [&](const UndoneBatch& told) {
+            if (told.results.size() != batch.moved.size())
+                return false;
+            qsizetype back = 0;
+            while (back < told.results.size() && told.results[back].renamed)
+                ++back;
+            for (qsizetype i = back; i < told.results.size(); ++i) {
+                const RenameResult& r = told.results[i];
+                if (i == back ? !r.unanswered : !r.stopped)
+                    return false;
+            }
+            const QList<RenameHistory::MovedFile> left = batch.moved.first(batch.moved.size() - back);
+            RenameHistory::Batch rest;
+            rest.moved = left;
+            return MovedNames(told.rest) == MovedNames(rest);
+        };
+        bool allWhole = true;
+        while (!ended)
+            allWhole = allWhole && whole(progress->soFar());
+        run.join();
+
+        QVERIFY(allWhole);
+        const UndoneBatch soFar = progress->soFar();
+        QVERIFY(whole(soFar));
+        QCOMPARE(Told(soFar.results), Told(undone.results));
+        QVERIFY(soFar.rest.moved.isEmpty());
+        std::sort(names.begin(), names.end());
+        QCOMPARE(FileNamesIn(path), names);
     }
 
     // An undo that ends tells the record the very results it gives back, and leaves nothing kept.

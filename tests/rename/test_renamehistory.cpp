@@ -395,6 +395,25 @@ private slots:
         QVERIFY2(losses.isEmpty(), qPrintable(losses));
     }
 
+    // The roots of /proc and /sys have the same inode number on their own devices: what a
+    // signature keeps of the device still tells them apart.
+    void signaturesOfTwoFileSystemsWithOneNumber()
+    {
+        struct stat proc;
+        struct stat sys;
+        QVERIFY(::stat("/proc", &proc) == 0 && ::stat("/sys", &sys) == 0);
+        QCOMPARE(proc.st_ino, sys.st_ino);
+        QVERIFY(proc.st_dev != sys.st_dev);
+        const FileDescriptor procFolder = OpenFolderHandle("/proc");
+        const FileDescriptor sysFolder = OpenFolderHandle("/sys");
+        const FileSignature procSignature = FileSignature::Of(procFolder.get(), {});
+        const FileSignature sysSignature = FileSignature::Of(sysFolder.get(), {});
+        QVERIFY(procSignature.isKnown() && sysSignature.isKnown());
+        QVERIFY(procSignature.isSameNumber(FileSignature::Of(procFolder.get(), {})));
+        QVERIFY(!procSignature.isSameNumber(sysSignature));
+        QVERIFY(!procSignature.isSameObject(sysSignature));
+    }
+
     void signatureByContent_data()
     {
         QTest::addColumn<QByteArray>("after"); // what the file holds when it is looked at again
