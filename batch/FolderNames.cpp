@@ -5,6 +5,7 @@
 #include "NameCase.h"
 #include "NameText.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -56,6 +57,7 @@ bool FolderNames::forgetRenames()
     for (qsizetype i = readCount_; i < entries_.size(); ++i)
         exact_.erase(Key(entries_[i]));
     entries_.resize(readCount_);
+    given_.clear();
     files_.resize(size_t(readCount_));
     // A read name that a run gave to another file leads to its own file again.
     for (auto it = replaced_.crbegin(); it != replaced_.crend(); ++it)
@@ -181,12 +183,28 @@ void FolderNames::add(QByteArrayView name, qsizetype exact, const NamedFile& fil
     // ask for one. Another spelling could find it where case does not count.
     if (!always && !caseless_ && !expected_.contains(Key(name)))
         return;
-    exact_.emplace(Key(name), entries_.size());
-    entries_.append(name);
+    const QByteArrayView kept = keep(name);
+    exact_.emplace(Key(kept), entries_.size());
+    entries_.append(kept);
     present_.push_back(true);
     files_.push_back(file);
     if (caseless_)
         addSpellings(entries_.size() - 1);
+}
+
+QByteArrayView FolderNames::keep(QByteArrayView name)
+{
+    // Room for a few hundred names a block: a run that keeps every new name (one with a "/") takes
+    // a block now and then, not one per name.
+    constexpr qsizetype kBlockBytes = 16 * 1024;
+    if (given_.empty() || given_.back().capacity() - given_.back().size() < name.size() + 1) {
+        given_.emplace_back();
+        given_.back().reserve(std::max(kBlockBytes, name.size() + 1));
+    }
+    QByteArray& block = given_.back();
+    const qsizetype start = block.size();
+    block.append(name).append('\0');
+    return QByteArrayView(block.constData() + start, name.size());
 }
 
 // Found by either key, as SameInAnyCase counts spellings one name loosely.

@@ -74,9 +74,10 @@ public:
     // What a lookup of a listed name finds now, from its entry as entriesOf() gave it.
     qsizetype findListed(QByteArrayView name, qsizetype entry) const;
 
-    // `name` must stay valid as long as this object is used; `exact` is the entry that find()
-    // gave for it as `exactEntry`, with no add() since. `file` is what it leads to. A name that
-    // only a listed name could look up later is kept only when one does; `always` keeps it.
+    // `exact` is the entry that find() gave for `name` as `exactEntry`, with no add() since. `file`
+    // is what it leads to. A name that only a listed name could look up later is kept only when
+    // one does; `always` keeps it. A name kept is copied: the dry run lets go of each part of its
+    // plan, and of the names of its temporary moves, once it has run them.
     void add(QByteArrayView name, qsizetype exact, const NamedFile& file, bool always);
 
     // The entries held, read and given, present or gone.
@@ -85,12 +86,17 @@ public:
 private:
     static std::string_view Key(QByteArrayView name) { return {name.data(), size_t(name.size())}; }
 
+    QByteArrayView keep(QByteArrayView name);
+
     void addSpellings(qsizetype entry);
     QList<qsizetype> spellingsOf(QByteArrayView name, bool& known) const;
     bool findCaseless() const;
 
     int dirFd_ = -1;
     QByteArray arena_;
+    // The names that a run gave, copied one after the other into blocks that never grow, so that
+    // the views into them hold.
+    std::vector<QByteArray> given_;
     QList<QByteArrayView> entries_;
     // Whether each entry's name is there now, apart from the entries: the preview asks it for every
     // listed file at each keystroke, and these lie close together.

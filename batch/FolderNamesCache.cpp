@@ -22,12 +22,18 @@ int FolderNamesCache::update(int dirFd, const FolderFacts& facts, std::optional<
 
 const QList<qsizetype>& FolderNamesCache::entriesOf(const QList<RenamePair>& pairs)
 {
+    return entriesOf(pairs.size(), [&pairs](qsizetype i) -> const QByteArray& { return pairs[i].oldName; });
+}
+
+const QList<qsizetype>& FolderNamesCache::entriesOf(qsizetype count,
+                                                    const std::function<const QByteArray&(qsizetype)>& nameAt)
+{
     const auto same = [&] {
-        if (listedNames_.size() != pairs.size())
+        if (listedNames_.size() != count)
             return false;
-        for (qsizetype i = 0; i < pairs.size(); ++i) {
+        for (qsizetype i = 0; i < count; ++i) {
             const QByteArray& kept = listedNames_[i];
-            const QByteArray& now = pairs[i].oldName;
+            const QByteArray& now = nameAt(i);
             // The list's own names, shared as long as it was not read again.
             if (kept.size() != now.size() || (kept.constData() != now.constData() && kept != now))
                 return false;
@@ -36,9 +42,9 @@ const QList<qsizetype>& FolderNamesCache::entriesOf(const QList<RenamePair>& pai
     };
     if (!same()) {
         listedNames_.clear();
-        listedNames_.reserve(pairs.size());
-        for (const RenamePair& pair : pairs)
-            listedNames_.append(pair.oldName);
+        listedNames_.reserve(count);
+        for (qsizetype i = 0; i < count; ++i)
+            listedNames_.append(nameAt(i));
         listed_ = names_.entriesOf(listedNames_);
     }
     return listed_;

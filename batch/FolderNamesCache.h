@@ -8,6 +8,7 @@
 #include <QList>
 
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <stop_token>
 
@@ -25,6 +26,9 @@ public:
     // Each listed name's entry (FolderNames::entriesOf), looked up again only for other names than
     // last time.
     const QList<qsizetype>& entriesOf(const QList<RenamePair>& pairs);
+    // The same for `count` listed names, the i-th `nameAt(i)`.
+    const QList<qsizetype>& entriesOf(qsizetype count,
+                                      const std::function<const QByteArray&(qsizetype)>& nameAt);
 
     // The names as the last update() left them, for a run to change.
     FolderNames& names() { return names_; }

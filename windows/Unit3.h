@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -91,6 +92,7 @@ private:
     void showPreview(Preview preview);
     void showReading();
     void dropRun();
+    void dropRows();
 
     NewNamesModel* model_;
     // Keeps the folder's entries from one keystroke to the next; used by one run at a time, which
@@ -101,6 +103,8 @@ private:
     QTimer* readingTimer_;
     FolderWatch* watch_; // the folder shown, while shown: another program's changes show too
     bool placed_ = false;
+    QPointer<const FileList> list_; // of the rows shown
+    QMetaObject::Connection listChange_;
 };
 
 extern TForm3* Form3;
