@@ -36,11 +36,12 @@ public:
     // folder) and gives no results; what was kept of the folder stays kept.
     QList<RenameResult> run(const RenamePlan& plan, std::stop_token stop = {});
 
-    // The same run for the batch of the listed `names` in `folder` as PlanNames plans it, planned and run a
-    // part of kPartFiles files at a time, each part's results handed to `take` with the place of its first
-    // file as soon as the part is run: neither the whole plan nor its whole results are ever held.
-    // A result's `heldBy` tells only of the files of its own part (MarkHolders over what is kept
-    // of all parts tells the rest). False when stopped: what was taken is not the whole run.
+    // The same run for the batch of the listed `names` in `folder` as PlanNames plans it, planned
+    // and run a part of kPartFiles files at a time, each part's results handed to `take` with the
+    // place of its first file as soon as the part is run: neither the whole plan nor its whole
+    // results are ever held. A result's `heldBy` tells only of the files of its own part
+    // (MarkHolders over what is kept of all parts tells the rest). False when stopped: what was
+    // taken is not the whole run.
     using PartTaken = std::function<void(qsizetype first, QList<RenameResult>&& results)>;
     bool run(const QByteArray& folder, const QList<FileName>& names, const QString& prefix,
              const QString& suffix, int digitCount, Numbering numbering, const PartTaken& take,

@@ -181,6 +181,7 @@ void TForm3::setVisible(bool visible)
         // The rows stay for the preview opened again, which shows them while it reads the folder
         // when its files are the same; they hold the list's names, which a list that goes on to
         // change them would otherwise keep twice.
+        disconnect(listChange_);
         if (list_)
             listChange_ = connect(list_.data(), &FileList::namesAboutToChange, this, &TForm3::dropRows);
     } else {
