@@ -33,9 +33,12 @@ QList<RenameResult> DryRunner::run(const RenamePlan& plan, std::stop_token stop)
     // One part, the whole plan: its results are the batch's, holders and all.
     QList<RenameResult> results;
     const QList<RenamePair>& pairs = plan.pairs;
+    QList<FileName> listed;
+    listed.reserve(pairs.size());
+    for (const RenamePair& pair : pairs)
+        listed.append({pair.oldName, QString()});
     runParts(
-        plan.folder, pairs.size(), [&pairs](qsizetype i) -> const QByteArray& { return pairs[i].oldName; },
-        pairs.size(), [&pairs](qsizetype, qsizetype) { return pairs; },
+        plan.folder, listed, pairs.size(), [&pairs](qsizetype, qsizetype) { return pairs; },
         [&results](qsizetype, QList<RenameResult>&& part) { results = std::move(part); }, stop);
     if (stop.stop_requested())
         return {};
@@ -48,19 +51,19 @@ bool DryRunner::run(const QByteArray& folder, const QList<FileName>& names, cons
 {
     const ListedNames listed{folder, names};
     return runParts(
-        listed.folder, names.size(), [&names](qsizetype i) -> const QByteArray& { return names[i].bytes; },
-        kPartFiles,
+        folder, names, kPartFiles,
         [&](qsizetype first, qsizetype count) {
             return PlanNames(listed, first, count, prefix, suffix, digitCount, numbering).pairs;
         },
         take, stop);
 }
 
-bool DryRunner::runParts(const QByteArray& folderPath, qsizetype count,
-                         const std::function<const QByteArray&(qsizetype)>& nameAt, qsizetype partFiles,
-                         const PartOf& partOf, const PartTaken& take, std::stop_token stop)
+bool DryRunner::runParts(const QByteArray& folderPath, const QList<FileName>& listedNames,
+                         qsizetype partFiles, const PartOf& partOf, const PartTaken& take,
+                         std::stop_token stop)
 {
     // An empty batch opens no folder.
+    const qsizetype count = listedNames.size();
     if (count == 0)
         return true;
     FileDescriptor folder = OpenFolderHandle(folderPath);
@@ -77,7 +80,7 @@ bool DryRunner::runParts(const QByteArray& folderPath, qsizetype count,
         if (stop.stop_requested())
             return false;
         if (openError == 0)
-            listed = &cache_->entriesOf(count, nameAt);
+            listed = &cache_->listedEntries(listedNames);
         else
             folder.reset();
     }

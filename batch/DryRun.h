@@ -53,8 +53,7 @@ public:
 
 private:
     using PartOf = std::function<QList<RenamePair>(qsizetype first, qsizetype count)>;
-    bool runParts(const QByteArray& folder, qsizetype count,
-                  const std::function<const QByteArray&(qsizetype)>& nameAt, qsizetype partFiles,
+    bool runParts(const QByteArray& folder, const QList<FileName>& listed, qsizetype partFiles,
                   const PartOf& partOf, const PartTaken& take, std::stop_token stop);
 
     std::unique_ptr<FolderNamesCache> cache_;

@@ -146,10 +146,16 @@ QByteArrayList FolderNames::presentNames() const
 
 QList<qsizetype> FolderNames::entriesOf(const QByteArrayList& names)
 {
+    return entriesOf(names.size(), [&names](qsizetype i) { return QByteArrayView(names[i]); });
+}
+
+QList<qsizetype> FolderNames::entriesOf(qsizetype count,
+                                        const std::function<QByteArrayView(qsizetype)>& nameAt)
+{
     expected_.clear();
-    QList<qsizetype> found(names.size(), kNone);
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        const QByteArrayView name(names[i]);
+    QList<qsizetype> found(count, kNone);
+    for (qsizetype i = 0; i < count; ++i) {
+        const QByteArrayView name = nameAt(i);
         if (name.contains('\0')) {
             found[i] = kNulInName;
             continue;

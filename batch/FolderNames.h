@@ -12,6 +12,7 @@
 #include <absl/container/flat_hash_map.h>
 #include <absl/container/flat_hash_set.h>
 
+#include <functional>
 #include <optional>
 #include <stop_token>
 #include <string_view>
@@ -70,6 +71,12 @@ public:
     // part), which a later file may look up after an earlier rename gave it; kNulInName for a name
     // with a NUL byte. The names must stay valid as long as this object is used.
     QList<qsizetype> entriesOf(const QByteArrayList& names);
+    // The same for `count` names, the i-th `nameAt(i)`.
+    QList<qsizetype> entriesOf(qsizetype count, const std::function<QByteArrayView(qsizetype)>& nameAt);
+
+    // Whether every listed name of the last entriesOf() was an entry: none is looked for by its
+    // bytes, which then need not stay valid.
+    bool expectsNone() const { return expected_.empty(); }
 
     // What a lookup of a listed name finds now, from its entry as entriesOf() gave it.
     qsizetype findListed(QByteArrayView name, qsizetype entry) const;

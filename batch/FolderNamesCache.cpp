@@ -22,31 +22,38 @@ int FolderNamesCache::update(int dirFd, const FolderFacts& facts, std::optional<
 
 const QList<qsizetype>& FolderNamesCache::entriesOf(const QList<RenamePair>& pairs)
 {
-    return entriesOf(pairs.size(), [&pairs](qsizetype i) -> const QByteArray& { return pairs[i].oldName; });
+    // A plan that comes whole: its old names as a list of their own.
+    QList<FileName> listed;
+    listed.reserve(pairs.size());
+    for (const RenamePair& pair : pairs)
+        listed.append({pair.oldName, QString()});
+    return listedEntries(listed);
 }
 
-const QList<qsizetype>& FolderNamesCache::entriesOf(qsizetype count,
-                                                    const std::function<const QByteArray&(qsizetype)>& nameAt)
+const QList<qsizetype>& FolderNamesCache::listedEntries(const QList<FileName>& listed)
 {
     const auto same = [&] {
-        if (listedNames_.size() != count)
+        if (listedNames_.size() != listed.size())
             return false;
-        for (qsizetype i = 0; i < count; ++i) {
-            const QByteArray& kept = listedNames_[i];
-            const QByteArray& now = nameAt(i);
-            // The list's own names, shared as long as it was not read again.
+        // The list's own names: the same list as long as it was not read again.
+        if (listedNames_.constData() == listed.constData())
+            return true;
+        for (qsizetype i = 0; i < listed.size(); ++i) {
+            const QByteArray& kept = listedNames_[i].bytes;
+            const QByteArray& now = listed[i].bytes;
             if (kept.size() != now.size() || (kept.constData() != now.constData() && kept != now))
                 return false;
         }
         return true;
     };
-    if (!same()) {
-        listedNames_.clear();
-        listedNames_.reserve(count);
-        for (qsizetype i = 0; i < count; ++i)
-            listedNames_.append(nameAt(i));
-        listed_ = names_.entriesOf(listedNames_);
-    }
+    const bool sameNames = same();
+    // Names read again are kept in place of the same names before, so that the list's earlier
+    // reading is not held here; the entries stay those found.
+    const bool lookUp = !sameNames || !names_.expectsNone();
+    listedNames_ = listed;
+    if (lookUp)
+        listed_ = names_.entriesOf(listedNames_.size(),
+                                   [this](qsizetype i) { return QByteArrayView(listedNames_[i].bytes); });
     return listed_;
 }
 
