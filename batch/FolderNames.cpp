@@ -10,9 +10,28 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+FolderNames::FolderNames() : exact_(0, ExactHash{this}, ExactEqual{this}) {}
+
+void FolderNames::clear()
+{
+    dirFd_ = -1;
+    exact_ = ExactTable(0, ExactHash{this}, ExactEqual{this});
+    expected_ = {};
+    folded_.clear();
+    upper_.clear();
+    entries_ = {};
+    present_ = {};
+    files_ = {};
+    replaced_ = {};
+    given_ = {};
+    arena_ = {};
+    readCount_ = 0;
+    caseless_ = false;
+}
+
 int FolderNames::read(int dirFd, std::optional<bool> caseSensitive, std::stop_token stop)
 {
-    *this = FolderNames();
+    clear();
     dirFd_ = dirFd;
     const FileDescriptor readable(::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!readable.isOpen())
@@ -36,8 +55,8 @@ int FolderNames::read(int dirFd, std::optional<bool> caseSensitive, std::stop_to
     exact_.reserve(size_t(starts.size()));
     for (const qsizetype start : std::as_const(starts)) {
         const QByteArrayView name(arena_.constData() + start);
-        exact_.emplace(Key(name), entries_.size());
         entries_.append(name);
+        exact_.insert(quint32(entries_.size() - 1));
         present_.push_back(true);
         files_.emplace_back();
     }
@@ -88,7 +107,7 @@ qsizetype FolderNames::find(QByteArrayView name, qsizetype* exactEntry) const
 qsizetype FolderNames::find(QByteArrayView name, size_t hash, qsizetype* exactEntry) const
 {
     const auto found = exact_.find(Key(name), hash);
-    const qsizetype exact = found == exact_.end() ? kNone : found->second;
+    const qsizetype exact = found == exact_.end() ? kNone : qsizetype(*found);
     if (exactEntry)
         *exactEntry = exact;
     if (exact != kNone && present_[exact])
@@ -162,7 +181,7 @@ QList<qsizetype> FolderNames::entriesOf(qsizetype count,
         }
         const auto exact = exact_.find(Key(name));
         if (exact != exact_.end())
-            found[i] = exact->second;
+            found[i] = qsizetype(*exact);
         else
             expected_.insert(Key(name));
     }
@@ -190,8 +209,8 @@ void FolderNames::add(QByteArrayView name, qsizetype exact, const NamedFile& fil
     if (!always && !caseless_ && !expected_.contains(Key(name)))
         return;
     const QByteArrayView kept = keep(name);
-    exact_.emplace(Key(kept), entries_.size());
     entries_.append(kept);
+    exact_.insert(quint32(entries_.size() - 1));
     present_.push_back(true);
     files_.push_back(file);
     if (caseless_)

@@ -9,8 +9,8 @@
 #include <QList>
 #include <QString>
 
-#include <absl/container/flat_hash_map.h>
 #include <absl/container/flat_hash_set.h>
+#include <absl/hash/hash.h>
 
 #include <functional>
 #include <optional>
@@ -30,6 +30,11 @@
 class FolderNames
 {
 public:
+    FolderNames();
+    // Its table knows the names by the object's own entries.
+    FolderNames(const FolderNames&) = delete;
+    FolderNames& operator=(const FolderNames&) = delete;
+
     static constexpr qsizetype kNone = -1;
     static constexpr qsizetype kUnknown = -2;   // something holds the name that was not read as an entry
     static constexpr qsizetype kNulInName = -3; // of entriesOf(): a name no file can have
@@ -94,6 +99,27 @@ private:
     static std::string_view Key(QByteArrayView name) { return {name.data(), size_t(name.size())}; }
 
     QByteArrayView keep(QByteArrayView name);
+    void clear();
+
+    // The table of exact names holds only each entry's number and finds its name among the
+    // entries: a sixth of the room of names and numbers, for a name looked at only when seven bits
+    // of its hash agree.
+    struct ExactHash
+    {
+        using is_transparent = void;
+        const FolderNames* names;
+        size_t operator()(std::string_view name) const { return absl::Hash<std::string_view>()(name); }
+        size_t operator()(quint32 entry) const { return (*this)(Key(names->entries_[entry])); }
+    };
+    struct ExactEqual
+    {
+        using is_transparent = void;
+        const FolderNames* names;
+        std::string_view key(std::string_view name) const { return name; }
+        std::string_view key(quint32 entry) const { return Key(names->entries_[entry]); }
+        template <class A, class B> bool operator()(const A& a, const B& b) const { return key(a) == key(b); }
+    };
+    using ExactTable = absl::flat_hash_set<quint32, ExactHash, ExactEqual>;
 
     void addSpellings(qsizetype entry);
     QList<qsizetype> spellingsOf(QByteArrayView name, bool& known) const;
@@ -112,7 +138,7 @@ private:
     std::vector<NamedFile> files_;
     std::vector<std::pair<qsizetype, NamedFile>> replaced_; // read entries given to other files, as they were
     qsizetype readCount_ = 0; // the entries read; those after them were given by a run
-    absl::flat_hash_map<std::string_view, qsizetype> exact_; // each entry by its exact bytes
+    ExactTable exact_; // each entry by its exact bytes
     absl::flat_hash_set<std::string_view> expected_;         // listed names that no entry holds
     bool caseless_ = false;
     QHash<QString, QList<qsizetype>> folded_;
