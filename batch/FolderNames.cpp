@@ -8,7 +8,17 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
+
+namespace {
+
+// KeptFile holds every field of a NamedFile and of its FileIdentity: one added there is kept here.
+static_assert(sizeof(FileIdentity) == 32 && sizeof(NamedFile) == 40);
+
+enum : quint8 { kFolder = 1, kEmptyFile = 2, kLocked = 4, kMadeHere = 8, kKnown = 16 };
+
+} // namespace
 
 FolderNames::FolderNames() : exact_(0, ExactHash{this}, ExactEqual{this}) {}
 
@@ -22,6 +32,7 @@ void FolderNames::clear()
     entries_ = {};
     present_ = {};
     files_ = {};
+    devices_ = {};
     replaced_ = {};
     given_ = {};
     arena_ = {};
@@ -136,14 +147,16 @@ int FolderNames::file(qsizetype entry, QByteArrayView name, NamedFile& out)
         const QByteArray terminated = name.toByteArray();
         return NamedFile::At(dirFd_, terminated.constData(), out);
     }
-    NamedFile& kept = files_[size_t(entry)];
-    if (!kept.known) {
+    KeptFile& held = files_[size_t(entry)];
+    if (!(held.flags & kKnown)) {
         // Only entries read from the folder are not looked at yet (a run gives a name what its
         // file is), and they end with a NUL in the arena.
-        if (const int error = NamedFile::At(dirFd_, entries_[entry].data(), kept); error != 0)
+        NamedFile looked;
+        if (const int error = NamedFile::At(dirFd_, entries_[entry].data(), looked); error != 0)
             return error;
+        held = keptOf(looked);
     }
-    out = kept;
+    out = namedOf(held);
     return 0;
 }
 
@@ -201,7 +214,7 @@ void FolderNames::add(QByteArrayView name, qsizetype exact, const NamedFile& fil
         present_[exact] = true;
         if (exact < readCount_)
             replaced_.emplace_back(exact, files_[size_t(exact)]);
-        files_[size_t(exact)] = file;
+        files_[size_t(exact)] = keptOf(file);
         return;
     }
     // New names without a "/" differ from one another by their numbers, so only a listed name can
@@ -212,9 +225,40 @@ void FolderNames::add(QByteArrayView name, qsizetype exact, const NamedFile& fil
     entries_.append(kept);
     exact_.insert(quint32(entries_.size() - 1));
     present_.push_back(true);
-    files_.push_back(file);
+    files_.push_back(keptOf(file));
     if (caseless_)
         addSpellings(entries_.size() - 1);
+}
+
+FolderNames::KeptFile FolderNames::keptOf(const NamedFile& file)
+{
+    KeptFile held;
+    held.inode = file.identity.inode;
+    // A link count past four thousand million is more than any file system keeps.
+    held.links = quint32(std::min<nlink_t>(file.identity.links, std::numeric_limits<quint32>::max()));
+    held.owner = file.owner;
+    const auto device = std::find(devices_.cbegin(), devices_.cend(), file.identity.device);
+    held.device = quint32(device - devices_.cbegin());
+    if (device == devices_.cend())
+        devices_.push_back(file.identity.device);
+    held.flags = (file.identity.folder ? kFolder : 0) | (file.identity.emptyFile ? kEmptyFile : 0) |
+                 (file.locked ? kLocked : 0) | (file.madeHere ? kMadeHere : 0) | (file.known ? kKnown : 0);
+    return held;
+}
+
+NamedFile FolderNames::namedOf(const KeptFile& held) const
+{
+    NamedFile file;
+    file.identity.device = devices_[held.device];
+    file.identity.inode = held.inode;
+    file.identity.links = held.links;
+    file.identity.folder = held.flags & kFolder;
+    file.identity.emptyFile = held.flags & kEmptyFile;
+    file.owner = held.owner;
+    file.locked = held.flags & kLocked;
+    file.madeHere = held.flags & kMadeHere;
+    file.known = held.flags & kKnown;
+    return file;
 }
 
 QByteArrayView FolderNames::keep(QByteArrayView name)

@@ -134,12 +134,26 @@ private:
     // Whether each entry's name is there now, apart from the entries: the preview asks it for every
     // listed file at each keystroke, and these lie close together.
     std::vector<bool> present_;
+    // What an entry leads to, in 24 bytes rather than a NamedFile's 40: a folder's files lie on a
+    // device or two, each kept once.
+    struct KeptFile
+    {
+        ino_t inode = 0;
+        quint32 links = 0;
+        uid_t owner = 0;
+        quint32 device = 0; // its place in devices_
+        quint8 flags = 0;
+    };
+    KeptFile keptOf(const NamedFile& file);
+    NamedFile namedOf(const KeptFile& file) const;
+
     // What each entry leads to, looked at when a call first needs it and kept with the entries.
-    std::vector<NamedFile> files_;
-    std::vector<std::pair<qsizetype, NamedFile>> replaced_; // read entries given to other files, as they were
-    qsizetype readCount_ = 0; // the entries read; those after them were given by a run
-    ExactTable exact_; // each entry by its exact bytes
-    absl::flat_hash_set<std::string_view> expected_;         // listed names that no entry holds
+    std::vector<KeptFile> files_;
+    std::vector<dev_t> devices_;
+    std::vector<std::pair<qsizetype, KeptFile>> replaced_; // read entries given to other files, as they were
+    qsizetype readCount_ = 0;                        // the entries read; those after them were given by a run
+    ExactTable exact_;                               // each entry by its exact bytes
+    absl::flat_hash_set<std::string_view> expected_; // listed names that no entry holds
     bool caseless_ = false;
     QHash<QString, QList<qsizetype>> folded_;
     QHash<QString, QList<qsizetype>> upper_;
