@@ -29,12 +29,12 @@ void FolderNames::clear()
     expected_ = {};
     folded_.clear();
     upper_.clear();
-    entries_ = {};
+    starts_ = {};
+    readBytes_ = 0;
     present_ = {};
     files_ = {};
     devices_ = {};
     replaced_ = {};
-    given_ = {};
     arena_ = {};
     readCount_ = 0;
     caseless_ = false;
@@ -48,35 +48,31 @@ int FolderNames::read(int dirFd, std::optional<bool> caseSensitive, std::stop_to
     if (!readable.isOpen())
         return errno;
     FolderEntries entries(readable.get());
-    QList<qsizetype> starts;
     // A slow disk gives its entries slowly: a run that is no longer wanted stops reading.
     constexpr qsizetype kEntriesBetweenLooks = 4096;
     while (entries.next()) {
-        if (starts.size() % kEntriesBetweenLooks == 0 && stop.stop_requested())
+        if (starts_.size() % kEntriesBetweenLooks == 0 && stop.stop_requested())
             return ECANCELED;
-        starts.append(arena_.size());
+        starts_.push_back(quint32(arena_.size()));
         arena_.append(entries.name()).append('\0');
     }
     if (entries.error() != 0)
         return entries.error();
-    // Views into the arena are taken once it has stopped growing.
-    entries_.reserve(starts.size());
-    present_.reserve(size_t(starts.size()));
-    files_.reserve(size_t(starts.size()));
-    exact_.reserve(size_t(starts.size()));
-    for (const qsizetype start : std::as_const(starts)) {
-        const QByteArrayView name(arena_.constData() + start);
-        entries_.append(name);
-        exact_.insert(quint32(entries_.size() - 1));
+    present_.reserve(starts_.size());
+    files_.reserve(starts_.size());
+    exact_.reserve(starts_.size());
+    for (qsizetype i = 0; i < qsizetype(starts_.size()); ++i) {
+        exact_.insert(quint32(i));
         present_.push_back(true);
         files_.emplace_back();
     }
     caseless_ = caseSensitive ? !*caseSensitive : findCaseless();
     if (caseless_) {
-        for (qsizetype i = 0; i < entries_.size(); ++i)
+        for (qsizetype i = 0; i < entryCount(); ++i)
             addSpellings(i);
     }
-    readCount_ = entries_.size();
+    readCount_ = entryCount();
+    readBytes_ = arena_.size();
     return 0;
 }
 
@@ -84,10 +80,10 @@ bool FolderNames::forgetRenames()
 {
     if (caseless_)
         return false;
-    for (qsizetype i = readCount_; i < entries_.size(); ++i)
-        exact_.erase(Key(entries_[i]));
-    entries_.resize(readCount_);
-    given_.clear();
+    for (qsizetype i = readCount_; i < entryCount(); ++i)
+        exact_.erase(Key(entry(i)));
+    starts_.resize(size_t(readCount_));
+    arena_.truncate(readBytes_);
     files_.resize(size_t(readCount_));
     // A read name that a run gave to another file leads to its own file again.
     for (auto it = replaced_.crbegin(); it != replaced_.crend(); ++it)
@@ -152,7 +148,7 @@ int FolderNames::file(qsizetype entry, QByteArrayView name, NamedFile& out)
         // Only entries read from the folder are not looked at yet (a run gives a name what its
         // file is), and they end with a NUL in the arena.
         NamedFile looked;
-        if (const int error = NamedFile::At(dirFd_, entries_[entry].data(), looked); error != 0)
+        if (const int error = NamedFile::At(dirFd_, this->entry(entry).data(), looked); error != 0)
             return error;
         held = keptOf(looked);
     }
@@ -169,9 +165,9 @@ void FolderNames::remove(qsizetype entry)
 QByteArrayList FolderNames::presentNames() const
 {
     QByteArrayList names;
-    for (qsizetype i = 0; i < entries_.size(); ++i) {
+    for (qsizetype i = 0; i < entryCount(); ++i) {
         if (present_[i])
-            names.append(entries_[i].toByteArray());
+            names.append(entry(i).toByteArray());
     }
     return names;
 }
@@ -221,13 +217,13 @@ void FolderNames::add(QByteArrayView name, qsizetype exact, const NamedFile& fil
     // ask for one. Another spelling could find it where case does not count.
     if (!always && !caseless_ && !expected_.contains(Key(name)))
         return;
-    const QByteArrayView kept = keep(name);
-    entries_.append(kept);
-    exact_.insert(quint32(entries_.size() - 1));
+    starts_.push_back(quint32(arena_.size()));
+    arena_.append(name).append('\0');
+    exact_.insert(quint32(starts_.size() - 1));
     present_.push_back(true);
     files_.push_back(keptOf(file));
     if (caseless_)
-        addSpellings(entries_.size() - 1);
+        addSpellings(entryCount() - 1);
 }
 
 FolderNames::KeptFile FolderNames::keptOf(const NamedFile& file)
@@ -261,25 +257,10 @@ NamedFile FolderNames::namedOf(const KeptFile& held) const
     return file;
 }
 
-QByteArrayView FolderNames::keep(QByteArrayView name)
-{
-    // Room for a few hundred names a block: a run that keeps every new name (one with a "/") takes
-    // a block now and then, not one per name.
-    constexpr qsizetype kBlockBytes = 16 * 1024;
-    if (given_.empty() || given_.back().capacity() - given_.back().size() < name.size() + 1) {
-        given_.emplace_back();
-        given_.back().reserve(std::max(kBlockBytes, name.size() + 1));
-    }
-    QByteArray& block = given_.back();
-    const qsizetype start = block.size();
-    block.append(name).append('\0');
-    return QByteArrayView(block.constData() + start, name.size());
-}
-
 // Found by either key, as SameInAnyCase counts spellings one name loosely.
 void FolderNames::addSpellings(qsizetype entry)
 {
-    if (const std::optional<CaseKeys> keys = CaseKeysOf(entries_[entry])) {
+    if (const std::optional<CaseKeys> keys = CaseKeysOf(this->entry(entry))) {
         folded_[keys->folded].append(entry);
         upper_[keys->upper].append(entry);
     }
@@ -302,7 +283,8 @@ QList<qsizetype> FolderNames::spellingsOf(QByteArrayView name, bool& known) cons
 // at a name whose other spelling is not an entry of its own.
 bool FolderNames::findCaseless() const
 {
-    for (const QByteArrayView entry : entries_) {
+    for (qsizetype i = 0; i < entryCount(); ++i) {
+        const QByteArrayView entry = this->entry(i);
         const std::optional<QByteArray> spelling = OtherCaseSpelling(entry);
         if (!spelling || exact_.contains(Key(*spelling)))
             continue;

@@ -93,12 +93,15 @@ public:
     void add(QByteArrayView name, qsizetype exact, const NamedFile& file, bool always);
 
     // The entries held, read and given, present or gone.
-    qsizetype entryCount() const { return entries_.size(); }
+    qsizetype entryCount() const { return starts_.size(); }
 
 private:
     static std::string_view Key(QByteArrayView name) { return {name.data(), size_t(name.size())}; }
 
-    QByteArrayView keep(QByteArrayView name);
+    QByteArrayView entry(qsizetype index) const
+    {
+        return QByteArrayView(arena_.constData() + starts_[size_t(index)]);
+    }
     void clear();
 
     // The table of exact names holds only each entry's number and finds its name among the
@@ -109,14 +112,14 @@ private:
         using is_transparent = void;
         const FolderNames* names;
         size_t operator()(std::string_view name) const { return absl::Hash<std::string_view>()(name); }
-        size_t operator()(quint32 entry) const { return (*this)(Key(names->entries_[entry])); }
+        size_t operator()(quint32 entry) const { return (*this)(Key(names->entry(entry))); }
     };
     struct ExactEqual
     {
         using is_transparent = void;
         const FolderNames* names;
         std::string_view key(std::string_view name) const { return name; }
-        std::string_view key(quint32 entry) const { return Key(names->entries_[entry]); }
+        std::string_view key(quint32 entry) const { return Key(names->entry(entry)); }
         template <class A, class B> bool operator()(const A& a, const B& b) const { return key(a) == key(b); }
     };
     using ExactTable = absl::flat_hash_set<quint32, ExactHash, ExactEqual>;
@@ -126,11 +129,12 @@ private:
     bool findCaseless() const;
 
     int dirFd_ = -1;
+    // The entries' names one after the other, each ended by a NUL, which no name holds: those read,
+    // then those that a run gave, copied there. An entry is where its name starts: a quarter of the
+    // room of a view of it.
     QByteArray arena_;
-    // The names that a run gave, copied one after the other into blocks that never grow, so that
-    // the views into them hold.
-    std::vector<QByteArray> given_;
-    QList<QByteArrayView> entries_;
+    std::vector<quint32> starts_;
+    qsizetype readBytes_ = 0; // of the names read
     // Whether each entry's name is there now, apart from the entries: the preview asks it for every
     // listed file at each keystroke, and these lie close together.
     std::vector<bool> present_;
