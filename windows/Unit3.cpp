@@ -160,8 +160,14 @@ void TForm3::showReading()
 
 void TForm3::dropRows()
 {
-    disconnect(listChange_);
+    stopWatchingList();
     model_->setPrediction(NewNamesModel::Rows());
+}
+
+void TForm3::stopWatchingList()
+{
+    for (const QMetaObject::Connection& change : listChanges_)
+        disconnect(change);
 }
 
 void TForm3::dropRun()
@@ -181,11 +187,13 @@ void TForm3::setVisible(bool visible)
         // The rows stay for the preview opened again, which shows them while it reads the folder
         // when its files are the same; they hold the list's names, which a list that goes on to
         // change them would otherwise keep twice.
-        disconnect(listChange_);
-        if (list_)
-            listChange_ = connect(list_.data(), &FileList::namesAboutToChange, this, &TForm3::dropRows);
+        stopWatchingList();
+        if (list_) {
+            listChanges_[0] = connect(list_.data(), &FileList::namesAboutToChange, this, &TForm3::dropRows);
+            listChanges_[1] = connect(list_.data(), &FileList::nameAboutToMove, this, &TForm3::dropRows);
+        }
     } else {
-        disconnect(listChange_);
+        stopWatchingList();
     }
     if (visible && !placed_) {
         placed_ = true;

@@ -503,6 +503,15 @@ private slots:
         w.main->Files()->read();
         QTRY_VERIFY(!w.main->Files()->isReading() && !w.preview->Running());
         QCOMPARE(Rows(*w.preview), (QStringList{"b.txt → 1.txt", "c.txt → 2.txt"}));
+
+        // A name moved in the list while the preview is closed: the rows go too.
+        w.preview->close();
+        QCOMPARE(Rows(*w.preview), (QStringList{"b.txt → 1.txt", "c.txt → 2.txt"}));
+        QVERIFY(w.main->Files()->moveName(1, 0));
+        QCOMPARE(Rows(*w.preview), QStringList());
+        w.main->N1->trigger();
+        QTRY_VERIFY(!w.preview->Running());
+        QCOMPARE(Rows(*w.preview), (QStringList{"c.txt → 1.txt", "b.txt → 2.txt"}));
     }
 
     void rowsWhileReading_data()
