@@ -39,7 +39,7 @@ const QList<qsizetype>& FolderNamesCache::listedEntries(const QList<FileName>& l
         if (listedNames_.constData() == listed.constData())
             return true;
         for (qsizetype i = 0; i < listed.size(); ++i) {
-            const QByteArray& kept = listedNames_[i].bytes;
+            const QByteArray& kept = listedNames_.at(i).bytes;
             const QByteArray& now = listed[i].bytes;
             if (kept.size() != now.size() || (kept.constData() != now.constData() && kept != now))
                 return false;
@@ -53,7 +53,7 @@ const QList<qsizetype>& FolderNamesCache::listedEntries(const QList<FileName>& l
     listedNames_ = listed;
     if (lookUp)
         listed_ = names_.entriesOf(listedNames_.size(),
-                                   [this](qsizetype i) { return QByteArrayView(listedNames_[i].bytes); });
+                                   [this](qsizetype i) { return QByteArrayView(listedNames_.at(i).bytes); });
     return listed_;
 }
 
