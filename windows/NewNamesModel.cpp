@@ -14,12 +14,6 @@ namespace {
 const QColor kFailureText(160, 0, 0);
 const QColor kFailureBackground(255, 224, 224);
 
-} // namespace
-
-NewNamesModel::NewNamesModel(QObject* parent) : QAbstractTableModel(parent) {}
-
-namespace {
-
 // Both lists come from the list's own names, shared as long as the list was not read again.
 bool SameFiles(const QList<FileName>& now, const QList<FileName>& before)
 {
@@ -37,6 +31,8 @@ bool SameFiles(const QList<FileName>& now, const QList<FileName>& before)
 }
 
 } // namespace
+
+NewNamesModel::NewNamesModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 bool NewNamesModel::showsFiles(const QList<FileName>& names) const
 {
