@@ -58,6 +58,8 @@ public:
         pending_.reset();
         if (job_)
             std::exchange(job_, nullptr)->cancel();
+        // What a request holds (the preview's: the list's names) goes with it.
+        running_ = Request();
     }
 
     // Whether a request's result is still to come.
@@ -77,7 +79,7 @@ private:
         running_ = std::move(request);
         job_ = start_(running_, earlierStillRuns);
         if (job_->waitBriefly(briefWait, longest_)) {
-            show_(std::exchange(job_, nullptr)->take());
+            showRunning();
             return true;
         }
         job_->whenFinished(receiver_, std::function<void()>([this] { ended(); }));
@@ -93,7 +95,14 @@ private:
             startRun(std::move(next), WorkClock::Duration(0));
             return;
         }
-        show_(std::exchange(job_, nullptr)->take());
+        showRunning();
+    }
+
+    void showRunning()
+    {
+        Result result = std::exchange(job_, nullptr)->take();
+        running_ = Request();
+        show_(std::move(result));
     }
 
     QObject* receiver_;

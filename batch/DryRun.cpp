@@ -6,8 +6,11 @@
 #include "FolderHandle.h"
 #include "FolderModel.h"
 #include "FolderNamesCache.h"
+#include "ListedBatch.h"
 
 #include <QScopeGuard>
+
+#include <algorithm>
 
 #include <cerrno>
 
@@ -27,10 +30,43 @@ void DryRunner::forget()
 
 QList<RenameResult> DryRunner::run(const RenamePlan& plan, std::stop_token stop)
 {
-    // An empty batch opens no folder.
-    if (plan.pairs.isEmpty())
+    // One part, the whole plan: its results are the batch's, holders and all.
+    QList<RenameResult> results;
+    const QList<RenamePair>& pairs = plan.pairs;
+    QList<FileName> listed;
+    listed.reserve(pairs.size());
+    for (const RenamePair& pair : pairs)
+        listed.append(FileName(pair.oldName));
+    runParts(
+        plan.folder, listed, pairs.size(), [&pairs](qsizetype, qsizetype) { return pairs; },
+        [&results](qsizetype, QList<RenameResult>&& part) { results = std::move(part); }, stop);
+    if (stop.stop_requested())
         return {};
-    FileDescriptor folder = OpenFolderHandle(plan.folder);
+    return results;
+}
+
+bool DryRunner::run(const QByteArray& folder, const QList<FileName>& names, const QString& prefix,
+                    const QString& suffix, int digitCount, Numbering numbering, const PartTaken& take,
+                    std::stop_token stop)
+{
+    const ListedNames listed{folder, names};
+    return runParts(
+        folder, names, kPartFiles,
+        [&](qsizetype first, qsizetype count) {
+            return PlanNames(listed, first, count, prefix, suffix, digitCount, numbering).pairs;
+        },
+        take, stop);
+}
+
+bool DryRunner::runParts(const QByteArray& folderPath, const QList<FileName>& listedNames,
+                         qsizetype partFiles, const PartOf& partOf, const PartTaken& take,
+                         std::stop_token stop)
+{
+    // An empty batch opens no folder.
+    const qsizetype count = listedNames.size();
+    if (count == 0)
+        return true;
+    FileDescriptor folder = OpenFolderHandle(folderPath);
     int openError = folder.isOpen() ? 0 : errno;
     FolderFacts facts;
     FileSystemRules rules;
@@ -42,24 +78,28 @@ QList<RenameResult> DryRunner::run(const RenamePlan& plan, std::stop_token stop)
         if (openError == 0)
             openError = cache_->update(folder.get(), facts, rules.caseSensitive(), stop);
         if (stop.stop_requested())
-            return {};
+            return false;
         if (openError == 0)
-            listed = &cache_->entriesOf(plan.pairs);
+            listed = &cache_->listedEntries(listedNames);
         else
             folder.reset();
     }
     // A run that fails half way, out of memory, leaves names that no reading holds.
     auto unknown = qScopeGuard([this] { cache_->invalidate(); });
     const QList<qsizetype> none;
-    const FolderModel model(folder.get(), facts, cache_->names(), rules, plan.pairs, listed ? *listed : none,
-                            stop);
-    QList<RenameResult> results =
-        RenameRun(std::move(folder), model, rules, RenameRun::Identities::NotRecorded, openError)
-            .run(plan.pairs, stop);
+    const QList<RenamePair> noPairs;
+    FolderModel model(folder.get(), facts, cache_->names(), rules, noPairs, listed ? *listed : none, stop);
+    RenameRun run(std::move(folder), model, rules, RenameRun::Identities::NotRecorded, openError);
+    for (qsizetype first = 0; first < count && !stop.stop_requested(); first += partFiles) {
+        const QList<RenamePair> pairs = partOf(first, std::min(partFiles, count - first));
+        model.runPart(pairs, first);
+        QList<RenameResult> results = run.run(pairs, stop);
+        if (stop.stop_requested())
+            break;
+        take(first, std::move(results));
+    }
     unknown.dismiss();
-    // Forgotten while the results still hold the names that the renames gave.
+    // What the renames changed of the names goes; the names as read stay kept.
     cache_->endRun();
-    if (stop.stop_requested())
-        return {};
-    return results;
+    return !stop.stop_requested();
 }

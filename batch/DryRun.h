@@ -1,10 +1,12 @@
 #pragma once
 
+#include "FileName.h"
 #include "RenamePlan.h"
 #include "RenameRun.h"
 
 #include <QList>
 
+#include <functional>
 #include <memory>
 #include <stop_token>
 
@@ -33,9 +35,26 @@ public:
     // When `stop` is requested, the run ends before its next file (or within its reading of the
     // folder) and gives no results; what was kept of the folder stays kept.
     QList<RenameResult> run(const RenamePlan& plan, std::stop_token stop = {});
+
+    // The same run for the batch of the listed `names` in `folder` as PlanNames plans it, planned
+    // and run a part of kPartFiles files at a time, each part's results handed to `take` with the
+    // place of its first file as soon as the part is run: neither the whole plan nor its whole
+    // results are ever held. A result's `heldBy` tells only of the files of its own part
+    // (MarkHolders over what is kept of all parts tells the rest). False when stopped: what was
+    // taken is not the whole run.
+    using PartTaken = std::function<void(qsizetype first, QList<RenameResult>&& results)>;
+    bool run(const QByteArray& folder, const QList<FileName>& names, const QString& prefix,
+             const QString& suffix, int digitCount, Numbering numbering, const PartTaken& take,
+             std::stop_token stop = {});
+    // Few enough that a part's pairs and results stay in the heap, where the next part's reuse them.
+    static constexpr qsizetype kPartFiles = 512;
     // Lets go of what was kept: the next run reads its folder.
     void forget();
 
 private:
+    using PartOf = std::function<QList<RenamePair>(qsizetype first, qsizetype count)>;
+    bool runParts(const QByteArray& folder, const QList<FileName>& listed, qsizetype partFiles,
+                  const PartOf& partOf, const PartTaken& take, std::stop_token stop);
+
     std::unique_ptr<FolderNamesCache> cache_;
 };

@@ -9,13 +9,27 @@
 FolderModel::FolderModel(int planFd, const FolderFacts& facts, FolderNames& names,
                          const FileSystemRules& rules, const QList<RenamePair>& pairs,
                          const QList<qsizetype>& listed, std::stop_token stop)
-    : rules_(rules), pairs_(pairs), listed_(listed), stop_(std::move(stop)), user_(::geteuid())
+    : rules_(rules), pairs_(&pairs), listed_(listed), stop_(std::move(stop)), user_(::geteuid())
 {
     plan_.fd = planFd;
     plan_.facts = facts;
     plan_.names = &names;
+    runPart(pairs, 0);
+}
+
+void FolderModel::runPart(const QList<RenamePair>& pairs, qsizetype first)
+{
+    pairs_ = &pairs;
+    first_ = first;
+    at_ = -1;
+    ahead_ = {};
     for (qsizetype i = 0; i < qsizetype(kAhead); ++i)
         hashAhead(i);
+}
+
+bool FolderModel::pairKnown(qsizetype index) const
+{
+    return index >= 0 && index < pairs_->size() && first_ + index < listed_.size();
 }
 
 FolderModel::~FolderModel() = default;
@@ -100,29 +114,29 @@ int FolderModel::mayRemove(int, const char* name) const
 void FolderModel::atPair(qsizetype index) const
 {
     at_ = index;
-    if (index < 0 || index >= pairs_.size() || index >= listed_.size())
+    if (!pairKnown(index))
         return;
     // The hashes of the pairs ahead, worked out and their slots fetched while the run was busy
     // with the pairs before; the one of this pair makes room for the pair kAhead on.
     Ahead& slot = ahead_[size_t(index) % kAhead];
-    newNameHash_ = slot.index == index ? slot.hash : plan_.names->prefetch(pairs_[index].newName);
+    newNameHash_ = slot.index == index ? slot.hash : plan_.names->prefetch((*pairs_)[index].newName);
     hashAhead(index + qsizetype(kAhead));
 }
 
 void FolderModel::hashAhead(qsizetype index) const
 {
-    if (index >= pairs_.size() || index >= listed_.size())
+    if (!pairKnown(index))
         return;
-    ahead_[size_t(index) % kAhead] = {index, plan_.names->prefetch(pairs_[index].newName)};
-    plan_.names->prefetchFile(listed_[index]);
+    ahead_[size_t(index) % kAhead] = {index, plan_.names->prefetch((*pairs_)[index].newName)};
+    plan_.names->prefetchFile(listed_[first_ + index]);
 }
 
 FolderModel::ResolvedPath FolderModel::resolve(const char* path) const
 {
     ResolvedPath p;
     QByteArrayView whole(path);
-    if (at_ >= 0 && at_ < pairs_.size() && at_ < listed_.size()) {
-        const RenamePair& pair = pairs_[at_];
+    if (pairKnown(at_)) {
+        const RenamePair& pair = (*pairs_)[at_];
         p.listedAt = whole == pair.oldName;
         // Its hash is that of the whole name, which is its last part only without a "/".
         p.newAt = whole == pair.newName && !pair.newName.contains('/');
@@ -181,7 +195,7 @@ qsizetype FolderModel::lookup(const ResolvedPath& p, qsizetype* exact) const
 {
     FolderNames& names = *p.folder->names;
     if (p.listedAt && p.folder == &plan_) {
-        const qsizetype listed = listed_[at_];
+        const qsizetype listed = listed_[first_ + at_];
         if (exact)
             *exact = listed;
         if (listed >= 0 || !exact)

@@ -61,6 +61,11 @@ public:
     int mayRemove(int, const char* name) const override;
     void atPair(qsizetype index) const override;
 
+    // The run goes on with `pairs`, which must outlive their part of it: the part of the plan from
+    // the listed file at `first` on, whose pairs the run numbers from 0 again. A plan run a part at
+    // a time is never held whole.
+    void runPart(const QList<RenamePair>& pairs, qsizetype first);
+
 private:
     // A folder that the run's calls reach.
     struct ReachedFolder
@@ -93,6 +98,7 @@ private:
     int mayDelete(const ResolvedPath& p, const NamedFile& file) const;
     void give(const ResolvedPath& to, qsizetype exact, const NamedFile& file) const;
     void hashAhead(qsizetype index) const;
+    bool pairKnown(qsizetype index) const; // a pair of the part, with its listed entry
 
     int move(const char* oldName, const char* newName, bool noReplace) const;
     int makeLink(const char* oldName, const char* newName) const;
@@ -103,7 +109,8 @@ private:
 
     mutable ReachedFolder plan_;
     const FileSystemRules& rules_;
-    const QList<RenamePair>& pairs_;
+    const QList<RenamePair>* pairs_;
+    qsizetype first_ = 0; // the listed file of the part's first pair
     const QList<qsizetype>& listed_;
     const std::stop_token stop_;
     const uid_t user_;

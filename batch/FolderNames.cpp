@@ -5,47 +5,74 @@
 #include "NameCase.h"
 #include "NameText.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
+
+namespace {
+
+// KeptFile holds every field of a NamedFile and of its FileIdentity: one added there is kept here.
+static_assert(sizeof(FileIdentity) == 32 && sizeof(NamedFile) == 40);
+
+enum : quint8 { kFolder = 1, kEmptyFile = 2, kLocked = 4, kMadeHere = 8, kKnown = 16 };
+
+} // namespace
+
+FolderNames::FolderNames() : exact_(0, ExactHash{this}, ExactEqual{this}) {}
+
+void FolderNames::clear()
+{
+    dirFd_ = -1;
+    exact_ = ExactTable(0, ExactHash{this}, ExactEqual{this});
+    expected_ = {};
+    folded_.clear();
+    upper_.clear();
+    starts_ = {};
+    readBytes_ = 0;
+    present_ = {};
+    files_ = {};
+    devices_ = {};
+    replaced_ = {};
+    arena_ = {};
+    readCount_ = 0;
+    caseless_ = false;
+}
 
 int FolderNames::read(int dirFd, std::optional<bool> caseSensitive, std::stop_token stop)
 {
-    *this = FolderNames();
+    clear();
     dirFd_ = dirFd;
     const FileDescriptor readable(::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!readable.isOpen())
         return errno;
     FolderEntries entries(readable.get());
-    QList<qsizetype> starts;
     // A slow disk gives its entries slowly: a run that is no longer wanted stops reading.
     constexpr qsizetype kEntriesBetweenLooks = 4096;
     while (entries.next()) {
-        if (starts.size() % kEntriesBetweenLooks == 0 && stop.stop_requested())
+        if (starts_.size() % kEntriesBetweenLooks == 0 && stop.stop_requested())
             return ECANCELED;
-        starts.append(arena_.size());
+        starts_.push_back(quint32(arena_.size()));
         arena_.append(entries.name()).append('\0');
     }
     if (entries.error() != 0)
         return entries.error();
-    // Views into the arena are taken once it has stopped growing.
-    entries_.reserve(starts.size());
-    present_.reserve(size_t(starts.size()));
-    files_.reserve(size_t(starts.size()));
-    exact_.reserve(size_t(starts.size()));
-    for (const qsizetype start : std::as_const(starts)) {
-        const QByteArrayView name(arena_.constData() + start);
-        exact_.emplace(Key(name), entries_.size());
-        entries_.append(name);
+    present_.reserve(starts_.size());
+    files_.reserve(starts_.size());
+    exact_.reserve(starts_.size());
+    for (qsizetype i = 0; i < qsizetype(starts_.size()); ++i) {
+        exact_.insert(quint32(i));
         present_.push_back(true);
         files_.emplace_back();
     }
     caseless_ = caseSensitive ? !*caseSensitive : findCaseless();
     if (caseless_) {
-        for (qsizetype i = 0; i < entries_.size(); ++i)
+        for (qsizetype i = 0; i < entryCount(); ++i)
             addSpellings(i);
     }
-    readCount_ = entries_.size();
+    readCount_ = entryCount();
+    readBytes_ = arena_.size();
     return 0;
 }
 
@@ -53,9 +80,10 @@ bool FolderNames::forgetRenames()
 {
     if (caseless_)
         return false;
-    for (qsizetype i = readCount_; i < entries_.size(); ++i)
-        exact_.erase(Key(entries_[i]));
-    entries_.resize(readCount_);
+    for (qsizetype i = readCount_; i < entryCount(); ++i)
+        exact_.erase(Key(entry(i)));
+    starts_.resize(size_t(readCount_));
+    arena_.truncate(readBytes_);
     files_.resize(size_t(readCount_));
     // A read name that a run gave to another file leads to its own file again.
     for (auto it = replaced_.crbegin(); it != replaced_.crend(); ++it)
@@ -86,7 +114,7 @@ qsizetype FolderNames::find(QByteArrayView name, qsizetype* exactEntry) const
 qsizetype FolderNames::find(QByteArrayView name, size_t hash, qsizetype* exactEntry) const
 {
     const auto found = exact_.find(Key(name), hash);
-    const qsizetype exact = found == exact_.end() ? kNone : found->second;
+    const qsizetype exact = found == exact_.end() ? kNone : qsizetype(*found);
     if (exactEntry)
         *exactEntry = exact;
     if (exact != kNone && present_[exact])
@@ -115,14 +143,16 @@ int FolderNames::file(qsizetype entry, QByteArrayView name, NamedFile& out)
         const QByteArray terminated = name.toByteArray();
         return NamedFile::At(dirFd_, terminated.constData(), out);
     }
-    NamedFile& kept = files_[size_t(entry)];
-    if (!kept.known) {
+    KeptFile& held = files_[size_t(entry)];
+    if (!(held.flags & kKnown)) {
         // Only entries read from the folder are not looked at yet (a run gives a name what its
         // file is), and they end with a NUL in the arena.
-        if (const int error = NamedFile::At(dirFd_, entries_[entry].data(), kept); error != 0)
+        NamedFile looked;
+        if (const int error = NamedFile::At(dirFd_, this->entry(entry).data(), looked); error != 0)
             return error;
+        held = keptOf(looked);
     }
-    out = kept;
+    out = namedOf(held);
     return 0;
 }
 
@@ -135,26 +165,32 @@ void FolderNames::remove(qsizetype entry)
 QByteArrayList FolderNames::presentNames() const
 {
     QByteArrayList names;
-    for (qsizetype i = 0; i < entries_.size(); ++i) {
+    for (qsizetype i = 0; i < entryCount(); ++i) {
         if (present_[i])
-            names.append(entries_[i].toByteArray());
+            names.append(entry(i).toByteArray());
     }
     return names;
 }
 
 QList<qsizetype> FolderNames::entriesOf(const QByteArrayList& names)
 {
+    return entriesOf(names.size(), [&names](qsizetype i) { return QByteArrayView(names[i]); });
+}
+
+QList<qsizetype> FolderNames::entriesOf(qsizetype count,
+                                        const std::function<QByteArrayView(qsizetype)>& nameAt)
+{
     expected_.clear();
-    QList<qsizetype> found(names.size(), kNone);
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        const QByteArrayView name(names[i]);
+    QList<qsizetype> found(count, kNone);
+    for (qsizetype i = 0; i < count; ++i) {
+        const QByteArrayView name = nameAt(i);
         if (name.contains('\0')) {
             found[i] = kNulInName;
             continue;
         }
         const auto exact = exact_.find(Key(name));
         if (exact != exact_.end())
-            found[i] = exact->second;
+            found[i] = qsizetype(*exact);
         else
             expected_.insert(Key(name));
     }
@@ -174,25 +210,57 @@ void FolderNames::add(QByteArrayView name, qsizetype exact, const NamedFile& fil
         present_[exact] = true;
         if (exact < readCount_)
             replaced_.emplace_back(exact, files_[size_t(exact)]);
-        files_[size_t(exact)] = file;
+        files_[size_t(exact)] = keptOf(file);
         return;
     }
     // New names without a "/" differ from one another by their numbers, so only a listed name can
     // ask for one. Another spelling could find it where case does not count.
     if (!always && !caseless_ && !expected_.contains(Key(name)))
         return;
-    exact_.emplace(Key(name), entries_.size());
-    entries_.append(name);
+    starts_.push_back(quint32(arena_.size()));
+    arena_.append(name).append('\0');
+    exact_.insert(quint32(starts_.size() - 1));
     present_.push_back(true);
-    files_.push_back(file);
+    files_.push_back(keptOf(file));
     if (caseless_)
-        addSpellings(entries_.size() - 1);
+        addSpellings(entryCount() - 1);
+}
+
+FolderNames::KeptFile FolderNames::keptOf(const NamedFile& file)
+{
+    KeptFile held;
+    held.inode = file.identity.inode;
+    // A link count past four thousand million is more than any file system keeps.
+    held.links = quint32(std::min<nlink_t>(file.identity.links, std::numeric_limits<quint32>::max()));
+    held.owner = file.owner;
+    const auto device = std::find(devices_.cbegin(), devices_.cend(), file.identity.device);
+    held.device = quint32(device - devices_.cbegin());
+    if (device == devices_.cend())
+        devices_.push_back(file.identity.device);
+    held.flags = (file.identity.folder ? kFolder : 0) | (file.identity.emptyFile ? kEmptyFile : 0) |
+                 (file.locked ? kLocked : 0) | (file.madeHere ? kMadeHere : 0) | (file.known ? kKnown : 0);
+    return held;
+}
+
+NamedFile FolderNames::namedOf(const KeptFile& held) const
+{
+    NamedFile file;
+    file.identity.device = devices_[held.device];
+    file.identity.inode = held.inode;
+    file.identity.links = held.links;
+    file.identity.folder = held.flags & kFolder;
+    file.identity.emptyFile = held.flags & kEmptyFile;
+    file.owner = held.owner;
+    file.locked = held.flags & kLocked;
+    file.madeHere = held.flags & kMadeHere;
+    file.known = held.flags & kKnown;
+    return file;
 }
 
 // Found by either key, as SameInAnyCase counts spellings one name loosely.
 void FolderNames::addSpellings(qsizetype entry)
 {
-    if (const std::optional<CaseKeys> keys = CaseKeysOf(entries_[entry])) {
+    if (const std::optional<CaseKeys> keys = CaseKeysOf(this->entry(entry))) {
         folded_[keys->folded].append(entry);
         upper_[keys->upper].append(entry);
     }
@@ -215,7 +283,8 @@ QList<qsizetype> FolderNames::spellingsOf(QByteArrayView name, bool& known) cons
 // at a name whose other spelling is not an entry of its own.
 bool FolderNames::findCaseless() const
 {
-    for (const QByteArrayView entry : entries_) {
+    for (qsizetype i = 0; i < entryCount(); ++i) {
+        const QByteArrayView entry = this->entry(i);
         const std::optional<QByteArray> spelling = OtherCaseSpelling(entry);
         if (!spelling || exact_.contains(Key(*spelling)))
             continue;

@@ -22,25 +22,38 @@ int FolderNamesCache::update(int dirFd, const FolderFacts& facts, std::optional<
 
 const QList<qsizetype>& FolderNamesCache::entriesOf(const QList<RenamePair>& pairs)
 {
+    // A plan that comes whole: its old names as a list of their own.
+    QList<FileName> listed;
+    listed.reserve(pairs.size());
+    for (const RenamePair& pair : pairs)
+        listed.append(FileName(pair.oldName));
+    return listedEntries(listed);
+}
+
+const QList<qsizetype>& FolderNamesCache::listedEntries(const QList<FileName>& listed)
+{
     const auto same = [&] {
-        if (listedNames_.size() != pairs.size())
+        if (listedNames_.size() != listed.size())
             return false;
-        for (qsizetype i = 0; i < pairs.size(); ++i) {
-            const QByteArray& kept = listedNames_[i];
-            const QByteArray& now = pairs[i].oldName;
-            // The list's own names, shared as long as it was not read again.
+        // The list's own names: the same list as long as it was not read again.
+        if (listedNames_.constData() == listed.constData())
+            return true;
+        for (qsizetype i = 0; i < listed.size(); ++i) {
+            const QByteArray& kept = listedNames_.at(i).bytes();
+            const QByteArray& now = listed[i].bytes();
             if (kept.size() != now.size() || (kept.constData() != now.constData() && kept != now))
                 return false;
         }
         return true;
     };
-    if (!same()) {
-        listedNames_.clear();
-        listedNames_.reserve(pairs.size());
-        for (const RenamePair& pair : pairs)
-            listedNames_.append(pair.oldName);
-        listed_ = names_.entriesOf(listedNames_);
-    }
+    const bool sameNames = same();
+    // Names read again are kept in place of the same names before, so that the list's earlier
+    // reading is not held here; the entries stay those found.
+    const bool lookUp = !sameNames || !names_.expectsNone();
+    listedNames_ = listed;
+    if (lookUp)
+        listed_ = names_.entriesOf(listedNames_.size(),
+                                   [this](qsizetype i) { return QByteArrayView(listedNames_.at(i).bytes()); });
     return listed_;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileName.h"
 #include "FolderFacts.h"
 #include "FolderNames.h"
 #include "RenamePlan.h"
@@ -25,6 +26,9 @@ public:
     // Each listed name's entry (FolderNames::entriesOf), looked up again only for other names than
     // last time.
     const QList<qsizetype>& entriesOf(const QList<RenamePair>& pairs);
+    // The same for the list's names, kept shared with the list rather than copied: as long as the
+    // list is the same, so are the entries.
+    const QList<qsizetype>& listedEntries(const QList<FileName>& listed);
 
     // The names as the last update() left them, for a run to change.
     FolderNames& names() { return names_; }
@@ -46,6 +50,6 @@ private:
     dev_t device_ = 0;
     ino_t inode_ = 0;
     std::optional<qint64> modified_;
-    QByteArrayList listedNames_; // the names that `listed_` holds the entries of
+    QList<FileName> listedNames_; // the names that `listed_` holds the entries of
     QList<qsizetype> listed_;
 };

@@ -31,10 +31,18 @@ ListedNames TakeListed(const FileList& list)
 RenamePlan PlanNames(const ListedNames& listed, const QString& prefix, const QString& suffix, int digitCount,
                      Numbering numbering)
 {
+    return PlanNames(listed, 0, listed.names.size(), prefix, suffix, digitCount, numbering);
+}
+
+RenamePlan PlanNames(const ListedNames& listed, qsizetype first, qsizetype count, const QString& prefix,
+                     const QString& suffix, int digitCount, Numbering numbering)
+{
     const QList<FileName>& names = listed.names;
+    // The part's first file gets the number it has in the whole list.
     return PlanRename(
-        listed.folder, names.size(), [&names](qsizetype i) -> const QByteArray& { return names[i].bytes(); },
-        prefix, suffix, digitCount, numbering);
+        listed.folder, count,
+        [&names, first](qsizetype i) -> const QByteArray& { return names[first + i].bytes(); }, prefix, suffix,
+        digitCount, Numbering{numbering.at(first), numbering.step});
 }
 
 PlannedRun RunPlanned(RenamePlan plan, const RenameCalls& calls, std::stop_token stop,

@@ -32,6 +32,9 @@ struct ListedNames
 ListedNames TakeListed(const FileList& list);
 RenamePlan PlanNames(const ListedNames& listed, const QString& prefix, const QString& suffix, int digitCount,
                      Numbering numbering = {});
+// The part of that plan of the `count` files from the one at `first` on, numbered as in the whole.
+RenamePlan PlanNames(const ListedNames& listed, qsizetype first, qsizetype count, const QString& prefix,
+                     const QString& suffix, int digitCount, Numbering numbering = {});
 
 struct ListedBatchOutcome
 {

@@ -40,7 +40,11 @@ QString PreviewFirstLine(const QList<RenameResult>& predicted, const QByteArray&
     const qsizetype named = std::count_if(predicted.cbegin(), predicted.cend(), [](const RenameResult& r) {
         return r.renamed && r.newName == r.oldName;
     });
-    const qsizetype total = predicted.size();
+    return PreviewFirstLine(predicted.size(), renamed, named, folder);
+}
+
+QString PreviewFirstLine(qsizetype total, qsizetype renamed, qsizetype named, const QByteArray& folder)
+{
     const QString name = ShownName(folder);
     if (total > 0 && named == total)
         return QStringLiteral("Все файлы в папке «%1» (%2) уже носят новые имена.").arg(name).arg(total);

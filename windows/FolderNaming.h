@@ -16,6 +16,8 @@ QString FolderName(const QByteArray& folder);
 // The preview's first line: how many of the listed files the batch will rename, in which folder;
 // files whose new names are the names they have are told apart, as the batch counts them done.
 QString PreviewFirstLine(const QList<RenameResult>& predicted, const QByteArray& folder);
+// The same from the counts of the `total` results: those `renamed`, among them those `named` already.
+QString PreviewFirstLine(qsizetype total, qsizetype renamed, qsizetype named, const QByteArray& folder);
 
 // The progress window's line above its count: "Папка «…»".
 QString ProgressFolderText(const QByteArray& folder);

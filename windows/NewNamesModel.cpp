@@ -2,8 +2,11 @@
 
 #include "BatchReport.h"
 #include "NameText.h"
+#include "RenamePlan.h"
 
 #include <QColor>
+
+#include <algorithm>
 
 namespace {
 
@@ -11,81 +14,104 @@ namespace {
 const QColor kFailureText(160, 0, 0);
 const QColor kFailureBackground(255, 224, 224);
 
+// Both lists come from the list's own names, shared as long as the list was not read again.
+bool SameFiles(const QList<FileName>& now, const QList<FileName>& before)
+{
+    if (now.size() != before.size())
+        return false;
+    if (now.constData() == before.constData())
+        return true;
+    for (qsizetype i = 0; i < now.size(); ++i) {
+        const QByteArray& a = now[i].bytes();
+        const QByteArray& b = before[i].bytes();
+        if (a.constData() != b.constData() && a != b)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 NewNamesModel::NewNamesModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-bool NewNamesModel::sameFiles(const QList<Row>& rows) const
-{
-    if (rows.size() != rows_.size())
-        return false;
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        const QByteArray& now = rows[i].oldName;
-        const QByteArray& before = rows_[i].oldName;
-        // Both come from the list's own names, shared as long as the list was not read again.
-        if (now.constData() != before.constData() && now != before)
-            return false;
-    }
-    return true;
-}
-
 bool NewNamesModel::showsFiles(const QList<FileName>& names) const
 {
-    if (names.size() != rows_.size())
-        return false;
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        const QByteArray& listed = names[i].bytes();
-        const QByteArray& shown = rows_[i].oldName;
-        if (listed.constData() != shown.constData() && listed != shown)
-            return false;
-    }
-    return true;
+    return SameFiles(names, rows_.names);
 }
 
-NewNamesModel::Rows NewNamesModel::RowsOf(QList<RenameResult> predicted)
+NewNamesModel::RowsMaker::RowsMaker(QList<FileName> names, NameParts parts)
 {
-    Rows made;
-    // The failures first, whole, with the files that hold their names; then every row takes its
-    // names from its result rather than sharing them, which touches no count of references.
-    QList<qsizetype> failureOf(predicted.size(), -1);
-    for (qsizetype i = 0; i < predicted.size(); ++i) {
-        const RenameResult& result = std::as_const(predicted)[i];
-        if (result.renamed)
+    rows_.names = std::move(names);
+    rows_.parts = std::move(parts);
+}
+
+void NewNamesModel::RowsMaker::add(qsizetype first, QList<RenameResult>&& results)
+{
+    Q_ASSERT(first == total_);
+    for (qsizetype i = 0; i < results.size(); ++i) {
+        RenameResult& result = results[i];
+        const qsizetype row = first + i;
+        if (!result.renamed) {
+            rows_.failures.append({row, rows_.failed.size()});
+            if (!result.newName.isEmpty())
+                failedNewNames_.insert(result.newName);
+            rows_.failed.append(std::move(result));
             continue;
-        failureOf[i] = made.failed.size();
-        made.failed.append(result);
-        if (result.heldBy >= 0 && result.heldBy < predicted.size()) {
-            made.failed.last().heldBy = int(made.failed.size());
-            made.failed.append(std::as_const(predicted)[result.heldBy]);
-            made.failed.last().heldBy = -1;
         }
+        ++renamed_;
+        if (result.newName == result.oldName)
+            ++named_;
+        else if (!failedNewNames_.isEmpty() && failedNewNames_.contains(result.oldName))
+            rows_.failed.append(std::move(result));
     }
-    made.rows.reserve(predicted.size());
-    for (qsizetype i = 0; i < predicted.size(); ++i) {
-        RenameResult& result = predicted[i];
-        made.rows.append(Row{std::move(result.oldName), std::move(result.newName), failureOf[i]});
-    }
-    return made;
+    total_ += results.size();
+}
+
+NewNamesModel::Rows NewNamesModel::RowsMaker::take()
+{
+    // The batch's own rule, over the failures and the files that may hold their names, in the
+    // order of the run: the holders of the parts' own results may be in other parts.
+    MarkHolders(rows_.failed);
+    rows_.failures.squeeze();
+    rows_.failed.squeeze();
+    failedNewNames_.clear();
+    return std::move(rows_);
 }
 
 void NewNamesModel::setPrediction(Rows predicted)
 {
-    if (!sameFiles(predicted.rows)) {
+    if (!SameFiles(predicted.names, rows_.names)) {
         beginResetModel();
-        rows_ = std::move(predicted.rows);
-        failed_ = std::move(predicted.failed);
+        rows_ = std::move(predicted);
         endResetModel();
         return;
     }
-    rows_ = std::move(predicted.rows);
-    failed_ = std::move(predicted.failed);
-    if (!rows_.isEmpty())
+    rows_ = std::move(predicted);
+    if (!rows_.names.isEmpty())
         emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
+}
+
+qsizetype NewNamesModel::failureOf(qsizetype row) const
+{
+    const auto& failures = rows_.failures;
+    const auto found =
+        std::lower_bound(failures.cbegin(), failures.cend(), row,
+                         [](const std::pair<qsizetype, qsizetype>& f, qsizetype r) { return f.first < r; });
+    return found != failures.cend() && found->first == row ? found->second : -1;
+}
+
+QByteArray NewNamesModel::newNameOf(qsizetype row, qsizetype failure) const
+{
+    if (failure >= 0)
+        return rows_.failed[failure].newName;
+    const NameParts& parts = rows_.parts;
+    return PlannedNewName(rows_.names[row].bytes(), row, parts.prefix, parts.suffix, parts.digitCount,
+                          parts.numbering);
 }
 
 int NewNamesModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(rows_.size());
+    return parent.isValid() ? 0 : int(rows_.names.size());
 }
 
 int NewNamesModel::columnCount(const QModelIndex& parent) const
@@ -95,20 +121,25 @@ int NewNamesModel::columnCount(const QModelIndex& parent) const
 
 QVariant NewNamesModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= rows_.size())
+    if (!index.isValid() || index.row() >= rows_.names.size())
         return {};
-    const Row& row = rows_[index.row()];
-    const bool renamed = row.failure < 0;
+    const qsizetype row = index.row();
+    const bool colours = role == Qt::ForegroundRole || role == Qt::BackgroundRole;
+    const bool texts = role == Qt::DisplayRole || role == Qt::ToolTipRole;
+    if (!colours && !texts)
+        return {};
+    if (texts && index.column() == OldNameColumn)
+        return NameText(rows_.names[row].bytes());
+    const qsizetype failure = failureOf(row);
+    const bool renamed = failure < 0;
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
         switch (index.column()) {
-        case OldNameColumn:
-            return NameText(row.oldName);
         case NewNameColumn:
-            return NameText(row.newName);
+            return NameText(newNameOf(row, failure));
         case ReasonColumn:
-            return renamed ? QString() : PredictedFailureReason(failed_, row.failure);
+            return renamed ? QString() : PredictedFailureReason(rows_.failed, failure);
         }
         return {};
     case Qt::ForegroundRole:

@@ -99,6 +99,7 @@ TForm3::~TForm3()
 void TForm3::ShowNewNames(const FileList& list, const QString& prefix, const QString& suffix, int digitCount,
                           Numbering numbering)
 {
+    list_ = &list;
     Request request{list.folderBytes(), list.names(), prefix, suffix, digitCount, numbering};
     // A change there is shown as a keystroke would be, with the folder read anew.
     watch_->watch(request.folder, [this, request] {
@@ -118,13 +119,18 @@ std::shared_ptr<BackgroundJob<TForm3::Preview>> TForm3::startRun(const Request& 
     return BackgroundJob<Preview>::start([runner = dryRunner_, request](std::stop_token stop) {
         Preview preview;
         preview.folder = request.folder;
-        QList<RenameResult> results =
-            runner->run(PlanNames({request.folder, request.names}, request.prefix, request.suffix,
-                                  request.digitCount, request.numbering),
-                        stop);
-        if (!stop.stop_requested()) {
-            preview.summary = PreviewFirstLine(results, request.folder);
-            preview.rows = NewNamesModel::RowsOf(std::move(results));
+        // The results become rows as each part of the run gives them: only the files that will not
+        // be renamed keep theirs.
+        NewNamesModel::RowsMaker rows(
+            request.names, {request.prefix, request.suffix, request.digitCount, request.numbering});
+        const bool whole = runner->run(
+            request.folder, request.names, request.prefix, request.suffix, request.digitCount,
+            request.numbering,
+            [&rows](qsizetype first, QList<RenameResult>&& results) { rows.add(first, std::move(results)); },
+            stop);
+        if (whole) {
+            preview.summary = PreviewFirstLine(rows.total(), rows.renamed(), rows.named(), request.folder);
+            preview.rows = rows.take();
         }
         return preview;
     });
@@ -152,6 +158,18 @@ void TForm3::showReading()
         model_->setPrediction(NewNamesModel::Rows());
 }
 
+void TForm3::dropRows()
+{
+    stopWatchingList();
+    model_->setPrediction(NewNamesModel::Rows());
+}
+
+void TForm3::stopWatchingList()
+{
+    for (const QMetaObject::Connection& change : listChanges_)
+        disconnect(change);
+}
+
 void TForm3::dropRun()
 {
     readingTimer_->stop();
@@ -166,6 +184,16 @@ void TForm3::setVisible(bool visible)
         watch_->stop();
         dropRun();
         dryRunner_ = std::make_shared<DryRunner>();
+        // The rows stay for the preview opened again, which shows them while it reads the folder
+        // when its files are the same; they hold the list's names, which a list that goes on to
+        // change them would otherwise keep twice.
+        stopWatchingList();
+        if (list_) {
+            listChanges_[0] = connect(list_.data(), &FileList::namesAboutToChange, this, &TForm3::dropRows);
+            listChanges_[1] = connect(list_.data(), &FileList::nameAboutToMove, this, &TForm3::dropRows);
+        }
+    } else {
+        stopWatchingList();
     }
     if (visible && !placed_) {
         placed_ = true;

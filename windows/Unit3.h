@@ -8,9 +8,11 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
+#include <array>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -91,6 +93,8 @@ private:
     void showPreview(Preview preview);
     void showReading();
     void dropRun();
+    void dropRows();
+    void stopWatchingList();
 
     NewNamesModel* model_;
     // Keeps the folder's entries from one keystroke to the next; used by one run at a time, which
@@ -101,6 +105,8 @@ private:
     QTimer* readingTimer_;
     FolderWatch* watch_; // the folder shown, while shown: another program's changes show too
     bool placed_ = false;
+    QPointer<const FileList> list_;          // of the rows shown
+    std::array<QMetaObject::Connection, 2> listChanges_; // while hidden: a change of the list drops the rows
 };
 
 extern TForm3* Form3;

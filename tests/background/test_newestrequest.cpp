@@ -70,6 +70,37 @@ class TestNewestRequest : public QObject
 {
     Q_OBJECT
 private slots:
+    // What a request holds goes once its result is shown, or once it is dropped: the preview's
+    // requests hold the list's names, which the list may replace meanwhile.
+    void aRequestIsLetGoOnceShownOrDropped()
+    {
+        QObject receiver;
+        const auto open = std::make_shared<std::atomic<bool>>(true);
+        NewestRequest<std::shared_ptr<int>, int> newest{
+            &receiver,
+            [open](const std::shared_ptr<int>& request, bool) {
+                return BackgroundJob<int>::start([open, value = *request](std::stop_token) {
+                    while (!*open)
+                        QThread::msleep(1);
+                    return value;
+                });
+            },
+            [](const std::shared_ptr<int>&, const std::shared_ptr<int>&) { return false; },
+            [](int) {},
+            {},
+            10s};
+        const auto held = std::make_shared<int>(1);
+        QVERIFY(newest.request(held, 10s));
+        QCOMPARE(held.use_count(), 1);
+
+        *open = false;
+        QVERIFY(!newest.request(held, 0ms));
+        QVERIFY(held.use_count() > 1);
+        newest.drop();
+        QCOMPARE(held.use_count(), 1);
+        *open = true;
+    }
+
     void aQuickRequestShowsAtOnce()
     {
         Requests r;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <memory>
 
 namespace {
 
@@ -115,6 +116,36 @@ private slots:
         QCOMPARE(cache.entriesOf({{"b.txt", "1"}, {"c.txt", "2"}}),
                  (QList<qsizetype>{b, FolderNames::kNone}));
         QCOMPARE(cache.entriesOf({{"b.txt", "1"}}), QList<qsizetype>{b});
+    }
+
+    // The list's names are kept as the list has them, not copied: the same names read again take
+    // the place of those before, which may go, and a listed name that is no entry is looked for
+    // by the names kept.
+    void listedNamesReadAgain()
+    {
+        TemporaryFolder dir;
+        const QByteArray folder = dir.bytes();
+        WriteFile(folder + "/a.txt", "a");
+        FolderNamesCache cache;
+        QCOMPARE(Held(cache, folder), QByteArrayList{"a.txt"});
+        const qsizetype a = cache.names().find("a.txt");
+        const auto listed = [](const char* gone) {
+            // Bytes of their own, as a reading of the list makes them.
+            return QList<FileName>{FileName(QByteArray("a.txt").append(QByteArray())),
+                                   FileName(QByteArray(gone).append(QByteArray()))};
+        };
+        auto before = std::make_unique<QList<FileName>>(listed("gone.txt"));
+        QCOMPARE(cache.listedEntries(*before), (QList<qsizetype>{a, FolderNames::kNone}));
+        const QList<FileName> again = listed("gone.txt");
+        QCOMPARE(cache.listedEntries(again), (QList<qsizetype>{a, FolderNames::kNone}));
+        before.reset();
+
+        // A rename onto the listed name that is no entry keeps it, for that file to find.
+        qsizetype exact = FolderNames::kNone;
+        QCOMPARE(cache.names().find("gone.txt", &exact), FolderNames::kNone);
+        cache.names().add("gone.txt", exact, NamedFile(), false);
+        QVERIFY(cache.names().find("gone.txt") >= 0);
+        QCOMPARE(cache.listedEntries(listed("other.txt")), (QList<qsizetype>{a, FolderNames::kNone}));
     }
 
     void mayChangeUnseen_data()

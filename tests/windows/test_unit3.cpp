@@ -473,6 +473,47 @@ private slots:
         QCOMPARE(resets.isEmpty(), rowsKept);
     }
 
+    // A closed preview keeps its rows for when it is opened again on the same files, but not the
+    // list's names once the list changes them: the rows go then, and opened again, it runs anew.
+    void closedPreviewLetsGoOfRowsWhenTheListChanges()
+    {
+        QTemporaryDir dir;
+        for (const char* name : {"a.txt", "b.txt"})
+            touch(dir.filePath(QLatin1String(name)));
+        Windows w(dir.path());
+        w.main->N1->trigger();
+        QTRY_VERIFY(!w.preview->Running());
+        const QStringList rows{"a.txt → 1.txt", "b.txt → 2.txt"};
+        QCOMPARE(Rows(*w.preview), rows);
+
+        w.preview->close();
+        QCOMPARE(Rows(*w.preview), rows);
+        touch(dir.filePath(QStringLiteral("c.txt")));
+        w.main->Files()->read();
+        QTRY_VERIFY(!w.main->Files()->isReading());
+        QCOMPARE(Rows(*w.preview), QStringList());
+        QVERIFY(!w.preview->Running());
+
+        w.main->N1->trigger();
+        QTRY_VERIFY(!w.preview->Running());
+        QCOMPARE(Rows(*w.preview), (QStringList{"a.txt → 1.txt", "b.txt → 2.txt", "c.txt → 3.txt"}));
+        QCOMPARE(w.preview->Label1->text(), FirstLine(3, 3, dir.path()));
+        // Shown, the preview follows the list as before.
+        QVERIFY(QFile::remove(dir.filePath(QStringLiteral("a.txt"))));
+        w.main->Files()->read();
+        QTRY_VERIFY(!w.main->Files()->isReading() && !w.preview->Running());
+        QCOMPARE(Rows(*w.preview), (QStringList{"b.txt → 1.txt", "c.txt → 2.txt"}));
+
+        // A name moved in the list while the preview is closed: the rows go too.
+        w.preview->close();
+        QCOMPARE(Rows(*w.preview), (QStringList{"b.txt → 1.txt", "c.txt → 2.txt"}));
+        QVERIFY(w.main->Files()->moveName(1, 0));
+        QCOMPARE(Rows(*w.preview), QStringList());
+        w.main->N1->trigger();
+        QTRY_VERIFY(!w.preview->Running());
+        QCOMPARE(Rows(*w.preview), (QStringList{"c.txt → 1.txt", "b.txt → 2.txt"}));
+    }
+
     void rowsWhileReading_data()
     {
         QTest::addColumn<bool>("otherFolder");
