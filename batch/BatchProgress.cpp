@@ -24,9 +24,9 @@ PlannedRun BatchProgress::run(RenameRun& run, std::stop_token stop, std::atomic<
     EndRun(pairs_, results_);
     pairs_ = {};
     PlannedRun planned;
-    planned.kept = RenameHistory::batchOf(
-        folder_, folderIdentity_, {results_.constData(), size_t(results_.size())}, std::move(movedInto_));
-    // Shared with what is told, not copied.
+    // Shared with what is told, not copied; and when every file moved, the kept batch is these
+    // results too.
+    planned.kept = RenameHistory::batchOf(folder_, folderIdentity_, results_, std::move(movedInto_));
     planned.results = results_;
     ended_ = planned;
     return planned;

@@ -15,8 +15,9 @@
 // undo's thread file by file (RunUndo), read by the window's when that thread waits in a rename
 // that does not come back. The file in hand stays in what is kept of the batch: a later undo looks
 // again at what its new name holds, so a file that went back meanwhile is only told as not found.
-// As in BatchProgress, the undo writes its results here only, into one list made to the batch's
-// size at once, and the window's thread reads the ones counted final.
+// As in BatchProgress, the undo writes its results here only: over the files of the batch it takes
+// back, each once final, under the lock, so that a large batch and its results are never held
+// whole side by side; the window's thread reads the ones counted final.
 class UndoProgress
 {
 public:
@@ -33,11 +34,9 @@ public:
 
 private:
     mutable std::mutex mutex_;
-    RenameHistory::Batch batch_; // until the undo has ended
-    // Written by the undo only; the window's thread reads the first `final_` through
-    // `firstResult_`, never the list itself, which the undo appends to.
-    QList<RenameResult> results_;
-    const RenameResult* firstResult_ = nullptr;
-    std::atomic<qsizetype> final_ = 0;
+    // Until the undo has ended: the batch, of which the last `final_` files have been taken back
+    // and hold their results, last result first; the undo writes them under the lock.
+    RenameHistory::Batch batch_;
+    qsizetype final_ = 0;
     std::optional<UndoneBatch> ended_;
 };

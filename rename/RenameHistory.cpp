@@ -57,6 +57,25 @@ RenameHistory::Batch RenameHistory::batchOf(const RenameRun& run, const QList<Re
 }
 
 RenameHistory::Batch RenameHistory::batchOf(const QByteArray& folder, const FileSignature& folderIdentity,
+                                            const QList<RenameResult>& results,
+                                            QHash<QByteArray, FileSignature> movedInto)
+{
+    const bool allMoved = std::all_of(results.cbegin(), results.cend(), [](const RenameResult& result) {
+        return result.renamed && result.newName != result.oldName;
+    });
+    if (!allMoved || results.isEmpty() || folder.isEmpty() || !folderIdentity.isKnown())
+        return batchOf(folder, folderIdentity,
+                       std::span<const RenameResult>(results.constData(), results.size()),
+                       std::move(movedInto));
+    Batch batch;
+    batch.folder = folder;
+    batch.folderIdentity = folderIdentity;
+    batch.moved = results;
+    batch.movedInto = std::move(movedInto);
+    return batch;
+}
+
+RenameHistory::Batch RenameHistory::batchOf(const QByteArray& folder, const FileSignature& folderIdentity,
                                             std::span<const RenameResult> results,
                                             QHash<QByteArray, FileSignature> movedInto)
 {
@@ -120,17 +139,20 @@ void RenameHistory::keep(Batch batch)
 QList<RenameResult> RenameHistory::undo(Batch& batch, const RenameCalls& calls, std::stop_token stop,
                                         std::atomic<qsizetype>* done, const FileFinished& finished)
 {
-    QList<RenameResult> results;
-    results.reserve(batch.moved.size());
-    undoInto(batch, results, calls, stop, done, finished);
-    endUndo(batch, results);
-    return results;
+    // The results are written over the files they are of: the list is this batch's own from here.
+    RenameResult* files = batch.moved.data();
+    const qsizetype count =
+        undoFiles(batch, calls, stop, done, [files, &finished](qsizetype index, RenameResult&& result) {
+            files[index] = std::move(result);
+            if (finished)
+                finished(files[index]);
+        });
+    return endUndo(batch, count);
 }
 
-void RenameHistory::undoInto(const Batch& batch, QList<RenameResult>& results, const RenameCalls& calls,
-                             std::stop_token stop, std::atomic<qsizetype>* done, const FileFinished& finished)
+qsizetype RenameHistory::undoFiles(const Batch& batch, const RenameCalls& calls, std::stop_token stop,
+                                   std::atomic<qsizetype>* done, const UndoneFile& undone)
 {
-    Q_ASSERT(results.isEmpty() && results.capacity() >= batch.moved.size());
     const FileDescriptor folder = OpenFolderHandle(batch.folder);
     const FileSystemRules rules = folder.isOpen() ? FileSystemRules::Of(folder.get()) : FileSystemRules();
     const FileSignature::Lasting lasting{rules.inodeNumbersLast(), rules.modificationTimesLast()};
@@ -140,25 +162,16 @@ void RenameHistory::undoInto(const Batch& batch, QList<RenameResult>& results, c
     move.setCaseInTwoSteps(rules.renamesCaseInTwoSteps());
     QHash<QByteArray, bool> intoSame; // the folders new names led into, looked at once each
 
-    // Each file's old name was free the moment it left it; going back in the opposite order
-    // finds every one of them free again, unless something else took it meanwhile.
-    for (auto it = batch.moved.crbegin(); it != batch.moved.crend(); ++it) {
-        if (stop.stop_requested())
-            break;
-        // Relaxed: the count is only shown; the results are handed over when the undo has ended.
-        if (done)
-            done->store(results.size(), std::memory_order_relaxed);
-        // The file before is done with: its result is final.
-        if (finished && !results.isEmpty())
-            finished(results.constLast());
-        RenameResult& result = results.emplace_back();
-        result.oldName = it->newName;
-        result.newName = it->oldName;
+    // One file taken back: its result.
+    const auto undoOne = [&](const MovedFile& file) {
+        RenameResult result;
+        result.oldName = file.newName;
+        result.newName = file.oldName;
         if (!sameFolder) {
             Refuse(result, true);
-            continue;
+            return result;
         }
-        const QByteArray into = FolderPart(it->newName);
+        const QByteArray into = FolderPart(file.newName);
         if (!into.isEmpty()) {
             auto same = intoSame.find(into);
             if (same == intoSame.end())
@@ -166,25 +179,25 @@ void RenameHistory::undoInto(const Batch& batch, QList<RenameResult>& results, c
                     into, FileSignature::Of(folder.get(), into).isSameObject(batch.movedInto.value(into)));
             if (!*same) {
                 Refuse(result, true);
-                continue;
+                return result;
             }
         }
-        const FileSignature found = FileSignature::Of(folder.get(), it->newName, lasting);
+        const FileSignature found = FileSignature::Of(folder.get(), file.newName, lasting);
         if (!found.isKnown()) {
             const int error = errno;
             Fail(result, error);
             result.sourceMissing = error == ENOENT;
-            continue;
+            return result;
         }
-        if (!found.isUnchanged(it->identity)) {
+        if (!found.isUnchanged(file.identity)) {
             Refuse(result, false);
-            continue;
+            return result;
         }
-        const int error = move(it->newName, it->oldName);
+        const int error = move(file.newName, file.oldName);
         if (error != 0) {
             Fail(result, error);
             result.unverified = move.lastUnverified();
-            continue;
+            return result;
         }
         // Another program may have put a file at the new name between the look and the move: then
         // that file is what moved, and it goes back where it was. Asked by the old name's own
@@ -192,36 +205,55 @@ void RenameHistory::undoInto(const Batch& batch, QList<RenameResult>& results, c
         // looked up keeps the number of a file it has just renamed, which tells there without the
         // fingerprint read again. Moved by a link, on sshfs the file has a new number: there what it
         // was found to be tells.
-        const FileSignature moved = FileSignature::Of(folder.get(), it->oldName);
+        const FileSignature moved = FileSignature::Of(folder.get(), file.oldName);
         const bool same = lasting.inodeNumbers ? moved.isSameObject(found) : moved.isSameNumber(found);
         if (!same &&
             !(move.firstWay() == RenameNoReplace::Way::Link && moved.isUnchangedButRenumbered(found))) {
-            move(it->oldName, it->newName);
+            move(file.oldName, file.newName);
             Refuse(result, false);
-            continue;
+            return result;
         }
         result.renamed = true;
+        return result;
+    };
+
+    // Each file's old name was free the moment it left it; going back in the opposite order
+    // finds every one of them free again, unless something else took it meanwhile.
+    qsizetype count = 0;
+    for (qsizetype i = batch.moved.size() - 1; i >= 0; --i) {
+        if (stop.stop_requested())
+            break;
+        RenameResult result = undoOne(batch.moved[i]);
+        ++count;
+        // Relaxed: the count is only shown; the results are handed over when the undo has ended.
+        if (done)
+            done->store(count, std::memory_order_relaxed);
+        undone(i, std::move(result));
     }
-    if (done)
-        done->store(results.size(), std::memory_order_relaxed);
-    if (finished && !results.isEmpty())
-        finished(results.constLast());
+    return count;
 }
 
-void RenameHistory::endUndo(Batch& batch, QList<RenameResult>& results)
+QList<RenameResult> RenameHistory::endUndo(Batch& batch, qsizetype count)
 {
-    // The files not come to: the first `left` moved.
-    const qsizetype left = std::max<qsizetype>(batch.moved.size() - results.size(), 0);
-    for (qsizetype i = left - 1; i >= 0; --i) {
-        RenameResult& result = results.emplace_back();
-        result.oldName = batch.moved[i].newName;
-        result.newName = batch.moved[i].oldName;
-        MarkStopped(result);
+    // The files not come to: the first `left` moved, kept apart from the results made over them.
+    const qsizetype left = std::max<qsizetype>(batch.moved.size() - count, 0);
+    QList<MovedFile> rest;
+    if (left > 0) {
+        rest.reserve(left);
+        for (qsizetype i = 0; i < left; ++i)
+            rest.append({batch.moved[i].oldName, batch.moved[i].newName, batch.moved[i].identity});
     }
-    // Nothing copied when the undo came to every file: the batch may be shared with a record of it.
-    if (left == 0)
-        batch.moved = {};
-    else
-        batch.moved.resize(left);
+    QList<RenameResult> results = std::move(batch.moved);
+    for (qsizetype i = 0; i < left; ++i) {
+        RenameResult stopped;
+        stopped.oldName = rest[i].newName;
+        stopped.newName = rest[i].oldName;
+        MarkStopped(stopped);
+        results[i] = std::move(stopped);
+    }
+    // Written over the files from the last moved on: the undo's order is the list's turned round.
+    std::reverse(results.begin(), results.end());
+    batch.moved = std::move(rest);
     MarkHolders(results);
+    return results;
 }

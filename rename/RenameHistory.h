@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -50,12 +51,11 @@ public:
     // when nothing is kept. `calls` are the system calls of the moves.
     QList<RenameResult> undoLast(const RenameCalls& calls = RenameCalls::System());
 
-    struct MovedFile
-    {
-        QByteArray oldName;
-        QByteArray newName;
-        FileSignature identity; // what the new name held right after the move
-    };
+    // A file the batch moved: the run's result for it, of which its two names and `identity`, what
+    // the new name held right after the move, are kept. The run's results are then the batch as
+    // kept when every file moved, shared rather than copied, and an undo writes its results over
+    // the files it took back, so that a large batch is not held twice.
+    using MovedFile = RenameResult;
     // One batch as it is kept. It holds no folder open and shares nothing with the history, so
     // that it can be taken back on another thread.
     struct Batch
@@ -80,13 +80,17 @@ public:
                                     std::stop_token stop = {}, std::atomic<qsizetype>* done = nullptr,
                                     const FileFinished& finished = {});
     // undo in two steps, so that another thread can read the results as they are made, with no
-    // copy: the results of the files come to are appended to `results`, which holds none when
-    // given and has room for every file of `batch`, so that it never moves while the undo goes on;
-    // endUndo then adds the rest and leaves in `batch` the files not come to.
-    static void undoInto(const Batch& batch, QList<RenameResult>& results,
-                         const RenameCalls& calls = RenameCalls::System(), std::stop_token stop = {},
-                         std::atomic<qsizetype>* done = nullptr, const FileFinished& finished = {});
-    static void endUndo(Batch& batch, QList<RenameResult>& results);
+    // copy. Each file of `batch`, from the last moved on, is taken back and its result handed to
+    // `undone` with its index in `batch.moved`, once final; the caller writes it over that file, so
+    // that `batch` is then the files not come to followed by the results, last result first. Gives
+    // the number of files come to. `batch.moved[index]` is not read after it has been handed.
+    using UndoneFile = std::function<void(qsizetype index, RenameResult&& result)>;
+    static qsizetype undoFiles(const Batch& batch, const RenameCalls& calls, std::stop_token stop,
+                               std::atomic<qsizetype>* done, const UndoneFile& undone);
+    // The end of undo, after undoFiles came to `count` files: one result per file in `batch`, in
+    // the undo's order, the files not come to with `stopped` results, made in the list of `batch`;
+    // `batch` keeps the files not come to, nothing else.
+    static QList<RenameResult> endUndo(Batch& batch, qsizetype count);
     // Keeps `batch` as the last batch, when it moved a file: a batch made by batchOf, or what a
     // stopped undo left of one, to be taken back later.
     void keep(Batch batch);
@@ -98,6 +102,10 @@ public:
     // be kept from what a run has done so far. Made once, to its size.
     static Batch batchOf(const QByteArray& folder, const FileSignature& folderIdentity,
                          std::span<const RenameResult> results, QHash<QByteArray, FileSignature> movedInto);
+    // The same from a whole run's results, which are the batch's list themselves, shared, when
+    // every file moved.
+    static Batch batchOf(const QByteArray& folder, const FileSignature& folderIdentity,
+                         const QList<RenameResult>& results, QHash<QByteArray, FileSignature> movedInto);
     // The folder, by its path from the batch's folder, that `result`'s new name led a moved file
     // into; empty for a bare name or a file not moved.
     static QByteArray folderLedInto(const RenameResult& result);

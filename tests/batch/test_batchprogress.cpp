@@ -402,6 +402,76 @@ private slots:
                                  "n2.txt -> b.txt: stopped", "n1.txt -> a.txt: stopped"}));
         QCOMPARE(MovedNames(soFar.rest), MovedNames(batch));
     }
+
+    // An undo writes its results over the batch it takes back: a stop part way still tells every
+    // file in the undo's order and keeps exactly the files not come to, with what their new names
+    // held, for a later undo; a copy of the batch held elsewhere, and the run's results the batch
+    // was kept from, stay as they were.
+    void anUndoStoppedPartWayOverItsBatchKeepsTheRest_data()
+    {
+        QTest::addColumn<bool>("recorded"); // through UndoProgress, as the window runs it
+        QTest::newRow("undone alone") << false;
+        QTest::newRow("undone with its record") << true;
+    }
+    void anUndoStoppedPartWayOverItsBatchKeepsTheRest()
+    {
+        QFETCH(bool, recorded);
+        Folder folder;
+        const PlannedRun planned = RunPlanned(folder.plan());
+        const QByteArrayList ran = Told(planned.results);
+        RenameHistory::Batch batch = planned.kept;
+        const RenameHistory::Batch copy = batch;
+        SteppedRenameCalls calls;
+        std::stop_source stop;
+        calls.stopAfter(2, stop);
+
+        UndoneBatch undone;
+        if (recorded) {
+            UndoProgress progress(batch);
+            undone = RunUndo(std::move(batch), calls, stop.get_token(), nullptr, &progress);
+            const UndoneBatch soFar = progress.soFar();
+            QCOMPARE(Told(soFar.results), Told(undone.results));
+            QCOMPARE(MovedNames(soFar.rest), MovedNames(undone.rest));
+        } else {
+            undone = RunUndo(std::move(batch), calls, stop.get_token());
+        }
+
+        QCOMPARE(Told(undone.results),
+                 (QByteArrayList{"n4.txt -> d.txt: renamed", "n3.txt -> c.txt: renamed",
+                                 "n2.txt -> b.txt: stopped", "n1.txt -> a.txt: stopped"}));
+        QCOMPARE(MovedNames(undone.rest), (QByteArrayList{"a.txt -> n1.txt", "b.txt -> n2.txt"}));
+        QCOMPARE(undone.rest.folder, folder.path);
+        QCOMPARE(MovedNames(copy), (QByteArrayList{"a.txt -> n1.txt", "b.txt -> n2.txt", "c.txt -> n3.txt",
+                                                   "d.txt -> n4.txt"}));
+        QCOMPARE(Told(planned.results), ran);
+
+        RenameHistory history;
+        history.keep(std::move(undone.rest));
+        QCOMPARE(Told(history.undoLast()),
+                 (QByteArrayList{"n2.txt -> b.txt: renamed", "n1.txt -> a.txt: renamed"}));
+        QCOMPARE(folder.contents(),
+                 (QByteArrayList{"a.txt=a.txt", "b.txt=b.txt", "c.txt=c.txt", "d.txt=d.txt"}));
+    }
+
+    // A batch whose every file moved is kept as the run's results themselves; one with a file that
+    // did not move keeps the moved files alone.
+    void aBatchKeepsTheFilesItMoved()
+    {
+        Folder folder;
+        const PlannedRun all = RunPlanned(folder.plan());
+        QCOMPARE(MovedNames(all.kept), (QByteArrayList{"a.txt -> n1.txt", "b.txt -> n2.txt",
+                                                       "c.txt -> n3.txt", "d.txt -> n4.txt"}));
+        QCOMPARE(all.kept.moved.constData(), all.results.constData());
+        RenameHistory::Batch back = all.kept;
+        QCOMPARE(RenameHistory::undo(back).size(), 4);
+        QCOMPARE(Told(all.results).first(), "a.txt -> n1.txt: renamed");
+
+        WriteFile(folder.path + "/n2.txt", "other");
+        const PlannedRun some = RunPlanned(folder.plan());
+        QCOMPARE(MovedNames(some.kept),
+                 (QByteArrayList{"a.txt -> n1.txt", "c.txt -> n3.txt", "d.txt -> n4.txt"}));
+        QCOMPARE(Told(some.results).at(1), "b.txt -> n2.txt: " + QByteArray::number(EEXIST));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestBatchProgress)
