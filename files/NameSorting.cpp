@@ -1,6 +1,7 @@
 #include "NameSorting.h"
 
 #include "CollationWeights.h"
+#include "NameBlocks.h"
 #include "NameText.h"
 #include "SideBySide.h"
 
@@ -403,16 +404,7 @@ void NameSorting::appendSorted(QList<FileName>& names, QList<FileName>&& earlier
         letGo(bytes_, texts_, entries_, previousHashes_);
 }
 
-// The names of one reading share blocks of a page or so: their bytes one after the other in the
-// list's order, each ended by a NUL as a QByteArray's own are, and each name a QByteArray that
-// points into its block and holds a reference to it, as a QByteArray with room before its bytes
-// does. A name of 17 bytes made on its own took 48 bytes with the allocator's overhead, and
-// 100,000 names as many allocations; here it takes 18 bytes. Qt copies a name out of its block
-// before changing it while anyone else holds the block, and the block goes with its last name.
-// Blocks of a page rather than one for all: a copy that grows keeps the room before its bytes
-// (Qt's way, for strings that grow at both ends), which a name deep in one block of 2 MB would
-// make a copy of 2 MB; and a name kept elsewhere (the history of a batch) keeps a page alive,
-// not the whole list's.
+// The names of one reading share blocks of a page or so (NameBlocks), in the list's order.
 void NameSorting::makeNames(QList<FileName>& names) const
 {
     const size_t count = madeOrder_.size();
@@ -424,19 +416,7 @@ void NameSorting::makeNames(QList<FileName>& names) const
     names.reserve(first + qsizetype(count));
     names.resize(first + qsizetype(count));
     FileName* const out = names.data() + first;
-    // A page with the allocator's and Qt's headers.
-    constexpr qsizetype kBlockBytes = 4096 - 64;
-    QByteArray block;
-    char* at = nullptr;
-    qsizetype room = 0;
-    int inBlock = 0;
-    // The names made in a block adopt a reference each, taken at once when the block is done:
-    // nothing between a name and its reference can fail, and a new block (which can) comes after.
-    const auto seal = [&] {
-        if (inBlock > 0)
-            block.data_ptr().d_ptr()->ref_.fetchAndAddRelaxed(inBlock);
-        inBlock = 0;
-    };
+    NameBlocks blocks;
     for (size_t i = 0; i < count; ++i) {
         // The names are read in their new order, all over the buffers: ask for them early.
         constexpr size_t kAhead = 8;
@@ -445,21 +425,6 @@ void NameSorting::makeNames(QList<FileName>& names) const
         if (i + kAhead < count)
             __builtin_prefetch(bytes_.data() + entries_[madeOrder_[i + kAhead]].bytes);
         const Entry& entry = entries_[madeOrder_[i]];
-        const qsizetype needed = qsizetype(entry.size) + 1;
-        if (room < needed) {
-            seal();
-            block = QByteArray(std::max(kBlockBytes, needed), Qt::Uninitialized);
-            // Written through while it is this block's alone: data() copies a block that is shared.
-            at = block.data();
-            room = block.size();
-        }
-        std::memcpy(at, bytes_.data() + entry.bytes, entry.size);
-        at[entry.size] = '\0';
-        out[i] = FileName(
-            QByteArray(QByteArray::DataPointer(block.data_ptr().d_ptr(), at, qsizetype(entry.size))));
-        ++inBlock;
-        at += needed;
-        room -= needed;
+        out[i] = FileName(blocks.add(QByteArrayView(bytes_.data() + entry.bytes, qsizetype(entry.size))));
     }
-    seal();
 }

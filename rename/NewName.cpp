@@ -37,12 +37,13 @@ QByteArray WithoutTrailingDotsAndSpaces(QByteArray name)
     return name;
 }
 
-QByteArray NewName(QByteArrayView prefix, QByteArrayView number, QByteArrayView suffix,
-                   QByteArrayView extension)
+namespace {
+
+// The pieces of a new name written one after the other from `out`, which has room for them all;
+// gives the end of what is written.
+char* PutNewName(char* out, QByteArrayView prefix, QByteArrayView number, QByteArrayView suffix,
+                 QByteArrayView extension)
 {
-    // One allocation of the final size: a batch makes one of these per file.
-    QByteArray name(prefix.size() + number.size() + suffix.size() + 1 + extension.size(), Qt::Uninitialized);
-    char* out = name.data();
     const auto put = [&out](QByteArrayView piece) {
         out = std::copy(piece.begin(), piece.end(), out);
     };
@@ -51,5 +52,35 @@ QByteArray NewName(QByteArrayView prefix, QByteArrayView number, QByteArrayView 
     put(suffix);
     *out++ = '.';
     put(extension);
+    return out;
+}
+
+qsizetype NewNameSize(QByteArrayView prefix, QByteArrayView number, QByteArrayView suffix,
+                      QByteArrayView extension)
+{
+    return prefix.size() + number.size() + suffix.size() + 1 + extension.size();
+}
+
+} // namespace
+
+QByteArray NewName(QByteArrayView prefix, QByteArrayView number, QByteArrayView suffix,
+                   QByteArrayView extension)
+{
+    // One allocation of the final size: a batch makes one of these per file.
+    QByteArray name(NewNameSize(prefix, number, suffix, extension), Qt::Uninitialized);
+    PutNewName(name.data(), prefix, number, suffix, extension);
     return WithoutTrailingDotsAndSpaces(std::move(name));
+}
+
+QByteArrayView NewName(QByteArray& room, QByteArrayView prefix, QByteArrayView number, QByteArrayView suffix,
+                       QByteArrayView extension)
+{
+    const qsizetype size = NewNameSize(prefix, number, suffix, extension);
+    if (room.size() < size)
+        room.resize(size);
+    const char* const first = room.data();
+    const char* end = PutNewName(room.data(), prefix, number, suffix, extension);
+    while (end > first && (end[-1] == '.' || end[-1] == ' '))
+        --end;
+    return QByteArrayView(first, end - first);
 }

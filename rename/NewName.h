@@ -23,6 +23,10 @@ std::optional<QByteArray> PaddedNumber(qint64 number, int digitCount);
 // name a Windows rename would give: a file without extension gets no final ".").
 QByteArray NewName(QByteArrayView prefix, QByteArrayView number, QByteArrayView suffix,
                    QByteArrayView extension);
+// The same written into `room`, which grows as a name needs and is kept from one name to the next,
+// and given as a view of it: a batch puts its names into blocks they share (NameBlocks).
+QByteArrayView NewName(QByteArray& room, QByteArrayView prefix, QByteArrayView number, QByteArrayView suffix,
+                       QByteArrayView extension);
 
 // `name` without the dots and spaces at the end of its last path component.
 QByteArray WithoutTrailingDotsAndSpaces(QByteArray name);

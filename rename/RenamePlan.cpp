@@ -1,6 +1,7 @@
 #include "RenamePlan.h"
 
 #include "ExtractExtension.h"
+#include "NameBlocks.h"
 #include "NewName.h"
 
 #include <QFile>
@@ -34,10 +35,16 @@ RenamePlan PlanRename(const QByteArray& folder, qsizetype count,
     RenamePlan plan{folder, {}};
     plan.pairs.reserve(count);
     NumberBuffer numberBuffer;
+    // The new names share blocks, as the list's names do: a large batch holds one for every file
+    // from its plan to its undo.
+    NameBlocks blocks;
+    QByteArray room;
     for (qsizetype i = 0; i < count; ++i) {
         const QByteArray& name = nameAt(i);
+        const std::optional<QByteArrayView> number = PaddedNumber(numbering.at(i), digitCount, numberBuffer);
         plan.pairs.append(
-            {name, Planned(name, i, prefixBytes, suffixBytes, digitCount, numbering, numberBuffer)});
+            {name, number ? blocks.add(NewName(room, prefixBytes, *number, suffixBytes, ExtensionView(name)))
+                          : QByteArray()});
     }
     return plan;
 }

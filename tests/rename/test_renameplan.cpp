@@ -136,6 +136,34 @@ private slots:
         QCOMPARE(FileNamesIn(where), (QByteArrayList{"1.txt", "a.txt"}));
         QCOMPARE(ReadFile(where + "/1.txt"), QByteArray("taken"));
     }
+
+    // The plan's new names share blocks: each is the name the plan gives alone, and one changed
+    // or let go leaves the others as they were.
+    void newNamesAreEachTheirOwn()
+    {
+        QByteArrayList names;
+        for (int i = 0; i < 1000; ++i)
+            names.append("file " + QByteArray::number(i) + (i % 3 == 0 ? ".jpg" : i % 3 == 1 ? ". . " : ""));
+        RenamePlan plan =
+            PlanRename("/nowhere", names, QStringLiteral("p "), QStringLiteral(" s."), 4, {7, 3});
+        QCOMPARE(plan.pairs.size(), names.size());
+        for (qsizetype i = 0; i < names.size(); ++i)
+            QCOMPARE(plan.pairs[i].newName,
+                     PlannedNewName(names[i], i, QStringLiteral("p "), QStringLiteral(" s."), 4, {7, 3}));
+        QCOMPARE(plan.pairs[0].newName, QByteArray("p 0007 s..jpg"));
+        QCOMPARE(plan.pairs[1].newName, QByteArray("p 0010 s"));
+
+        const QByteArray kept = plan.pairs[1].newName;
+        plan.pairs[0].newName[0] = 'q';
+        plan.pairs[1].newName.append("/more");
+        plan.pairs[2].newName = {};
+        QCOMPARE(plan.pairs[0].newName, QByteArray("q 0007 s..jpg"));
+        QCOMPARE(plan.pairs[1].newName, QByteArray("p 0010 s/more"));
+        QCOMPARE(kept, QByteArray("p 0010 s"));
+        for (qsizetype i = 3; i < names.size(); ++i)
+            QCOMPARE(plan.pairs[i].newName,
+                     PlannedNewName(names[i], i, QStringLiteral("p "), QStringLiteral(" s."), 4, {7, 3}));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestRenamePlan)
