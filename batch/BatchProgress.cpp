@@ -2,11 +2,20 @@
 
 void BatchProgress::begin(QList<RenamePair> pairs)
 {
+    QList<RenameResult> planned;
+    planned.reserve(pairs.size());
+    for (RenamePair& pair : pairs)
+        planned.append({std::move(pair.oldName), std::move(pair.newName), {}});
+    pairs = {};
+    begin(std::move(planned));
+}
+
+void BatchProgress::begin(QList<RenameResult> planned)
+{
     std::lock_guard lock(mutex_);
-    pairs_ = std::move(pairs);
-    // The one list of the batch's results: it never moves, so that it can be read as it grows.
-    results_.reserve(pairs_.size());
-    firstResult_ = results_.constData();
+    // The one list of the batch's plan and results: the run writes each result over its pair.
+    results_ = std::move(planned);
+    files_ = results_.data();
     begun_ = true;
 }
 
@@ -17,12 +26,13 @@ PlannedRun BatchProgress::run(RenameRun& run, std::stop_token stop, std::atomic<
         folder_ = run.folderPath();
         folderIdentity_ = run.folderIdentity();
     }
-    run.runInto(pairs_, results_, stop, done,
-                [this, &run](const RenameResult& result) { finished(run, result); });
+    const qsizetype count =
+        run.runOver(results_, stop, done, [this, &run](qsizetype index, RenameResult&& result) {
+            finished(run, index, std::move(result));
+        });
     // The holders are marked in results the window's thread may be reading.
     std::lock_guard lock(mutex_);
-    EndRun(pairs_, results_);
-    pairs_ = {};
+    EndOver(results_, count);
     PlannedRun planned;
     // Shared with what is told, not copied; and when every file moved, the kept batch is these
     // results too.
@@ -32,18 +42,18 @@ PlannedRun BatchProgress::run(RenameRun& run, std::stop_token stop, std::atomic<
     return planned;
 }
 
-void BatchProgress::finished(const RenameRun& run, const RenameResult& result)
+void BatchProgress::finished(const RenameRun& run, qsizetype index, RenameResult&& result)
 {
     // Looked at right after the move, as the batch's folder was when it was opened. Only this
     // thread adds to the table.
     const QByteArray into = RenameHistory::folderLedInto(result);
-    if (!into.isEmpty() && !movedInto_.contains(into)) {
-        const FileSignature identity = FileSignature::Of(run.folderHandle(), into);
-        std::lock_guard lock(mutex_);
+    const bool newFolder = !into.isEmpty() && !movedInto_.contains(into);
+    const FileSignature identity = newFolder ? FileSignature::Of(run.folderHandle(), into) : FileSignature();
+    std::lock_guard lock(mutex_);
+    if (newFolder)
         movedInto_.insert(into, identity);
-    }
-    // Release: the result is written before the window's thread can count it.
-    final_.store(final_.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+    files_[index] = std::move(result);
+    ++final_;
 }
 
 std::optional<PlannedRun> BatchProgress::soFar() const
@@ -53,16 +63,16 @@ std::optional<PlannedRun> BatchProgress::soFar() const
         return ended_;
     if (!begun_)
         return std::nullopt;
-    const qsizetype finalCount = final_.load(std::memory_order_acquire);
     PlannedRun planned;
-    planned.results.reserve(pairs_.size());
-    for (qsizetype i = 0; i < finalCount; ++i)
-        planned.results.append(firstResult_[i]);
-    for (qsizetype i = finalCount; i < pairs_.size(); ++i) {
+    planned.results.reserve(results_.size());
+    for (qsizetype i = 0; i < final_; ++i)
+        planned.results.append(results_[i]);
+    // The files not come to hold their pairs' names still.
+    for (qsizetype i = final_; i < results_.size(); ++i) {
         RenameResult& result = planned.results.emplace_back();
-        result.oldName = pairs_[i].oldName;
-        result.newName = pairs_[i].newName;
-        if (i == finalCount)
+        result.oldName = results_[i].oldName;
+        result.newName = results_[i].newName;
+        if (i == final_)
             MarkUnanswered(result);
         else
             MarkStopped(result);

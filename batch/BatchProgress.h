@@ -19,16 +19,19 @@
 // the rest stopped, and the files moved kept to be taken back. Shared by pointer: the thread that
 // was let go may write to it long after the window has gone.
 //
-// The run writes its results here and nowhere else: one list made to the plan's size at once, of
-// which a count published as each result is final tells how many the window's thread may read.
+// The run writes its results here and nowhere else: over the plan, which is made as a list of
+// results that hold only their names, each result under the lock once final, and a count tells how
+// many the window's thread may read.
 // The batch kept for undo is made from them once, when the run ends or when it is let go; only
 // the folders that new names led into are looked at as the run goes (they are rare). The lock is
 // held to read, to record such a folder and to end the run, never across a call of the disk.
 class BatchProgress
 {
 public:
-    // The batch's thread, before its first call of the disk: the plan it runs.
+    // The batch's thread, before its first call of the disk: the plan it runs, as pairs or made as
+    // results that hold their names only (PlanResults).
     void begin(QList<RenamePair> pairs);
+    void begin(QList<RenameResult> planned);
     // The batch's thread: runs the plan through `run` (RenameRun::run's `stop` and `done`), and
     // gives back its results and the batch as kept, which this record tells from then on. The
     // plan is let go before the batch is made.
@@ -38,16 +41,15 @@ public:
     std::optional<PlannedRun> soFar() const;
 
 private:
-    void finished(const RenameRun& run, const RenameResult& result);
+    void finished(const RenameRun& run, qsizetype index, RenameResult&& result);
 
     mutable std::mutex mutex_;
     bool begun_ = false;
-    QList<RenamePair> pairs_;
-    // Written by the run only; the window's thread reads the first `final_` through `firstResult_`,
-    // never the list itself, which the run appends to.
+    // The plan, of which the first `final_` pairs hold their results; written under the lock
+    // through `files_`, so that the list is never copied while it is shared.
     QList<RenameResult> results_;
-    const RenameResult* firstResult_ = nullptr;
-    std::atomic<qsizetype> final_ = 0;
+    RenameResult* files_ = nullptr;
+    qsizetype final_ = 0;
     QByteArray folder_;
     FileSignature folderIdentity_;
     QHash<QByteArray, FileSignature> movedInto_;

@@ -6,6 +6,7 @@
 #include "FileList.h"
 #include "RenameHistory.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -41,8 +42,8 @@ RenamePlan PlanNames(const ListedNames& listed, qsizetype first, qsizetype count
     // The part's first file gets the number it has in the whole list.
     return PlanRename(
         listed.folder, count,
-        [&names, first](qsizetype i) -> const QByteArray& { return names[first + i].bytes(); }, prefix, suffix,
-        digitCount, Numbering{numbering.at(first), numbering.step});
+        [&names, first](qsizetype i) -> const QByteArray& { return names[first + i].bytes(); }, prefix,
+        suffix, digitCount, Numbering{numbering.at(first), numbering.step});
 }
 
 PlannedRun RunPlanned(RenamePlan plan, const RenameCalls& calls, std::stop_token stop,
@@ -57,6 +58,32 @@ PlannedRun RunPlanned(RenamePlan plan, const RenameCalls& calls, std::stop_token
     // Before the folder is opened: that may wait on the disk too.
     record.begin(std::move(plan.pairs));
     RenameRun run(plan.folder, calls);
+    return record.run(run, stop, done);
+}
+
+QList<RenameResult> PlanResults(const ListedNames& listed, const QString& prefix, const QString& suffix,
+                                int digitCount, Numbering numbering)
+{
+    QList<RenameResult> planned;
+    planned.reserve(listed.names.size());
+    for (qsizetype first = 0; first < listed.names.size(); first += kPlanPartFiles) {
+        const qsizetype count = std::min(kPlanPartFiles, listed.names.size() - first);
+        RenamePlan part = PlanNames(listed, first, count, prefix, suffix, digitCount, numbering);
+        for (RenamePair& pair : part.pairs)
+            planned.append({std::move(pair.oldName), std::move(pair.newName), {}});
+    }
+    return planned;
+}
+
+PlannedRun RunPlannedResults(const QByteArray& folder, QList<RenameResult> planned, const RenameCalls& calls,
+                             std::stop_token stop, std::atomic<qsizetype>* done, BatchProgress* progress)
+{
+    if (planned.isEmpty())
+        return {};
+    BatchProgress own;
+    BatchProgress& record = progress ? *progress : own;
+    record.begin(std::move(planned));
+    RenameRun run(folder, calls);
     return record.run(run, stop, done);
 }
 

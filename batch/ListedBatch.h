@@ -62,6 +62,16 @@ struct PlannedRun
 PlannedRun RunPlanned(RenamePlan plan, const RenameCalls& calls = RenameCalls::System(),
                       std::stop_token stop = {}, std::atomic<qsizetype>* done = nullptr,
                       BatchProgress* progress = nullptr);
+// The plan of PlanNames made as the results the run writes over (RenameRun::runOver), each
+// holding its file's two names and nothing else yet, planned a part of kPlanPartFiles at a time:
+// a large batch's plan is never held beside its results.
+inline constexpr qsizetype kPlanPartFiles = 4096;
+QList<RenameResult> PlanResults(const ListedNames& listed, const QString& prefix, const QString& suffix,
+                                int digitCount, Numbering numbering = {});
+// RunPlanned for such a plan of files in `folder`.
+PlannedRun RunPlannedResults(const QByteArray& folder, QList<RenameResult> planned,
+                             const RenameCalls& calls = RenameCalls::System(), std::stop_token stop = {},
+                             std::atomic<qsizetype>* done = nullptr, BatchProgress* progress = nullptr);
 // Keeps the batch in `history`, when given, and reads the list again.
 ListedBatchOutcome FinishListedBatch(FileList& list, PlannedRun planned, RenameHistory* history);
 

@@ -80,38 +80,61 @@ void RenameRun::runInto(const QList<RenamePair>& pairs, QList<RenameResult>& res
         if (stop.stop_requested())
             break;
         calls_.atPair(results.size());
-        RenameResult& result = results.emplace_back();
-        result.oldName = pair.oldName;
-        int error = 0;
-        if (pair.newName.isEmpty()) {
-            error = ENAMETOOLONG;
-        } else if (!folder_.isOpen()) {
-            error = openError_;
-        } else {
-            result.newName = pair.newName;
-            // The flag would refuse a name that is taken by the file itself: a file that is still
-            // there already has its new name. The file system judges the new name's last part: a
-            // "/" typed into it leads into folders.
-            if (pair.newName == pair.oldName)
-                error = Presence(calls_, folder_.get(), pair.oldName);
-            else if ((error = rules_.refusal(SplitPath(pair.newName).last)) == 0) {
-                error = move_(pair.oldName, pair.newName);
-                result.unverified = error != 0 && move_.lastUnverified();
-            }
-            result.sourceMissing = error == ENOENT && IsGone(calls_, folder_.get(), pair.oldName);
-            // At once, so that a file put at the name later is not taken for the one moved here.
-            if (error == 0 && pair.newName != pair.oldName && identities_ == Identities::Recorded)
-                result.identity = FileSignature::Of(
-                    folder_.get(), pair.newName, {rules_.inodeNumbersLast(), rules_.modificationTimesLast()});
-        }
-        result.renamed = error == 0;
-        result.error = error;
+        const RenameResult& result = results.emplace_back(runOne(pair.oldName, pair.newName));
         // Relaxed: the count is only shown; the results are handed over when the run has ended.
         if (done)
             done->store(results.size(), std::memory_order_relaxed);
         if (finished)
             finished(result);
     }
+}
+
+qsizetype RenameRun::runOver(const QList<RenameResult>& planned, std::stop_token stop,
+                             std::atomic<qsizetype>* done, const PairRun& ran)
+{
+    move_.setCaseInTwoSteps(rules_.renamesCaseInTwoSteps());
+    qsizetype count = 0;
+    for (; count < planned.size(); ++count) {
+        if (stop.stop_requested())
+            break;
+        calls_.atPair(count);
+        RenameResult result = runOne(planned[count].oldName, planned[count].newName);
+        if (done)
+            done->store(count + 1, std::memory_order_relaxed);
+        ran(count, std::move(result));
+    }
+    return count;
+}
+
+RenameResult RenameRun::runOne(const QByteArray& oldName, const QByteArray& newName)
+{
+    RenameResult result;
+    result.oldName = oldName;
+    int error = 0;
+    if (newName.isEmpty()) {
+        error = ENAMETOOLONG;
+    } else if (!folder_.isOpen()) {
+        error = openError_;
+    } else {
+        result.newName = newName;
+        // The flag would refuse a name that is taken by the file itself: a file that is still
+        // there already has its new name. The file system judges the new name's last part: a
+        // "/" typed into it leads into folders.
+        if (newName == oldName)
+            error = Presence(calls_, folder_.get(), oldName);
+        else if ((error = rules_.refusal(SplitPath(newName).last)) == 0) {
+            error = move_(oldName, newName);
+            result.unverified = error != 0 && move_.lastUnverified();
+        }
+        result.sourceMissing = error == ENOENT && IsGone(calls_, folder_.get(), oldName);
+        // At once, so that a file put at the name later is not taken for the one moved here.
+        if (error == 0 && newName != oldName && identities_ == Identities::Recorded)
+            result.identity = FileSignature::Of(folder_.get(), newName,
+                                                {rules_.inodeNumbersLast(), rules_.modificationTimesLast()});
+    }
+    result.renamed = error == 0;
+    result.error = error;
+    return result;
 }
 
 void EndRun(const QList<RenamePair>& pairs, QList<RenameResult>& results)
@@ -122,6 +145,13 @@ void EndRun(const QList<RenamePair>& pairs, QList<RenameResult>& results)
         result.newName = pairs[i].newName;
         MarkStopped(result);
     }
+    MarkHolders(results);
+}
+
+void EndOver(QList<RenameResult>& results, qsizetype count)
+{
+    for (qsizetype i = count; i < results.size(); ++i)
+        MarkStopped(results[i]);
     MarkHolders(results);
 }
 

@@ -63,6 +63,8 @@ void MarkHolders(QList<RenameResult>& results);
 // The end of RenameRun::runInto: the pairs it did not come to get `stopped` results, and the
 // holders are marked.
 void EndRun(const QList<RenamePair>& pairs, QList<RenameResult>& results);
+// The same for RenameRun::runOver, which came to the first `count` of `results`.
+void EndOver(QList<RenameResult>& results, qsizetype count);
 
 // Moves files from their old to their new names in one folder, pair after pair in the order
 // given, never replacing a file; a failure stays with its pair and the run goes on. A run holds
@@ -107,6 +109,14 @@ public:
     void runInto(const QList<RenamePair>& pairs, QList<RenameResult>& results, std::stop_token stop = {},
                  std::atomic<qsizetype>* done = nullptr, const FileFinished& finished = {});
 
+    // run over a plan made as results: `planned` holds each file's old and new name as a pair
+    // would, and nothing else. Each file's result is handed to `ran` with its index once final, for
+    // the caller to write over its pair (which is not read again), so that a large batch's plan is
+    // not held beside its results. Gives the number of pairs come to; EndOver then marks the rest.
+    using PairRun = std::function<void(qsizetype index, RenameResult&& result)>;
+    qsizetype runOver(const QList<RenameResult>& planned, std::stop_token stop, std::atomic<qsizetype>* done,
+                      const PairRun& ran);
+
     // The folder as it was given (empty when the run was given an open folder), and what it was
     // when it was opened.
     const QByteArray& folderPath() const { return folderPath_; }
@@ -115,6 +125,9 @@ public:
     int folderHandle() const { return folder_.get(); }
 
 private:
+    // One pair's rename, with its result.
+    RenameResult runOne(const QByteArray& oldName, const QByteArray& newName);
+
     QByteArray folderPath_;
     FileDescriptor folder_;
     int openError_ = 0;

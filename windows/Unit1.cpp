@@ -506,8 +506,9 @@ void TForm1::LbSpeedButton1Click()
         [listed = std::move(listed), prefix = LabeledEdit1->text(), suffix = LabeledEdit2->text(),
          digitCount = SpinEdit1->Value(), numbering = Form4->Value(), calls = renameCalls_,
          progress](std::stop_token stop, std::atomic<qsizetype>& done) {
-            return RunPlanned(PlanNames(listed, prefix, suffix, digitCount, numbering), *calls, stop, &done,
-                              progress.get());
+            return RunPlannedResults(listed.folder,
+                                     PlanResults(listed, prefix, suffix, digitCount, numbering), *calls, stop,
+                                     &done, progress.get());
         },
         [this, folder](PlannedRun planned) { TellBatch(std::move(planned), folder); },
         [progress] { return progress->soFar(); });

@@ -288,6 +288,42 @@ private slots:
         QCOMPARE(MismatchedTexts(list), QByteArrayList());
     }
 
+    // The plan made as the results the run writes over, a part at a time, is the plan PlanNames
+    // makes, across the parts' ends too, and runs as that plan does, a stop part way included.
+    void aPlanMadeAsResultsIsThePlan()
+    {
+        ListedNames listed{"/nowhere", {}};
+        for (qsizetype i = 0; i < 2 * kPlanPartFiles + 5; ++i)
+            listed.names.append(FileName("f" + QByteArray::number(i) + (i % 2 ? ".txt" : "")));
+        const RenamePlan plan = PlanNames(listed, QStringLiteral("p"), QStringLiteral("s"), 6, {3, 2});
+        const QList<RenameResult> planned =
+            PlanResults(listed, QStringLiteral("p"), QStringLiteral("s"), 6, {3, 2});
+        QCOMPARE(planned.size(), plan.pairs.size());
+        for (qsizetype i = 0; i < planned.size(); ++i) {
+            QCOMPARE(planned[i].oldName, plan.pairs[i].oldName);
+            QCOMPARE(planned[i].newName, plan.pairs[i].newName);
+            QVERIFY(!planned[i].renamed && planned[i].error == 0 && !planned[i].identity.isKnown());
+        }
+
+        QTemporaryDir dir;
+        const QByteArray folder = QFile::encodeName(dir.path());
+        ListedNames files{folder, {}};
+        for (const QByteArray name : {"a.txt", "b.txt", "c.txt", "d.txt"}) {
+            WriteFile(folder + '/' + name, name);
+            files.names.append(FileName(name));
+        }
+        SteppedRenameCalls calls;
+        std::stop_source stop;
+        calls.stopAfter(2, stop);
+        const PlannedRun ran = RunPlannedResults(
+            folder, PlanResults(files, QStringLiteral("n"), QString(), 1), calls, stop.get_token());
+        QCOMPARE(Told(ran.results), (QByteArrayList{"a.txt -> n1.txt: renamed", "b.txt -> n2.txt: renamed",
+                                                    "c.txt -> n3.txt: stopped", "d.txt -> n4.txt: stopped"}));
+        QCOMPARE(ran.kept.moved.size(), 2);
+        QCOMPARE(FileNamesIn(folder), (QByteArrayList{"c.txt", "d.txt", "n1.txt", "n2.txt"}));
+        QVERIFY(RunPlannedResults(folder, {}).results.isEmpty());
+    }
+
     // A plan given away runs as one kept: the same results and a record the batch goes back by.
     void aPlanGivenAwayRunsAsAKeptOne()
     {
