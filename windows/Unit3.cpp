@@ -60,23 +60,7 @@ TForm3::TForm3(QWidget* mainWindow)
 
     Label1 = new QLabel(this);
     PlaceLabel(Label1, {}, WindowFont(11, true), Qt::black);
-    ListView1 = new NewNamesView(this);
-    ListView1->setModel(model_);
-    // One row per file whatever their number: no widgets, rows of one height, made when shown.
-    ListView1->setUniformRowHeights(true);
-    ListView1->setRootIsDecorated(false);
-    ListView1->setItemsExpandable(false);
-    ListView1->setAllColumnsShowFocus(true);
-    ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
-    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListView1->setTextElideMode(Qt::ElideMiddle);
-    ListView1->header()->setStretchLastSection(true);
-    ListView1->header()->setSectionsMovable(false);
-    ListView1->header()->resizeSection(NewNamesModel::OldNameColumn, kNameColumnWidth);
-    ListView1->header()->resizeSection(NewNamesModel::NewNameColumn, kNameColumnWidth);
-    SetFieldColors(ListView1);
-    // No label of its own: assistive technology names it by the window.
-    ListView1->setAccessibleName(windowTitle());
+    ListView1 = makeView();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
@@ -158,10 +142,40 @@ void TForm3::showReading()
         model_->setPrediction(NewNamesModel::Rows());
 }
 
+QTreeView* TForm3::makeView()
+{
+    auto* view = new NewNamesView(this);
+    view->setModel(model_);
+    // One row per file whatever their number: no widgets, rows of one height, made when shown.
+    view->setUniformRowHeights(true);
+    view->setRootIsDecorated(false);
+    view->setItemsExpandable(false);
+    view->setAllColumnsShowFocus(true);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setTextElideMode(Qt::ElideMiddle);
+    view->header()->setStretchLastSection(true);
+    view->header()->setSectionsMovable(false);
+    view->header()->resizeSection(NewNamesModel::OldNameColumn, kNameColumnWidth);
+    view->header()->resizeSection(NewNamesModel::NewNameColumn, kNameColumnWidth);
+    SetFieldColors(view);
+    // No label of its own: assistive technology names it by the window.
+    view->setAccessibleName(windowTitle());
+    return view;
+}
+
 void TForm3::dropRows()
 {
     stopWatchingList();
     model_->setPrediction(NewNamesModel::Rows());
+    // Qt's view keeps the room of its rows' layout (some 40 bytes a row) as long as it lives,
+    // whatever it shows later: a closed preview whose rows have gone takes a new one, with the
+    // columns as they were. Nothing of it is on the screen, and no row is there to keep a place.
+    QTreeView* const view = makeView();
+    view->header()->restoreState(ListView1->header()->saveState());
+    delete layout()->replaceWidget(ListView1, view);
+    delete ListView1;
+    ListView1 = view;
 }
 
 void TForm3::stopWatchingList()

@@ -93,6 +93,8 @@ private:
     void showPreview(Preview preview);
     void showReading();
     void dropRun();
+    // The list of the rows, as the window shows it.
+    QTreeView* makeView();
     void dropRows();
     void stopWatchingList();
 
@@ -105,7 +107,7 @@ private:
     QTimer* readingTimer_;
     FolderWatch* watch_; // the folder shown, while shown: another program's changes show too
     bool placed_ = false;
-    QPointer<const FileList> list_;          // of the rows shown
+    QPointer<const FileList> list_;                      // of the rows shown
     std::array<QMetaObject::Connection, 2> listChanges_; // while hidden: a change of the list drops the rows
 };
 

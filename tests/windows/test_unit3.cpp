@@ -19,9 +19,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPaintEvent>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -512,6 +514,42 @@ private slots:
         w.main->N1->trigger();
         QTRY_VERIFY(!w.preview->Running());
         QCOMPARE(Rows(*w.preview), (QStringList{"c.txt → 1.txt", "b.txt → 2.txt"}));
+    }
+
+    // A closed preview whose rows go takes a new list, which Qt's keeps the room of every row it
+    // laid out: opened again, it shows the new rows in the window as before, its columns as sized.
+    void aClosedPreviewsRowsGoWithItsList()
+    {
+        QTemporaryDir dir;
+        for (const char* name : {"a.txt", "b.txt", "c.txt"})
+            touch(dir.filePath(QString::fromLatin1(name)));
+        Windows w(dir.path());
+        w.main->N1->trigger();
+        QTRY_VERIFY(!w.preview->Running());
+        QVERIFY(QTest::qWaitForWindowExposed(w.preview));
+        const QRect place = w.preview->ListView1->geometry();
+        w.preview->ListView1->header()->resizeSection(NewNamesModel::OldNameColumn, 123);
+        w.preview->close();
+        const QPointer<QTreeView> before = w.preview->ListView1;
+
+        QVERIFY(w.main->Files()->moveName(1, 0));
+
+        QCOMPARE(Rows(*w.preview), QStringList());
+        QVERIFY(before.isNull());
+        QTreeView* view = w.preview->ListView1;
+        QCOMPARE(view->parentWidget(), w.preview);
+        QCOMPARE(view->header()->sectionSize(NewNamesModel::OldNameColumn), 123);
+        QCOMPARE(view->accessibleName(), QStringLiteral("Новые имена"));
+        w.main->N1->trigger();
+        QTRY_VERIFY(!w.preview->Running());
+        QVERIFY(QTest::qWaitForWindowExposed(w.preview));
+        QCOMPARE(w.preview->ListView1, view);
+        QVERIFY(view->isVisible());
+        QCOMPARE(view->geometry(), place);
+        QCOMPARE(view->palette().color(QPalette::Base), QColor(Qt::white));
+        QCOMPARE(Rows(*w.preview), (QStringList{"b.txt → 1.txt", "a.txt → 2.txt", "c.txt → 3.txt"}));
+        QCOMPARE(view->model()->rowCount(), 3);
+        QVERIFY(view->visualRect(view->model()->index(2, 0)).isValid());
     }
 
     void rowsWhileReading_data()
