@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTreeView>
 
 #include <functional>
@@ -84,7 +85,10 @@ QJsonObject MeasureSteps(const QByteArray& path, const Options& options)
     QJsonObject figures;
     TForm1 form;
     TForm3 preview(&form);
+    // The closed preview stays the program's preview through the batch and its undo, as in the
+    // program, where it is told that the list's names are about to change.
     Form3 = &preview;
+    const auto noPreview = qScopeGuard([] { Form3 = nullptr; });
     form.show();
     FileList& files = *form.Files();
     const QAbstractItemModel* list = form.FileListBox1->model();
@@ -122,7 +126,6 @@ QJsonObject MeasureSteps(const QByteArray& path, const Options& options)
             return opened && shows(prefix);
         });
     preview.hide();
-    Form3 = nullptr;
 
     // The batch with the prefix and 6 digits, until the list shows the new names; then its undo,
     // until the list shows the old ones.

@@ -422,6 +422,8 @@ void TForm1::N2Click()
     // Taken back in the batch's own folder, whichever the list shows now.
     const QByteArray folder = last->folder;
     Form5->SetBatch(QStringLiteral("Возвращено"), folder);
+    if (Form3)
+        Form3->ListAboutToBeRenamed();
     // Told from what it has done so far when a file's rename does not come back.
     auto progress = std::make_shared<UndoProgress>(*last);
     Form5->Start<UndoneBatch>(
@@ -496,6 +498,8 @@ void TForm1::LbSpeedButton1Click()
         return;
     }
     LbSpeedButton1->holdDown();
+    if (Form3)
+        Form3->ListAboutToBeRenamed();
     // Told from what it has done so far when a file's rename does not come back.
     auto progress = std::make_shared<BatchProgress>();
     // Taken before the names go with the work: the arguments below are made in no set order.

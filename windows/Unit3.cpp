@@ -178,6 +178,12 @@ void TForm3::dropRows()
     ListView1 = view;
 }
 
+void TForm3::ListAboutToBeRenamed()
+{
+    if (!isVisible() && model_->rowCount() > 0)
+        dropRows();
+}
+
 void TForm3::stopWatchingList()
 {
     for (const QMetaObject::Connection& change : listChanges_)

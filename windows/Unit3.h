@@ -62,6 +62,11 @@ public:
 
     NewNamesModel* Model() const { return model_; }
 
+    // A batch or its undo is about to change the list's names: a closed preview lets go of its
+    // rows now rather than once the list is read again after it, so that they are not held while
+    // the batch runs. An open preview keeps them, and shows the new names when the list has them.
+    void ListAboutToBeRenamed();
+
     // Opens beside the main window the first time (made smaller where that is what it takes), and
     // where it was left afterwards, always whole on the screen.
     void setVisible(bool visible) override;

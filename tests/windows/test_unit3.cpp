@@ -280,6 +280,36 @@ private slots:
         QCOMPARE(w.preview->Label1->text(), FirstLine(2, 2, dir.path()));
     }
 
+    // A closed preview's rows go as soon as a batch or its undo starts, not only once the list is
+    // read again after it; reopened, it shows what a batch would do then.
+    void aClosedPreviewsRowsGoWhenABatchStarts()
+    {
+        QTemporaryDir dir;
+        for (const char* name : {"a.txt", "b.txt"})
+            touch(dir.filePath(QLatin1String(name)));
+        Windows w(dir.path());
+        w.main->LabeledEdit1->setText(QStringLiteral("n"));
+        w.main->N1->trigger();
+        QTRY_VERIFY(!w.preview->Running());
+        QCOMPARE(Rows(*w.preview), (QStringList{"a.txt → n1.txt", "b.txt → n2.txt"}));
+        w.preview->close();
+
+        QTest::mouseClick(w.main->LbSpeedButton1, Qt::LeftButton);
+        QCOMPARE(Rows(*w.preview), QStringList());
+        QVERIFY(BatchTold(w.main.get()));
+        w.main->N1->trigger();
+        QTRY_VERIFY(!w.preview->Running());
+        QCOMPARE(Rows(*w.preview), (QStringList{"n1.txt → n1.txt", "n2.txt → n2.txt"}));
+        w.preview->close();
+
+        w.main->N2->trigger();
+        QCOMPARE(Rows(*w.preview), QStringList());
+        QVERIFY(BatchTold(w.main.get()));
+        w.main->N1->trigger();
+        QTRY_VERIFY(!w.preview->Running());
+        QCOMPARE(Rows(*w.preview), (QStringList{"a.txt → n1.txt", "b.txt → n2.txt"}));
+    }
+
     // The preview follows the list's order, chosen or set by hand, and the numbering window.
     void rowsFollowTheOrderAndTheNumbering()
     {
