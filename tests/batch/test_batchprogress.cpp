@@ -43,6 +43,18 @@ QByteArrayList MovedNames(const RenameHistory::Batch& batch)
     return names;
 }
 
+// 300 files, f0.txt to f299.txt, each holding its own name: a run long enough to be read while it
+// goes.
+QByteArrayList ManyFiles(const QByteArray& folder)
+{
+    QByteArrayList names;
+    for (int i = 0; i < 300; ++i) {
+        names.append("f" + QByteArray::number(i) + ".txt");
+        WriteFile(folder + '/' + names.last(), names.last());
+    }
+    return names;
+}
+
 // A folder of a.txt to d.txt, each file holding its own name, and the plan "n1.txt" to "n4.txt".
 struct Folder
 {
@@ -121,11 +133,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QByteArray path = QFile::encodeName(dir.path());
-        QByteArrayList names;
-        for (int i = 0; i < 300; ++i) {
-            names.append("f" + QByteArray::number(i) + ".txt");
-            WriteFile(path + '/' + names.last(), names.last());
-        }
+        QByteArrayList names = ManyFiles(path);
         const RenamePlan plan = PlanRename(path, names, QStringLiteral("n"), QString(), 3);
         auto progress = std::make_shared<BatchProgress>();
         std::atomic<bool> ended = false;
@@ -325,11 +333,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QByteArray path = QFile::encodeName(dir.path());
-        QByteArrayList names;
-        for (int i = 0; i < 300; ++i) {
-            names.append("f" + QByteArray::number(i) + ".txt");
-            WriteFile(path + '/' + names.last(), names.last());
-        }
+        QByteArrayList names = ManyFiles(path);
         const RenameHistory::Batch batch =
             RunPlanned(PlanRename(path, names, QStringLiteral("n"), QString(), 3)).kept;
         QCOMPARE(batch.moved.size(), names.size());

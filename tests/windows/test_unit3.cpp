@@ -30,6 +30,7 @@
 #include <QTest>
 #include <QTreeView>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -292,22 +293,21 @@ private slots:
         w.main->N1->trigger();
         QTRY_VERIFY(!w.preview->Running());
         QCOMPARE(Rows(*w.preview), (QStringList{"a.txt → n1.txt", "b.txt → n2.txt"}));
-        w.preview->close();
-
-        QTest::mouseClick(w.main->LbSpeedButton1, Qt::LeftButton);
-        QCOMPARE(Rows(*w.preview), QStringList());
-        QVERIFY(BatchTold(w.main.get()));
-        w.main->N1->trigger();
-        QTRY_VERIFY(!w.preview->Running());
-        QCOMPARE(Rows(*w.preview), (QStringList{"n1.txt → n1.txt", "n2.txt → n2.txt"}));
-        w.preview->close();
-
-        w.main->N2->trigger();
-        QCOMPARE(Rows(*w.preview), QStringList());
-        QVERIFY(BatchTold(w.main.get()));
-        w.main->N1->trigger();
-        QTRY_VERIFY(!w.preview->Running());
-        QCOMPARE(Rows(*w.preview), (QStringList{"a.txt → n1.txt", "b.txt → n2.txt"}));
+        // `start` begins the batch or the undo with the preview closed; `after` is what it shows
+        // when opened again once that has been told.
+        const auto rowsGoAndCome = [&](const std::function<void()>& start, const QStringList& after) {
+            w.preview->close();
+            start();
+            if (!Rows(*w.preview).isEmpty())
+                return false;
+            if (!BatchTold(w.main.get()))
+                return false;
+            w.main->N1->trigger();
+            return QTest::qWaitFor([&] { return !w.preview->Running(); }) && Rows(*w.preview) == after;
+        };
+        QVERIFY(rowsGoAndCome([&] { QTest::mouseClick(w.main->LbSpeedButton1, Qt::LeftButton); },
+                              {"n1.txt → n1.txt", "n2.txt → n2.txt"}));
+        QVERIFY(rowsGoAndCome([&] { w.main->N2->trigger(); }, {"a.txt → n1.txt", "b.txt → n2.txt"}));
     }
 
     // The preview follows the list's order, chosen or set by hand, and the numbering window.
