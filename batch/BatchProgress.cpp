@@ -1,15 +1,5 @@
 #include "BatchProgress.h"
 
-void BatchProgress::begin(QList<RenamePair> pairs)
-{
-    QList<RenameResult> planned;
-    planned.reserve(pairs.size());
-    for (RenamePair& pair : pairs)
-        planned.append({std::move(pair.oldName), std::move(pair.newName), {}});
-    pairs = {};
-    begin(std::move(planned));
-}
-
 void BatchProgress::begin(QList<RenameResult> planned)
 {
     std::lock_guard lock(mutex_);

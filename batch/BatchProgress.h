@@ -28,9 +28,8 @@
 class BatchProgress
 {
 public:
-    // The batch's thread, before its first call of the disk: the plan it runs, as pairs or made as
-    // results that hold their names only (PlanResults).
-    void begin(QList<RenamePair> pairs);
+    // The batch's thread, before its first call of the disk: the plan it runs, made as results
+    // that hold their names only (PlannedResults, PlanResults).
     void begin(QList<RenameResult> planned);
     // The batch's thread: runs the plan through `run` (RenameRun::run's `stop` and `done`), and
     // gives back its results and the batch as kept, which this record tells from then on. The

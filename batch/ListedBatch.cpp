@@ -49,16 +49,7 @@ RenamePlan PlanNames(const ListedNames& listed, qsizetype first, qsizetype count
 PlannedRun RunPlanned(RenamePlan plan, const RenameCalls& calls, std::stop_token stop,
                       std::atomic<qsizetype>* done, BatchProgress* progress)
 {
-    if (plan.pairs.isEmpty())
-        return {};
-    // The batch is kept from what the run has done, so that what is moved can be taken back also
-    // when the run is let go inside a call that does not come back.
-    BatchProgress own;
-    BatchProgress& record = progress ? *progress : own;
-    // Before the folder is opened: that may wait on the disk too.
-    record.begin(std::move(plan.pairs));
-    RenameRun run(plan.folder, calls);
-    return record.run(run, stop, done);
+    return RunPlannedResults(plan.folder, PlannedResults(std::move(plan.pairs)), calls, stop, done, progress);
 }
 
 QList<RenameResult> PlanResults(const ListedNames& listed, const QString& prefix, const QString& suffix,
@@ -68,9 +59,8 @@ QList<RenameResult> PlanResults(const ListedNames& listed, const QString& prefix
     planned.reserve(listed.names.size());
     for (qsizetype first = 0; first < listed.names.size(); first += kPlanPartFiles) {
         const qsizetype count = std::min(kPlanPartFiles, listed.names.size() - first);
-        RenamePlan part = PlanNames(listed, first, count, prefix, suffix, digitCount, numbering);
-        for (RenamePair& pair : part.pairs)
-            planned.append({std::move(pair.oldName), std::move(pair.newName), {}});
+        planned.append(PlannedResults(
+            PlanNames(listed, first, count, prefix, suffix, digitCount, numbering).pairs));
     }
     return planned;
 }
@@ -80,8 +70,11 @@ PlannedRun RunPlannedResults(const QByteArray& folder, QList<RenameResult> plann
 {
     if (planned.isEmpty())
         return {};
+    // The batch is kept from what the run has done, so that what is moved can be taken back also
+    // when the run is let go inside a call that does not come back.
     BatchProgress own;
     BatchProgress& record = progress ? *progress : own;
+    // Before the folder is opened: that may wait on the disk too.
     record.begin(std::move(planned));
     RenameRun run(folder, calls);
     return record.run(run, stop, done);

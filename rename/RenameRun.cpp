@@ -61,32 +61,26 @@ RenameRun::RenameRun(FileDescriptor folder, const RenameCalls& calls, const File
         openError_ = openError != 0 ? openError : EBADF;
 }
 
+QList<RenameResult> PlannedResults(QList<RenamePair> pairs)
+{
+    QList<RenameResult> planned;
+    planned.reserve(pairs.size());
+    for (RenamePair& pair : pairs)
+        planned.append({std::move(pair.oldName), std::move(pair.newName), {}});
+    return planned;
+}
+
 QList<RenameResult> RenameRun::run(const QList<RenamePair>& pairs, std::stop_token stop,
                                    std::atomic<qsizetype>* done, const FileFinished& finished)
 {
-    QList<RenameResult> results;
-    results.reserve(pairs.size());
-    runInto(pairs, results, stop, done, finished);
-    EndRun(pairs, results);
-    return results;
-}
-
-void RenameRun::runInto(const QList<RenamePair>& pairs, QList<RenameResult>& results, std::stop_token stop,
-                        std::atomic<qsizetype>* done, const FileFinished& finished)
-{
-    Q_ASSERT(results.isEmpty() && results.capacity() >= pairs.size());
-    move_.setCaseInTwoSteps(rules_.renamesCaseInTwoSteps());
-    for (const RenamePair& pair : pairs) {
-        if (stop.stop_requested())
-            break;
-        calls_.atPair(results.size());
-        const RenameResult& result = results.emplace_back(runOne(pair.oldName, pair.newName));
-        // Relaxed: the count is only shown; the results are handed over when the run has ended.
-        if (done)
-            done->store(results.size(), std::memory_order_relaxed);
+    QList<RenameResult> results = PlannedResults(pairs);
+    const qsizetype count = runOver(results, stop, done, [&](qsizetype index, RenameResult&& result) {
+        results[index] = std::move(result);
         if (finished)
-            finished(result);
-    }
+            finished(results[index]);
+    });
+    EndOver(results, count);
+    return results;
 }
 
 qsizetype RenameRun::runOver(const QList<RenameResult>& planned, std::stop_token stop,
@@ -135,17 +129,6 @@ RenameResult RenameRun::runOne(const QByteArray& oldName, const QByteArray& newN
     result.renamed = error == 0;
     result.error = error;
     return result;
-}
-
-void EndRun(const QList<RenamePair>& pairs, QList<RenameResult>& results)
-{
-    for (qsizetype i = results.size(); i < pairs.size(); ++i) {
-        RenameResult& result = results.emplace_back();
-        result.oldName = pairs[i].oldName;
-        result.newName = pairs[i].newName;
-        MarkStopped(result);
-    }
-    MarkHolders(results);
 }
 
 void EndOver(QList<RenameResult>& results, qsizetype count)

@@ -60,10 +60,11 @@ using FileFinished = std::function<void(const RenameResult& result)>;
 // is not told.
 void MarkHolders(QList<RenameResult>& results);
 
-// The end of RenameRun::runInto: the pairs it did not come to get `stopped` results, and the
-// holders are marked.
-void EndRun(const QList<RenamePair>& pairs, QList<RenameResult>& results);
-// The same for RenameRun::runOver, which came to the first `count` of `results`.
+// A plan as the results a run writes over (RenameRun::runOver): each holds its pair's two names
+// and nothing else yet.
+QList<RenameResult> PlannedResults(QList<RenamePair> pairs);
+// The end of RenameRun::runOver, which came to the first `count` of `results`: the rest get
+// `stopped` results, and the holders are marked.
 void EndOver(QList<RenameResult>& results, qsizetype count);
 
 // Moves files from their old to their new names in one folder, pair after pair in the order
@@ -102,13 +103,6 @@ public:
     // the whole run).
     QList<RenameResult> run(const QList<RenamePair>& pairs, std::stop_token stop = {},
                             std::atomic<qsizetype>* done = nullptr, const FileFinished& finished = {});
-    // run in two steps, so that another thread can read the results as they are made, with no copy:
-    // the results of the pairs come to are appended to `results`, which holds none when given and
-    // has room for all the pairs, so that it never moves while the run goes on; EndRun then adds
-    // the rest.
-    void runInto(const QList<RenamePair>& pairs, QList<RenameResult>& results, std::stop_token stop = {},
-                 std::atomic<qsizetype>* done = nullptr, const FileFinished& finished = {});
-
     // run over a plan made as results: `planned` holds each file's old and new name as a pair
     // would, and nothing else. Each file's result is handed to `ran` with its index once final, for
     // the caller to write over its pair (which is not read again), so that a large batch's plan is
