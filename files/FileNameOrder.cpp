@@ -108,6 +108,11 @@ qsizetype FileNameOrder::Sorting::count() const
     return engine_->count();
 }
 
+bool FileNameOrder::Sorting::mayTakeEarlier() const
+{
+    return engine_->mayTakeEarlier();
+}
+
 void FileNameOrder::Sorting::appendSorted(QList<FileName>& names, QList<FileName>&& earlier)
 {
     engine_->appendSorted(names, std::move(earlier));

@@ -78,6 +78,10 @@ public:
         void start();
         void add(QByteArrayView bytes, QStringView text);
         qsizetype count() const;
+        // Whether the names added so far came as they came the reading before, so that the list
+        // then may still be taken as the new one (appendSorted's `earlier`); once not, it is of no
+        // more use to this reading.
+        bool mayTakeEarlier() const;
         // Appends the names added since `start`, sorted. `earlier`, the list before of the same
         // folder in the same order, is let go before the new names are made; when it holds the
         // very names found, in the order found, it is taken as the new list instead.

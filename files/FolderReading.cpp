@@ -112,6 +112,9 @@ FolderReading::Result FolderReading::run(std::stop_token stop)
     // Each pattern in turn, exactly as written: an empty one finds nothing, and a name that two
     // patterns find is listed twice.
     sorting().start();
+    // Names that cannot be taken as the new list go now, their room staying for the next reading.
+    if (!earlierServes())
+        earlier.clear();
     for (const QString& pattern : mask.split(u';')) {
         readPattern(result.folder.get(), pattern, result, stop);
         if (stop.stop_requested()) {
@@ -132,8 +135,6 @@ FolderReading::Result FolderReading::run(std::stop_token stop)
     QList<FileName> taken;
     if (earlierServes())
         taken = std::move(earlier);
-    else
-        earlier.clear();
     if (earlierOrder.reversed)
         std::reverse(taken.begin(), taken.end());
     sorting().appendSorted(result.names, std::move(taken));
@@ -145,6 +146,15 @@ FolderReading::Result FolderReading::run(std::stop_token stop)
         result.room = std::move(earlier);
     result.tools = std::move(tools);
     return result;
+}
+
+// As soon as the names come otherwise than the time before, the earlier list cannot be the new one:
+// it goes then rather than at the end. After a batch a million names' list (24 MB) stood beside
+// everything the reading made for the new one.
+void FolderReading::letEarlierGoOnceDifferent()
+{
+    if (!earlier.isEmpty() && !sorting().mayTakeEarlier())
+        QList<FileName>().swap(earlier);
 }
 
 void FolderReading::nameAdded(Result& result)
@@ -228,6 +238,7 @@ void FolderReading::readPattern(int folderFd, const QString& pattern, Result& re
             if (stop.stop_requested())
                 return;
             untilStop = kEntriesBetweenStops;
+            letEarlierGoOnceDifferent();
         }
         if (entries.isHidden() || entries.isFolder())
             continue;
@@ -243,6 +254,7 @@ void FolderReading::readPattern(int folderFd, const QString& pattern, Result& re
         }
         nameAdded(result);
     }
+    letEarlierGoOnceDifferent();
     const int error = entries.error();
     // Another folder that fails half way is the pattern's matter, as its absence is.
     if (error != 0 && parts.ownFolder)

@@ -102,4 +102,5 @@ private:
     bool earlierServes() const;
     void arrange(int folderFd, Result& result);
     void nameAdded(Result& result);
+    void letEarlierGoOnceDifferent();
 };

@@ -104,6 +104,10 @@ void NameSorting::add(QByteArrayView bytes, QStringView text)
 void NameSorting::catchUp()
 {
     deferring_ = false;
+    // The hashes of the reading before are not looked at again; a huge folder's go at once, before
+    // this reading's keys take their room.
+    if (previousHashes_.size() > size_t(FileNameOrder::Sorting::kRoomKeptUpTo))
+        letGo(previousHashes_);
     reserveKeys();
     // The names that came while the keys waited: ASCII ones, or ones whose texts were kept.
     for (size_t i = 0; i < entries_.size(); ++i) {

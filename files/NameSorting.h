@@ -27,6 +27,7 @@ public:
     void start();
     void add(QByteArrayView bytes, QStringView text);
     qsizetype count() const { return qsizetype(entries_.size()); }
+    bool mayTakeEarlier() const { return deferring_; }
     void appendSorted(QList<FileName>& names, QList<FileName>&& earlier);
 
 private:
