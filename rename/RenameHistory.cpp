@@ -189,7 +189,7 @@ qsizetype RenameHistory::undoFiles(const Batch& batch, const RenameCalls& calls,
             result.sourceMissing = error == ENOENT;
             return result;
         }
-        if (!found.isUnchanged(file.identity)) {
+        if (!found.isUnchanged(FileSignature(file.identity, batch.folderIdentity))) {
             Refuse(result, false);
             return result;
         }

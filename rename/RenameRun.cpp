@@ -124,7 +124,8 @@ RenameResult RenameRun::runOne(const QByteArray& oldName, const QByteArray& newN
         // At once, so that a file put at the name later is not taken for the one moved here.
         if (error == 0 && newName != oldName && identities_ == Identities::Recorded)
             result.identity = FileSignature::Of(folder_.get(), newName,
-                                                {rules_.inodeNumbersLast(), rules_.modificationTimesLast()});
+                                                {rules_.inodeNumbersLast(), rules_.modificationTimesLast()})
+                                  .packed();
     }
     result.renamed = error == 0;
     result.error = error;

@@ -14,14 +14,15 @@
 #include <functional>
 #include <stop_token>
 
-// Packed to 112 bytes, as a large batch keeps one for each of its files: the flags as bits beside
-// the errno, which is small.
+// Packed to 96 bytes, as a large batch keeps one for each of its files: the flags as bits beside
+// the errno, which is small, and the moved file's signature packed.
 struct RenameResult
 {
     QByteArray oldName; // exact bytes, as listed
     QByteArray newName; // exact bytes; empty when nothing was tried: no name, no folder
-    // After a move: what the new name held right after it, for taking the move back.
-    FileSignature identity;
+    // After a move: what the new name held right after it, for taking the move back; whole again
+    // with the signature of the run's folder (FileSignature(identity, folder)).
+    PackedSignature identity;
     int error : 24 = 0;       // errno when not renamed
     bool renamed : 1 = false; // also true when the new name is the current one
     // ENOENT because the listed file itself is gone, not a folder of the new name.
@@ -42,7 +43,7 @@ struct RenameResult
     int heldBy = -1;
 };
 
-static_assert(sizeof(RenameResult) == 112, "a result packs its flags beside its errno");
+static_assert(sizeof(RenameResult) == 96, "a result packs its flags beside its errno");
 
 // Marks `result` as one that a stopped run never came to.
 void MarkStopped(RenameResult& result);

@@ -93,6 +93,42 @@ uint32_t FileSignature::DeviceNumber(dev_t device)
     return (minorNumber & 0xff) | (majorNumber << 8) | ((minorNumber & ~0xffu) << 12);
 }
 
+// Where inode numbers do not last, a regular file is told by its fingerprint, not by its number.
+PackedSignature FileSignature::packed() const
+{
+    PackedSignature packed;
+    const bool byContent = !inodeNumbersLast_ && type_ == S_IFREG;
+    packed.numberOrFingerprint_ = byContent ? fingerprint_ : inode_;
+    packed.size_ = size_;
+    packed.modifiedNs_ = modifiedNs_;
+    packed.bornNs_ = bornNs_;
+    packed.device_ = device_;
+    packed.type_ = type_;
+    packed.known_ = known_;
+    packed.hasBirth_ = hasBirth_;
+    packed.inodeNumbersLast_ = inodeNumbersLast_;
+    packed.modificationTimesLast_ = modificationTimesLast_;
+    return packed;
+}
+
+FileSignature::FileSignature(const PackedSignature& packed, const FileSignature& folder)
+    : device_(packed.device_),
+      type_(packed.type_),
+      known_(packed.known_),
+      hasBirth_(packed.hasBirth_),
+      inodeNumbersLast_(packed.inodeNumbersLast_),
+      modificationTimesLast_(packed.modificationTimesLast_),
+      size_(packed.size_),
+      modifiedNs_(packed.modifiedNs_),
+      bornNs_(packed.bornNs_),
+      mount_(folder.mount_)
+{
+    if (!inodeNumbersLast_ && type_ == S_IFREG)
+        fingerprint_ = packed.numberOrFingerprint_;
+    else
+        inode_ = packed.numberOrFingerprint_;
+}
+
 bool FileSignature::isFolder() const
 {
     return known_ && type_ == S_IFDIR;

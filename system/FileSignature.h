@@ -23,6 +23,8 @@
 // too (fusefat shows another time after a remount). A folder is told by its number while it is on
 // the same mount, and taken for the one at its path once the disk has been mounted anew (which
 // the kernel tells from Linux 6.8 on; before, such an undo is refused as of a folder gone).
+class PackedSignature;
+
 class FileSignature
 {
 public:
@@ -56,13 +58,20 @@ public:
     // system numbers every new name anew (sshfs, through FUSE's library of paths).
     bool isUnchangedButRenumbered(const FileSignature& other) const;
 
+    // The signature of a file (not of a folder's own) as a batch keeps it for each file it moved.
+    PackedSignature packed() const;
+    // `packed` whole again, taken in `folder`, whose signature is `folder`'s.
+    FileSignature(const PackedSignature& packed, const FileSignature& folder);
+
 private:
+    friend class PackedSignature;
+
     // The kernel's own device number is 32 bits, 12 for the major and 20 for the minor: made so
     // from the two halves statx gives, it tells every device apart as dev_t does.
     static uint32_t DeviceNumber(dev_t device);
 
-    // Packed to 56 bytes: a batch keeps one for every file it moved, and a result of the run one
-    // for every file it renamed.
+    // Packed to 56 bytes, the flags beside the device and the type; what a batch keeps of each file
+    // it moved is packed further (PackedSignature).
     uint32_t device_ = 0;
     uint16_t type_ = 0; // the S_IFMT bits of the mode
     bool known_ : 1 = false;
@@ -78,3 +87,30 @@ private:
 };
 
 static_assert(sizeof(FileSignature) == 56, "a signature packs its flags beside the device and the type");
+
+// A file's signature in 40 bytes rather than 56, as a large batch keeps one for every file it moved:
+// the mount is left out, since a file is on its folder's mount (a rename does not leave it), and
+// where inode numbers do not last a regular file's fingerprint takes the place of its inode number,
+// which tells nothing there.
+class PackedSignature
+{
+public:
+    PackedSignature() = default;
+    bool isKnown() const { return known_; }
+
+private:
+    friend class FileSignature;
+
+    uint64_t numberOrFingerprint_ = 0;
+    int64_t size_ = 0;
+    int64_t modifiedNs_ = 0;
+    int64_t bornNs_ = 0;
+    uint32_t device_ = 0;
+    uint16_t type_ = 0;
+    bool known_ : 1 = false;
+    bool hasBirth_ : 1 = false;
+    bool inodeNumbersLast_ : 1 = true;
+    bool modificationTimesLast_ : 1 = true;
+};
+
+static_assert(sizeof(PackedSignature) == 40, "a packed signature keeps no mount and one of two numbers");

@@ -459,6 +459,9 @@ private slots:
 
         QCOMPARE(now.isUnchanged(before), same);
         QVERIFY(now.isSameNumber(before));
+        // As a batch keeps it, packed, and whole again with its folder's signature: the same answer.
+        QCOMPARE(now.isUnchanged(FileSignature(before.packed(), FileSignature::Of(folder.get(), {}, lasting))),
+                 same);
         // The folder, on the same mount, by its number.
         const FileDescriptor above = OpenFolderHandle(path + "/..");
         QVERIFY(FileSignature::Of(folder.get(), {}, lasting)

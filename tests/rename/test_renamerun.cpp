@@ -239,7 +239,9 @@ private slots:
 
         QVERIFY(results[0].renamed);
         QCOMPARE(results[0].identity.isKnown(), recorded);
-        QCOMPARE(results[0].identity.isUnchanged(FileSignature::Of(handle.get(), "1.txt")), recorded);
+        QCOMPARE(FileSignature(results[0].identity, run.folderIdentity())
+                     .isUnchanged(FileSignature::Of(handle.get(), "1.txt")),
+                 recorded);
     }
 
     // Without a stop the count follows every pair, failed ones too.
