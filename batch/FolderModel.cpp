@@ -79,10 +79,8 @@ int FolderModel::identify(int, const char* name, FileIdentity& found) const
         if (const int error = NamedFile::At(plan_.fd, name, file); error != 0)
             return error;
     } else {
-        const qsizetype entry = lookup(p);
-        if (entry == FolderNames::kNone)
-            return ENOENT;
-        if (const int error = fileOf(p, entry, file); error != 0)
+        qsizetype entry;
+        if (const int error = existing(p, entry, file); error != 0)
             return error;
     }
     found = file.identity;
@@ -95,6 +93,14 @@ int FolderModel::readNames(int, QByteArrayList& names) const
     return 0;
 }
 
+int FolderModel::existing(const ResolvedPath& p, qsizetype& entry, NamedFile& file) const
+{
+    entry = lookup(p);
+    if (entry == FolderNames::kNone)
+        return ENOENT;
+    return fileOf(p, entry, file);
+}
+
 int FolderModel::mayRemove(int, const char* name) const
 {
     const ResolvedPath p = resolve(name);
@@ -102,11 +108,9 @@ int FolderModel::mayRemove(int, const char* name) const
         return p.error;
     if (p.dots)
         return EBUSY;
-    const qsizetype entry = lookup(p);
-    if (entry == FolderNames::kNone)
-        return ENOENT;
+    qsizetype entry;
     NamedFile file;
-    if (const int error = fileOf(p, entry, file); error != 0)
+    if (const int error = existing(p, entry, file); error != 0)
         return error;
     return mayDelete(p, file);
 }
@@ -333,11 +337,9 @@ int FolderModel::remove(const char* name, bool folder) const
         return folder ? EBUSY : EISDIR;
     if (p.folder->facts.readOnly)
         return EROFS;
-    const qsizetype entry = lookup(p);
-    if (entry == FolderNames::kNone)
-        return ENOENT;
+    qsizetype entry;
     NamedFile file;
-    if (const int error = fileOf(p, entry, file); error != 0)
+    if (const int error = existing(p, entry, file); error != 0)
         return error;
     if (file.identity.folder != folder)
         return folder ? ENOTDIR : EISDIR;

@@ -95,6 +95,9 @@ private:
     ReachedFolder* folderAt(QByteArrayView path) const;
     qsizetype lookup(const ResolvedPath& p, qsizetype* exact = nullptr) const;
     int fileOf(const ResolvedPath& p, qsizetype entry, NamedFile& file) const;
+    // The entry of `p`'s name and its file: 0, ENOENT where the name has none, or why its file
+    // cannot be told.
+    int existing(const ResolvedPath& p, qsizetype& entry, NamedFile& file) const;
     int mayDelete(const ResolvedPath& p, const NamedFile& file) const;
     void give(const ResolvedPath& to, qsizetype exact, const NamedFile& file) const;
     void hashAhead(qsizetype index) const;
