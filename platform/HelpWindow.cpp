@@ -62,11 +62,8 @@ void HelpWindow::showContents()
 
 void HelpWindow::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        event->accept();
-        close();
+    if (ClosedByEscape(this, event))
         return;
-    }
     QTextBrowser::keyPressEvent(event);
 }
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QWidget>
 
@@ -164,4 +165,26 @@ void GiveFocusBack(const QWidget* window, QWidget* main)
     if (!main || !main->isVisible() || !window->isActiveWindow())
         return;
     main->activateWindow();
+}
+
+void ShowingBeside(QWidget* window, QWidget* main, bool visible, bool& placed)
+{
+    if (visible && !placed) {
+        placed = true;
+        FitTitleBar(window);
+        PlaceBesideWindow(window, main);
+    } else if (visible) {
+        KeepOnScreen(window);
+    }
+    if (!visible && window->isVisible())
+        GiveFocusBack(window, main);
+}
+
+bool ClosedByEscape(QWidget* window, QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Escape || event->modifiers() != Qt::NoModifier)
+        return false;
+    event->accept();
+    window->close();
+    return true;
 }

@@ -3,6 +3,7 @@
 #include <QRect>
 #include <QSize>
 
+class QKeyEvent;
 class QWidget;
 
 // Where the windows added beside the main one open: beside it, never over its controls where the
@@ -36,3 +37,13 @@ void FitTitleBar(QWidget* window);
 // A window added beside the main one is going: where it had the keyboard, `main` gets it back. A
 // Wayland compositor, natively or through XWayland, gives it to no window then by itself.
 void GiveFocusBack(const QWidget* window, QWidget* main);
+
+// What a window added beside `main` does as it is shown or hidden, before QWidget's own setVisible:
+// the first time it shows, its title bar is fitted and it is placed beside `main`; later it is moved
+// back whole onto its screen; as it goes, `main` gets the keyboard back. `placed` is the window's
+// note of its first showing.
+void ShowingBeside(QWidget* window, QWidget* main, bool visible, bool& placed);
+
+// Esc alone closes a window added beside the main one: whether `event` was that key, and closed
+// `window`.
+bool ClosedByEscape(QWidget* window, QKeyEvent* event);

@@ -215,24 +215,14 @@ void TForm3::setVisible(bool visible)
     } else {
         stopWatchingList();
     }
-    if (visible && !placed_) {
-        placed_ = true;
-        PlaceBesideWindow(this, parentWidget());
-    } else if (visible) {
-        KeepOnScreen(this);
-    }
-    if (!visible && isVisible())
-        GiveFocusBack(this, parentWidget());
+    ShowingBeside(this, parentWidget(), visible, placed_);
     QWidget::setVisible(visible);
 }
 
 void TForm3::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        event->accept();
-        close();
+    if (ClosedByEscape(this, event))
         return;
-    }
     QWidget::keyPressEvent(event);
 }
 

@@ -71,25 +71,14 @@ Numbering TForm4::Value() const
 
 void TForm4::setVisible(bool visible)
 {
-    if (visible && !placed_) {
-        placed_ = true;
-        FitTitleBar(this);
-        PlaceBesideWindow(this, parentWidget());
-    } else if (visible) {
-        KeepOnScreen(this);
-    }
-    if (!visible && isVisible())
-        GiveFocusBack(this, parentWidget());
+    ShowingBeside(this, parentWidget(), visible, placed_);
     QWidget::setVisible(visible);
 }
 
 void TForm4::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        event->accept();
-        close();
+    if (ClosedByEscape(this, event))
         return;
-    }
     QWidget::keyPressEvent(event);
 }
 
