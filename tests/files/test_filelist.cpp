@@ -129,6 +129,7 @@ private slots:
     void collationLocaleDecidesTheOrder();
     void readingAgainListsWhatAFreshListDoes_data();
     void readingAgainListsWhatAFreshListDoes();
+    void aFolderReadAgainUnchangedKeepsItsNames();
 
     // Setting the mask
     void settingTheSameMaskDoesNothing();
@@ -632,6 +633,42 @@ void TestFileList::collationLocaleDecidesTheOrder()
     f.list.setCollationLocale(QLocale(QLocale::English));
     f.list.read();
     QCOMPARE(textsOf(f.list), (QStringList{"apple", "zoo", "Жук", "яма"}));
+}
+
+// A folder read again unchanged keeps the names of the reading before, however many: they are let
+// go part way only once names come otherwise than they came then.
+void TestFileList::aFolderReadAgainUnchangedKeepsItsNames()
+{
+    Fixture f;
+    const QByteArray folder = bytesOf(f.path());
+    // Many times the names a reading reads between two looks at whether the earlier ones still serve.
+    constexpr int kFiles = 20000;
+    for (int i = 0; i < kFiles; ++i)
+        makeFile(folder + "/f" + QByteArray::number(i) + ".txt");
+    f.open();
+    QTRY_VERIFY_WITH_TIMEOUT(!f.list.isReading(), kLongestReading);
+    QCOMPARE(f.list.count(), kFiles);
+    // Held here, so that new names could not take their place in memory.
+    const FileName first = f.list.names().constFirst();
+    const FileName last = f.list.names().constLast();
+
+    // The very bytes, not only the same text.
+    const auto at = [](const FileName& name) { return static_cast<const void*>(name.bytes().constData()); };
+    f.list.read();
+    QTRY_VERIFY_WITH_TIMEOUT(!f.list.isReading(), kLongestReading);
+    QCOMPARE(f.list.count(), kFiles);
+    QCOMPARE(at(f.list.names().constFirst()), at(first));
+    QCOMPARE(at(f.list.names().constLast()), at(last));
+
+    // One name otherwise, near the end: the list is made anew, and is the folder's.
+    QCOMPARE(::rename((folder + "/f9999.txt").constData(), (folder + "/g.txt").constData()), 0);
+    f.list.read();
+    QTRY_VERIFY_WITH_TIMEOUT(!f.list.isReading(), kLongestReading);
+    QCOMPARE(f.list.count(), kFiles);
+    QVERIFY(at(f.list.names().constFirst()) != at(first));
+    QCOMPARE(f.list.names().constFirst(), first);
+    QCOMPARE(f.list.names().constLast().bytes(), QByteArray("g.txt"));
+    QVERIFY(!f.list.names().contains(FileName(QByteArray("f9999.txt"))));
 }
 
 void TestFileList::readingAgainListsWhatAFreshListDoes_data()

@@ -181,7 +181,8 @@ private slots:
             QCOMPARE(names.size(), texts.size());
             if (r == 1) {
                 for (qsizetype i = 0; i < names.size(); ++i)
-                    QCOMPARE(names[i].bytes().constData(), held[i].bytes().constData());
+                    QCOMPARE(static_cast<const void*>(names[i].bytes().constData()),
+                             static_cast<const void*>(held[i].bytes().constData()));
             }
         }
     }
