@@ -31,10 +31,11 @@ public:
 
 private:
     static constexpr quint32 kNone = 0xffffffff;
-    // A name's size and its text's length are kept in 16 bits: a folder's names hold 1024 bytes
-    // at most (255 on most file systems), and a key made from one a few times its length. A longer
-    // one, which only a caller's own names can be, has its size written before its bytes in 32
-    // bits, and its length before its text, and the field holds kLong.
+    // A name's size (15 bits) and its text's length (16) are kept in its entry: a folder's names
+    // hold 1024 bytes at most (255 on most file systems), and a key made from one four times its
+    // text at most. A longer one, which only a caller's own names can be, has kLongSize or
+    // kLongLength there and its size written in 32 bits before its bytes, or its length before
+    // its text.
     static constexpr quint16 kLongSize = 0x7fff;
     static constexpr quint16 kLongLength = 0xffff;
     struct Entry
