@@ -85,7 +85,15 @@ void NameSorting::add(QByteArrayView bytes, QStringView text)
         catchUp();
     hashes_.push_back(hash);
 
-    Entry entry{quint32(bytes_.size()), quint32(bytes.size()), kNone, quint32(text.size()), 0, kNone};
+    Entry entry{quint32(bytes_.size()), kNone, 0, 0, 0, 0};
+    if (bytes.size() < kLongSize) {
+        entry.size = quint16(bytes.size());
+    } else {
+        entry.size = kLongSize;
+        const quint32 size = quint32(bytes.size());
+        const char* const sizeBytes = reinterpret_cast<const char*>(&size);
+        bytes_.insert(bytes_.end(), sizeBytes, sizeBytes + sizeof(size));
+    }
     bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
     // An ASCII name's text is its bytes. Another name's text is its bytes decoded, as the reading
     // decoded them: it is kept only while the name's key waits, and the few comparisons that need
@@ -94,6 +102,14 @@ void NameSorting::add(QByteArrayView bytes, QStringView text)
     const bool ascii = !bytes.isEmpty() && !byGivenTexts_ && order_->weights_->hasAscii() && IsAscii(bytes);
     if (!ascii && (deferring_ || byGivenTexts_)) {
         entry.text = quint32(texts_.size());
+        if (text.size() < kLongLength) {
+            entry.length = quint16(text.size());
+        } else {
+            entry.length = kLongLength;
+            const quint32 length = quint32(text.size());
+            texts_.push_back(char16_t(length >> 16));
+            texts_.push_back(char16_t(length & 0xffff));
+        }
         texts_.insert(texts_.end(), text.utf16(), text.utf16() + text.size());
     }
     entries_.push_back(entry);
@@ -113,14 +129,14 @@ void NameSorting::catchUp()
     for (size_t i = 0; i < entries_.size(); ++i) {
         const Entry& entry = entries_[i];
         const bool ascii = entry.text == kNone;
-        makeKey(i, ascii, ascii ? QStringView() : QStringView(texts_.data() + entry.text, entry.length));
+        makeKey(i, ascii, ascii ? QStringView() : keptTextOf(entry));
     }
 }
 
 void NameSorting::makeKey(size_t index, bool ascii, QStringView text)
 {
     Entry& entry = entries_[index];
-    entry.primaries = quint32(primaries_.size());
+    entry.at = quint32(primaries_.size());
     if (entry.size == 0) {
         makeOther(entry);
         return;
@@ -128,7 +144,7 @@ void NameSorting::makeKey(size_t index, bool ascii, QStringView text)
 
     CollationWeights& weights = *order_->weights_;
     PrimaryBuffer primaries;
-    primaries.reserve(qsizetype(std::max(entry.size, entry.length)) *
+    primaries.reserve(std::max(bytesOf(entry).size(), text.size()) *
                       CollationWeights::Character::kMaxPrimaryBytes);
     bool plain = true;
     if (ascii) {
@@ -158,21 +174,36 @@ void NameSorting::makeKey(size_t index, bool ascii, QStringView text)
 
 void NameSorting::makeOther(Entry& entry)
 {
-    entry.other = quint32(otherTexts_.size());
+    entry.at = quint32(otherTexts_.size());
+    entry.other = 1;
     otherTexts_.push_back(textOf(entry, scratch_.decoder).toString());
     otherKeys_.push_back(order_->collator_.sortKey(otherTexts_.back()));
 }
 
 QByteArrayView NameSorting::bytesOf(const Entry& entry) const
 {
-    return QByteArrayView(bytes_.data() + entry.bytes, entry.size);
+    const char* const at = bytes_.data() + entry.bytes;
+    if (entry.size != kLongSize) [[likely]]
+        return QByteArrayView(at, entry.size);
+    quint32 size;
+    std::memcpy(&size, at, sizeof(size));
+    return QByteArrayView(at + sizeof(size), size);
+}
+
+// The text of a name whose text is kept (entry.text is not kNone).
+QStringView NameSorting::keptTextOf(const Entry& entry) const
+{
+    const char16_t* const at = texts_.data() + entry.text;
+    if (entry.length != kLongLength) [[likely]]
+        return QStringView(at, entry.length);
+    return QStringView(at + 2, (qsizetype(at[0]) << 16) | at[1]);
 }
 
 // A name's text: the one kept, or its bytes decoded into a buffer that the next call reuses.
 QStringView NameSorting::textOf(const Entry& entry, NameDecoder& decoder) const
 {
     if (entry.text != kNone)
-        return QStringView(texts_.data() + entry.text, entry.length);
+        return keptTextOf(entry);
     return decoder.decode(bytesOf(entry));
 }
 
@@ -198,8 +229,7 @@ int NameSorting::compareKeys(const Key& x, const Key& y, Scratch& scratch) const
     const Entry& b = entries_[y.entry];
     if (x.primaryLength > kHeadBytes && y.primaryLength > kHeadBytes) {
         const size_t common = std::min(x.primaryLength, y.primaryLength) - kHeadBytes;
-        if (const int c =
-                std::memcmp(primaries_.data() + a.primaries, primaries_.data() + b.primaries, common))
+        if (const int c = std::memcmp(primaries_.data() + a.at, primaries_.data() + b.at, common))
             return CompareSign(c);
     }
     if (x.primaryLength != y.primaryLength)
@@ -214,7 +244,7 @@ int NameSorting::compareKeys(const Key& x, const Key& y, Scratch& scratch) const
 
 int NameSorting::compareAcross(const Entry& table, const Entry& other)
 {
-    if (const int c = order_->compareByCollator(textOf(table, scratch_.decoder), otherTexts_[other.other]))
+    if (const int c = order_->compareByCollator(textOf(table, scratch_.decoder), otherTexts_[other.at]))
         return c;
     return FileNameOrder::CompareBytes(bytesOf(table), bytesOf(other));
 }
@@ -325,7 +355,7 @@ void NameSorting::orderAnew()
 {
     otherOrder_.clear();
     for (quint32 i = 0; i < quint32(entries_.size()); ++i) {
-        if (entries_[i].other != kNone)
+        if (entries_[i].other)
             otherOrder_.push_back(i);
     }
 
@@ -333,7 +363,7 @@ void NameSorting::orderAnew()
     std::sort(otherOrder_.begin(), otherOrder_.end(), [this](quint32 a, quint32 b) {
         const Entry& x = entries_[a];
         const Entry& y = entries_[b];
-        if (const int c = otherKeys_[x.other].compare(otherKeys_[y.other]))
+        if (const int c = otherKeys_[x.at].compare(otherKeys_[y.at]))
             return c < 0;
         return FileNameOrder::CompareBytes(bytesOf(x), bytesOf(y)) < 0;
     });
@@ -429,6 +459,6 @@ void NameSorting::makeNames(QList<FileName>& names) const
         if (i + kAhead < count)
             __builtin_prefetch(bytes_.data() + entries_[madeOrder_[i + kAhead]].bytes);
         const Entry& entry = entries_[madeOrder_[i]];
-        out[i] = FileName(blocks.add(QByteArrayView(bytes_.data() + entry.bytes, qsizetype(entry.size))));
+        out[i] = FileName(blocks.add(bytesOf(entry)));
     }
 }

@@ -32,15 +32,25 @@ public:
 
 private:
     static constexpr quint32 kNone = 0xffffffff;
+    // A name's size (15 bits) and its text's length (16) are kept in its entry: a folder's names
+    // hold 1024 bytes at most (255 on most file systems), and a key made from one four times its
+    // text at most. A longer one, which only a caller's own names can be, has kLongSize or
+    // kLongLength there and its size written in 32 bits before its bytes, or its length before
+    // its text.
+    static constexpr quint16 kLongSize = 0x7fff;
+    static constexpr quint16 kLongLength = 0xffff;
     struct Entry
     {
-        quint32 bytes;     // offset of the name's bytes in bytes_
-        quint32 size;      // of the name's bytes
+        quint32 bytes;     // offset of the name's bytes in bytes_ (of their size first, for a long one)
         quint32 text;      // offset of the name's text in texts_; kNone: the text is the bytes decoded
-        quint32 length;    // of the text
-        quint32 primaries; // table names: offset in primaries_ of the bytes after the head
-        quint32 other;     // other names: index in otherTexts_ and otherKeys_; kNone for table names
+        quint32 at;        // table names: offset in primaries_ of the bytes after the head;
+                           // other names: index in otherTexts_ and otherKeys_
+        quint16 size : 15; // of the name's bytes
+        quint16 other : 1; // not in the table: sorted by the collator's key
+        quint16 length;    // of the text
     };
+    // A million names' entries are made afresh for every reading and stand at its peak.
+    static_assert(sizeof(Entry) == 16);
     // What a table name is sorted by: the first 24 bytes of its primary weights, which settle
     // most comparisons without looking further (a camera's names share their first twenty),
     // their full length, and its entry.
@@ -55,6 +65,7 @@ private:
     };
 
     QByteArrayView bytesOf(const Entry& entry) const;
+    QStringView keptTextOf(const Entry& entry) const;
     // What a comparison writes on the side; one for each thread that compares.
     struct Scratch
     {

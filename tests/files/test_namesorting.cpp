@@ -221,6 +221,62 @@ private slots:
         QCOMPARE(again[2].bytes(), QByteArray("a.txt"));
         QCOMPARE(again[2].text(), QStringLiteral("a.txt"));
     }
+
+    // A name's size and its text's length are kept in 16 bits, and a longer one apart: none that
+    // a folder gives is, but a caller's own names and the keys given may be. Names about those
+    // limits, alone and beside short ones, come in order with all their bytes, read again
+    // unchanged, then with one changed (the keys made late, from the texts kept), and sorted by
+    // given keys about the same limits.
+    void namesAboutTheFieldsLimits()
+    {
+        QStringList texts{QStringLiteral("b.txt"), QStringLiteral("Ёлка.txt"), QStringLiteral("a.txt")};
+        for (const qsizetype size : {0x7ffe, 0x7fff, 0x8000, 70000}) {
+            texts.append(QString(size - 1, u'a') + u'c');
+            texts.append(QStringLiteral("b") + QString(size - 1, u'-'));
+        }
+        // Two bytes a character: the longest one's text is over 16 bits as well.
+        for (const qsizetype length : {0x3fff, 0x4000, 0x8000})
+            texts.append(QString(length - 1, u'ё') + u'я');
+        const FileNameOrder order{QLocale(QLocale::English)};
+        const auto sortedByName = [&](const QStringList& texts) {
+            QList<FileName> names = NamesOf(texts);
+            std::sort(names.begin(), names.end(),
+                      [&](const FileName& a, const FileName& b) { return order.compare(a, b) < 0; });
+            return names;
+        };
+        FileNameOrder::Sorting sorting(order);
+        QList<FileName> earlier;
+        const QStringList renamed = Renamed(texts, QStringLiteral("z"), 4);
+        for (const QStringList& reading : {texts, texts, renamed}) {
+            sorting.start();
+            for (const FileName& name : NamesOf(reading))
+                sorting.add(name.bytes(), name.text());
+            QList<FileName> names;
+            sorting.appendSorted(names, std::move(earlier));
+            const QList<FileName> expected = sortedByName(reading);
+            QCOMPARE(names.size(), expected.size());
+            for (qsizetype i = 0; i < names.size(); ++i)
+                QCOMPARE(names[i].bytes(), expected[i].bytes());
+            earlier = std::move(names);
+        }
+
+        // The keys run against the names' own order, the longest first.
+        const QStringList keyed{QStringLiteral("1.txt"), QStringLiteral("2.txt"), QStringLiteral("3.txt"),
+                                QStringLiteral("4.txt"), QStringLiteral("5.txt")};
+        const qsizetype lengths[] = {70000, 0x10000, 0xffff, 0xfffe, 3};
+        FileNameOrder::Sorting byKeys(order, true);
+        for (int r = 0; r < 2; ++r) {
+            byKeys.start();
+            for (qsizetype i = 0; i < keyed.size(); ++i)
+                byKeys.add(keyed[i].toUtf8(), QString(lengths[i], u'x'));
+            QList<FileName> names;
+            byKeys.appendSorted(names, std::move(earlier));
+            QCOMPARE(names.size(), keyed.size());
+            for (qsizetype i = 0; i < names.size(); ++i)
+                QCOMPARE(names[i].text(), keyed[keyed.size() - 1 - i]);
+            earlier = std::move(names);
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestNameSorting)
