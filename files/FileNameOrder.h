@@ -61,7 +61,7 @@ public:
     class Sorting
     {
     public:
-        // Up to this many names a reading keeps its buffers (some 50 bytes a name) and the room of
+        // Up to this many names a reading keeps its buffers (some 40 bytes a name) and the room of
         // the list before (24 bytes a name) for the next one; a huge folder's would only add to
         // what a reading holds at once.
         static constexpr qsizetype kRoomKeptUpTo = 200000;
