@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <utility>
 
 namespace {
 
@@ -65,8 +66,9 @@ QList<RenameResult> PlannedResults(QList<RenamePair> pairs)
 {
     QList<RenameResult> planned;
     planned.reserve(pairs.size());
-    for (RenamePair& pair : pairs)
-        planned.append({std::move(pair.oldName), std::move(pair.newName), {}});
+    // Read, not moved from: pairs still shared with the caller were copied whole to be moved from.
+    for (const RenamePair& pair : std::as_const(pairs))
+        planned.append({pair.oldName, pair.newName, {}});
     return planned;
 }
 

@@ -60,12 +60,10 @@ public:
 
     // The signature of a file (not of a folder's own) as a batch keeps it for each file it moved.
     PackedSignature packed() const;
-    // `packed` whole again, taken in `folder`, whose signature is `folder`'s.
+    // The signature `packed` was made from, of a file in the folder whose signature is `folder`.
     FileSignature(const PackedSignature& packed, const FileSignature& folder);
 
 private:
-    friend class PackedSignature;
-
     // The kernel's own device number is 32 bits, 12 for the major and 20 for the minor: made so
     // from the two halves statx gives, it tells every device apart as dev_t does.
     static uint32_t DeviceNumber(dev_t device);
