@@ -31,6 +31,7 @@
 #include <QTreeView>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 namespace {
@@ -40,6 +41,13 @@ void touch(const QString& path)
     QFile f(path);
     QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
     f.write(QFile::encodeName(path));
+}
+
+// Files of these names, written in UTF-8, in `dir`.
+void touchAll(const QTemporaryDir& dir, std::initializer_list<const char*> names)
+{
+    for (const char* name : names)
+        touch(dir.filePath(QString::fromUtf8(name)));
 }
 
 // The preview's rows as "old → new" and, for a file that will not be renamed, ": reason".
@@ -138,6 +146,13 @@ class TestUnit3 : public QObject
             main->Files()->takePath(folder);
         }
         ~Windows() { Form3 = nullptr; }
+
+        // The preview opened with `prefix` in the prefix field.
+        void openPreview(const QString& prefix)
+        {
+            main->LabeledEdit1->setText(prefix);
+            main->N1->trigger();
+        }
     };
 
 private slots:
@@ -177,8 +192,7 @@ private slots:
     void rowsFollowATypedPrefix()
     {
         QTemporaryDir dir;
-        for (const char* name : {"b.txt", "a.txt", "c"})
-            touch(dir.filePath(QLatin1String(name)));
+        touchAll(dir, {"b.txt", "a.txt", "c"});
         Windows w(dir.path());
         w.main->N1->trigger();
         QCOMPARE(w.preview->Label1->text(), FirstLine(3, 3, dir.path()));
@@ -205,12 +219,10 @@ private slots:
     void failuresStandOut()
     {
         QTemporaryDir dir;
-        for (const char* name : {"a.txt", "b.txt", "z1.txt", "z2.doc"})
-            touch(dir.filePath(QLatin1String(name)));
+        touchAll(dir, {"a.txt", "b.txt", "z1.txt", "z2.doc"});
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("z4.doc")));
         Windows w(dir.path());
-        w.main->LabeledEdit1->setText(QStringLiteral("z"));
-        w.main->N1->trigger();
+        w.openPreview(QStringLiteral("z"));
 
         QCOMPARE(w.preview->Label1->text(), FirstLine(2, 4, dir.path()));
         QCOMPARE(Rows(*w.preview),
@@ -261,11 +273,9 @@ private slots:
     void followsTheBatchAndItsUndo()
     {
         QTemporaryDir dir;
-        for (const char* name : {"a.txt", "b.txt"})
-            touch(dir.filePath(QLatin1String(name)));
+        touchAll(dir, {"a.txt", "b.txt"});
         Windows w(dir.path());
-        w.main->LabeledEdit1->setText(QStringLiteral("n"));
-        w.main->N1->trigger();
+        w.openPreview(QStringLiteral("n"));
         QCOMPARE(Rows(*w.preview), (QStringList{"a.txt → n1.txt", "b.txt → n2.txt"}));
 
         QTest::mouseClick(w.main->LbSpeedButton1, Qt::LeftButton);
@@ -286,11 +296,9 @@ private slots:
     void aClosedPreviewsRowsGoWhenABatchStarts()
     {
         QTemporaryDir dir;
-        for (const char* name : {"a.txt", "b.txt"})
-            touch(dir.filePath(QLatin1String(name)));
+        touchAll(dir, {"a.txt", "b.txt"});
         Windows w(dir.path());
-        w.main->LabeledEdit1->setText(QStringLiteral("n"));
-        w.main->N1->trigger();
+        w.openPreview(QStringLiteral("n"));
         QTRY_VERIFY(!w.preview->Running());
         QCOMPARE(Rows(*w.preview), (QStringList{"a.txt → n1.txt", "b.txt → n2.txt"}));
         // `start` begins the batch or the undo with the preview closed; `after` is what it shows
@@ -314,11 +322,9 @@ private slots:
     void rowsFollowTheOrderAndTheNumbering()
     {
         QTemporaryDir dir;
-        for (const char* name : {"10.jpg", "2.jpg", "1.jpg"})
-            touch(dir.filePath(QLatin1String(name)));
+        touchAll(dir, {"10.jpg", "2.jpg", "1.jpg"});
         Windows w(dir.path());
-        w.main->LabeledEdit1->setText(QStringLiteral("p"));
-        w.main->N1->trigger();
+        w.openPreview(QStringLiteral("p"));
         QCOMPARE(Rows(*w.preview), (QStringList{"1.jpg → p1.jpg", "10.jpg → p2.jpg", "2.jpg → p3.jpg"}));
 
         w.main->N5->trigger();
@@ -472,13 +478,11 @@ private slots:
         QFETCH(QStringList, rows);
         QFETCH(bool, rowsKept);
         QTemporaryDir dir;
-        for (const char* name : {"b.txt", "a.txt", "фото.jpg"})
-            touch(dir.filePath(QString::fromUtf8(name)));
+        touchAll(dir, {"b.txt", "a.txt", "фото.jpg"});
         QTemporaryDir other;
         touch(other.filePath(QStringLiteral("x.txt")));
         Windows w(dir.path());
-        w.main->LabeledEdit1->setText(QStringLiteral("n"));
-        w.main->N1->trigger();
+        w.openPreview(QStringLiteral("n"));
         QTRY_VERIFY(!w.preview->Running());
         QCOMPARE(Rows(*w.preview), (QStringList{"a.txt → n1.txt", "b.txt → n2.txt", "фото.jpg → n3.jpg"}));
         QSignalSpy resets(w.preview->Model(), &QAbstractItemModel::modelReset);
@@ -510,8 +514,7 @@ private slots:
     void closedPreviewLetsGoOfRowsWhenTheListChanges()
     {
         QTemporaryDir dir;
-        for (const char* name : {"a.txt", "b.txt"})
-            touch(dir.filePath(QLatin1String(name)));
+        touchAll(dir, {"a.txt", "b.txt"});
         Windows w(dir.path());
         w.main->N1->trigger();
         QTRY_VERIFY(!w.preview->Running());
@@ -551,8 +554,7 @@ private slots:
     void aClosedPreviewsRowsGoWithItsList()
     {
         QTemporaryDir dir;
-        for (const char* name : {"a.txt", "b.txt", "c.txt"})
-            touch(dir.filePath(QString::fromLatin1(name)));
+        touchAll(dir, {"a.txt", "b.txt", "c.txt"});
         Windows w(dir.path());
         w.main->N1->trigger();
         QTRY_VERIFY(!w.preview->Running());
