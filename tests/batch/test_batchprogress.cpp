@@ -93,6 +93,21 @@ struct HeldThread
     }
 };
 
+// What a run or undo told while it runs: the files done, then the file in hand as not answered,
+// then the others as not come to. The count of the files done, or -1 where the results are not so.
+qsizetype DoneBeforeTheRest(const QList<RenameResult>& results)
+{
+    qsizetype done = 0;
+    while (done < results.size() && results[done].renamed)
+        ++done;
+    for (qsizetype i = done; i < results.size(); ++i) {
+        const RenameResult& r = results[i];
+        if (i == done ? !r.unanswered : !r.stopped)
+            return -1;
+    }
+    return done;
+}
+
 } // namespace
 
 class TestBatchProgress : public QObject
@@ -143,16 +158,9 @@ private slots:
             ended = true;
         });
         const auto whole = [&](const PlannedRun& told) {
-            if (told.results.size() != names.size())
+            const qsizetype renamed = DoneBeforeTheRest(told.results);
+            if (told.results.size() != names.size() || renamed < 0)
                 return false;
-            qsizetype renamed = 0;
-            while (renamed < told.results.size() && told.results[renamed].renamed)
-                ++renamed;
-            for (qsizetype i = renamed; i < told.results.size(); ++i) {
-                const RenameResult& r = told.results[i];
-                if (i == renamed ? !r.unanswered : !r.stopped)
-                    return false;
-            }
             QByteArrayList moved;
             for (qsizetype i = 0; i < renamed; ++i)
                 moved.append(plan.pairs[i].oldName + " -> " + plan.pairs[i].newName);
@@ -345,16 +353,9 @@ private slots:
             ended = true;
         });
         const auto whole = [&](const UndoneBatch& told) {
-            if (told.results.size() != batch.moved.size())
+            const qsizetype back = DoneBeforeTheRest(told.results);
+            if (told.results.size() != batch.moved.size() || back < 0)
                 return false;
-            qsizetype back = 0;
-            while (back < told.results.size() && told.results[back].renamed)
-                ++back;
-            for (qsizetype i = back; i < told.results.size(); ++i) {
-                const RenameResult& r = told.results[i];
-                if (i == back ? !r.unanswered : !r.stopped)
-                    return false;
-            }
             const QList<RenameHistory::MovedFile> left = batch.moved.first(batch.moved.size() - back);
             RenameHistory::Batch rest;
             rest.moved = left;
